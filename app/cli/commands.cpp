@@ -1,0 +1,424 @@
+#include "cli/commands.h"
+
+#include "layoutfile/gagfile.h"
+#include "model/gagedesign.h"
+#include "model/ratingcomputation.h"
+#include "model/ratingimport.h"
+#include "model/units.h"
+#include "shell/startup.h"
+#include "ui/numberformat.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QLocale>
+
+#include <charconv>
+#include <cfloat>
+#include <cmath>
+#include <optional>
+#include <string>
+
+namespace {
+
+enum Exit { Success = 0, BadInput = 1, Usage = 2 };
+
+const char UsageText[] =
+    "Usage:\n"
+    "  rheomark-cli compute -o OUT.gag [--k1 N] [--k2 N] [--u N] [--qmin N] [--qmax N]\n"
+    "                       [--qinc N] [--head-units TEXT] [--flow-units TEXT]\n"
+    "                       [--description TEXT]\n"
+    "  rheomark-cli import  TABLE.txt -o OUT.gag\n"
+    "  rheomark-cli show    FILE.gag [--json]\n"
+    "  rheomark-cli --help | --version\n"
+    "\n"
+    "compute  makes a new gage, computes its rating table from Q = K1 (h + K2)^u over\n"
+    "         the discharge range Qmin to Qmax in steps of Qinc, and saves it.\n"
+    "         Defaults: K1 1, K2 0, u 1.5, Qmin 1, Qmax 10, Qinc 0.1, ft, cfs.\n"
+    "         Head units: m, cm, mm, ft, in (or their long names).\n"
+    "         Flow units: m^3/s, L/s, L/min, cfs, gpm, ac-ft/hr, MI(AZ), MI(ID), MI(CO),\n"
+    "         ML/hr, mgd, ML/day (or their usual aliases).\n"
+    "import   makes a new gage whose rating table is read from a text file: a line\n"
+    "         with the head and discharge units, then head and discharge pairs.\n"
+    "show     prints a gage layout file readably, or as one JSON object with --json.\n"
+    "\n"
+    "Exit status: 0 success, 1 bad input, 2 usage error.\n";
+
+class Cli
+{
+public:
+    Cli(std::FILE *out, std::FILE *err) : m_out(out), m_err(err) {}
+
+    int run(const QStringList &arguments);
+
+private:
+    int compute(const QStringList &arguments);
+    int import(const QStringList &arguments);
+    int show(const QStringList &arguments);
+
+    int usageError(const QString &message);
+    int inputError(const QString &file, const Status &status);
+    int saveGage(GageDesign &gage, const QString &path);
+    void print(std::FILE *stream, const QString &text);
+
+    std::FILE *m_out;
+    std::FILE *m_err;
+};
+
+// Options of a command: "--name value" or "--name=value", flags without a value,
+// and positional arguments.
+struct ParsedOptions
+{
+    QHash<QString, QString> values;
+    QStringList flags;
+    QStringList positional;
+    QString error;
+};
+
+ParsedOptions parseOptions(const QStringList &arguments, const QStringList &valueOptions,
+                           const QStringList &flagOptions)
+{
+    ParsedOptions parsed;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        QString argument = arguments.at(i);
+        if (!argument.startsWith(QLatin1Char('-')) || argument == QLatin1String("-")) {
+            parsed.positional << argument;
+            continue;
+        }
+        QString value;
+        bool hasInlineValue = false;
+        if (const qsizetype equals = argument.indexOf(QLatin1Char('=')); equals > 0) {
+            value = argument.mid(equals + 1);
+            argument.truncate(equals);
+            hasInlineValue = true;
+        }
+        if (flagOptions.contains(argument) && !hasInlineValue) {
+            parsed.flags << argument;
+        } else if (valueOptions.contains(argument)) {
+            if (!hasInlineValue) {
+                if (i + 1 >= arguments.size()) {
+                    parsed.error = QStringLiteral("option %1 needs a value").arg(argument);
+                    return parsed;
+                }
+                value = arguments.at(++i);
+            }
+            parsed.values.insert(argument, value);
+        } else {
+            parsed.error = QStringLiteral("unknown option %1").arg(argument);
+            return parsed;
+        }
+    }
+    return parsed;
+}
+
+// Numbers on the command line: "." always works as the decimal point, and so
+// does the user's own separator.
+std::optional<float> parseOptionNumber(const QString &text)
+{
+    bool ok = false;
+    double value = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (!ok)
+        value = QLocale().toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(value) || std::fabs(value) > double(FLT_MAX))
+        return std::nullopt;
+    return float(value);
+}
+
+std::optional<qint16> headUnitOption(const QString &text)
+{
+    if (std::optional<qint16> unit = RecogniseHeadUnit(text))
+        return unit;
+    for (qint16 i = 0; i < HeadUnitCount; ++i) {
+        const HeadUnit &unit = HeadUnitTable()[i];
+        if (text.compare(unit.abbreviation, Qt::CaseInsensitive) == 0
+            || text.compare(unit.longName, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return std::nullopt;
+}
+
+std::optional<qint16> flowUnitOption(const QString &text)
+{
+    if (IsKnownFlowUnit(text))
+        return RecogniseFlowUnit(text);
+    for (qint16 i = 0; i < FlowUnitCount; ++i) {
+        const FlowUnit &unit = FlowUnitTable()[i];
+        if (text.compare(unit.abbreviation, Qt::CaseInsensitive) == 0
+            || text.compare(unit.longName, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return std::nullopt;
+}
+
+std::string shortestFloat(float value)
+{
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+std::string jsonString(const QString &text)
+{
+    std::string json = "\"";
+    for (const char c : text.toStdString()) {
+        switch (c) {
+        case '"': json += "\\\""; break;
+        case '\\': json += "\\\\"; break;
+        case '\n': json += "\\n"; break;
+        case '\r': json += "\\r"; break;
+        case '\t': json += "\\t"; break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20) {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+                json += escaped;
+            } else {
+                json += c;
+            }
+        }
+    }
+    return json + "\"";
+}
+
+std::string gageJson(const GageDesign &gage)
+{
+    const std::pair<const char *, std::string> fields[] = {
+        {"Qunits", jsonString(gage.Qunits)},
+        {"Hunits", jsonString(gage.Hunits)},
+        {"Description", jsonString(gage.Description)},
+        {"hQDataFile", jsonString(gage.hQDataFile)},
+        {"K1", shortestFloat(gage.K1)},
+        {"K2", shortestFloat(gage.K2)},
+        {"U", shortestFloat(gage.U)},
+        {"Qmin", shortestFloat(gage.Qmin)},
+        {"Qmax", shortestFloat(gage.Qmax)},
+        {"Qinc", shortestFloat(gage.Qinc)},
+        {"Z", shortestFloat(gage.Z)},
+        {"TextSize", shortestFloat(gage.TextSize)},
+        {"Decimals", std::to_string(gage.Decimals)},
+        {"SlopeChoice", std::to_string(gage.SlopeChoice)},
+        {"FirstLabelOffset", std::to_string(gage.FirstLabelOffset)},
+        {"LabeledTickInterval", std::to_string(gage.LabeledTickInterval)},
+        {"LF", shortestFloat(gage.LF)},
+    };
+    std::string json = "{\n";
+    for (const auto &[name, value] : fields)
+        json += std::string("  \"") + name + "\": " + value + ",\n";
+    json += "  \"rows\": [";
+    json.reserve(json.size() + std::size_t(gage.rating.size()) * 32);
+    for (qsizetype i = 0; i < gage.rating.size(); ++i) {
+        const RatingRow &row = gage.rating.at(i);
+        json += i == 0 ? "\n    [" : ",\n    [";
+        json += shortestFloat(row.h) + ", " + shortestFloat(row.Q) + "]";
+    }
+    json += gage.rating.isEmpty() ? "]\n}\n" : "\n  ]\n}\n";
+    return json;
+}
+
+QString unitDescription(const QString &text, const QString &longName)
+{
+    return longName.isEmpty() ? text : QStringLiteral("%1 (%2)").arg(text, longName);
+}
+
+QString gageText(const GageDesign &gage)
+{
+    const std::optional<qint16> head = RecogniseHeadUnit(gage.Hunits);
+    const QString headName = head ? HeadUnitTable()[*head].longName : QString();
+    const QString flowName =
+        IsKnownFlowUnit(gage.Qunits) ? FlowUnitTable()[RecogniseFlowUnit(gage.Qunits)].longName
+                                     : QString();
+    const auto real = [](float value) { return GeneralText(value); };
+
+    QString text;
+    const auto line = [&text](const char *label, const QString &value) {
+        text += QString::fromLatin1(label).leftJustified(24) + value + QLatin1Char('\n');
+    };
+    line("Gage", GageName(gage.Filename));
+    line("Description", gage.Description);
+    line("Discharge units", unitDescription(gage.Qunits, flowName));
+    line("Head units", unitDescription(gage.Hunits, headName));
+    line("Rating equation", QStringLiteral("Q = %1 (h + %2)^%3").arg(real(gage.K1), real(gage.K2), real(gage.U)));
+    line("Discharge range", QStringLiteral("%1 to %2, step %3").arg(real(gage.Qmin), real(gage.Qmax), real(gage.Qinc)));
+    line("Rating table file", gage.hQDataFile);
+    line("Mounting", gage.SlopeChoice == 1 ? QStringLiteral("on a %1:1 slope").arg(real(gage.Z))
+                                           : QStringLiteral("vertical (slope factor Z %1)").arg(real(gage.Z)));
+    line("Text size", real(gage.TextSize));
+    line("Label decimals", QString::number(gage.Decimals));
+    line("First label offset", QString::number(gage.FirstLabelOffset));
+    line("Labeled tick interval", QString::number(gage.LabeledTickInterval));
+    line("Rating table rows", QString::number(gage.rating.size()));
+
+    if (!gage.rating.isEmpty()) {
+        text += QLatin1Char('\n');
+        text += PadColumn(QStringLiteral("Discharge (%1)").arg(gage.Qunits), 1, 2, 0, 18)
+                + PadColumn(QStringLiteral("Head (%1)").arg(gage.Hunits), 1, 2, 0, 18)
+                + QLatin1Char('\n');
+        for (const RatingRow &row : gage.rating) {
+            text += PadColumn(FormatPattern(row.Q, u"###0.00"), 1, 3, 6, 18)
+                    + PadColumn(FormatPattern(double(row.h * gage.LF), u"###0.000"), 1, 3, 7, 18)
+                    + QLatin1Char('\n');
+        }
+    }
+    return text;
+}
+
+int Cli::run(const QStringList &arguments)
+{
+    if (arguments.isEmpty())
+        return usageError(QStringLiteral("no command given"));
+    const QString command = arguments.first();
+    const QStringList rest = arguments.mid(1);
+    if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
+        print(m_out, QString::fromLatin1(UsageText));
+        return Success;
+    }
+    if (command == QLatin1String("--version")) {
+        print(m_out, QStringLiteral("%1\n%2\n").arg(VersionTitle().trimmed(), VersionDate()));
+        return Success;
+    }
+    if (command == QLatin1String("compute"))
+        return compute(rest);
+    if (command == QLatin1String("import"))
+        return import(rest);
+    if (command == QLatin1String("show"))
+        return show(rest);
+    return usageError(QStringLiteral("unknown command %1").arg(command));
+}
+
+int Cli::compute(const QStringList &arguments)
+{
+    const ParsedOptions options = parseOptions(
+        arguments,
+        {"-o", "--k1", "--k2", "--u", "--qmin", "--qmax", "--qinc", "--head-units",
+         "--flow-units", "--description"},
+        {});
+    if (!options.error.isEmpty())
+        return usageError(options.error);
+    if (!options.positional.isEmpty())
+        return usageError(QStringLiteral("unexpected argument %1").arg(options.positional.first()));
+    const QString outPath = options.values.value(QStringLiteral("-o"));
+    if (outPath.isEmpty())
+        return usageError(QStringLiteral("compute needs an output file: -o OUT.gag"));
+
+    GageDesign gage = NewGageDesign(1);
+    RatingEquation equation;
+    const std::pair<const char *, float *> numbers[] = {
+        {"--k1", &equation.K1}, {"--k2", &equation.K2}, {"--u", &equation.U},
+        {"--qmin", &equation.Qmin}, {"--qmax", &equation.Qmax}, {"--qinc", &equation.Qinc},
+    };
+    for (const auto &[name, field] : numbers) {
+        const QString option = QString::fromLatin1(name);
+        if (!options.values.contains(option))
+            continue;
+        const std::optional<float> value = parseOptionNumber(options.values.value(option));
+        if (!value)
+            return usageError(QStringLiteral("%1: '%2' is not a number").arg(option, options.values.value(option)));
+        *field = *value;
+    }
+    if (options.values.contains(QStringLiteral("--head-units"))) {
+        const QString text = options.values.value(QStringLiteral("--head-units"));
+        const std::optional<qint16> unit = headUnitOption(text);
+        if (!unit)
+            return usageError(QStringLiteral("--head-units: '%1' is not a head unit (m, cm, mm, ft, in)").arg(text));
+        equation.headUnit = *unit;
+        equation.Hunits = HeadUnitTable()[*unit].abbreviation;
+    }
+    if (options.values.contains(QStringLiteral("--flow-units"))) {
+        const QString text = options.values.value(QStringLiteral("--flow-units"));
+        const std::optional<qint16> unit = flowUnitOption(text);
+        if (!unit)
+            return usageError(QStringLiteral("--flow-units: '%1' is not a discharge unit (see --help)").arg(text));
+        equation.flowUnit = *unit;
+        equation.Qunits = FlowUnitTable()[*unit].abbreviation;
+    }
+    if (options.values.contains(QStringLiteral("--description")))
+        gage.Description = options.values.value(QStringLiteral("--description"));
+
+    if (Status status = ApplyRatingEquation(gage, equation); !status) {
+        print(m_err, QStringLiteral("rheomark-cli: %1\n").arg(status.message));
+        return BadInput;
+    }
+    return saveGage(gage, outPath);
+}
+
+int Cli::import(const QStringList &arguments)
+{
+    const ParsedOptions options = parseOptions(arguments, {"-o"}, {});
+    if (!options.error.isEmpty())
+        return usageError(options.error);
+    if (options.positional.size() != 1)
+        return usageError(QStringLiteral("import needs one rating table file"));
+    const QString outPath = options.values.value(QStringLiteral("-o"));
+    if (outPath.isEmpty())
+        return usageError(QStringLiteral("import needs an output file: -o OUT.gag"));
+
+    const QString tablePath = options.positional.first();
+    if (!FileExists(tablePath))
+        return inputError(tablePath, Status::failure(QStringLiteral("no such file")));
+    GageDesign gage = NewGageDesign(1);
+    gage.hQDataFile = QFileInfo(tablePath).absoluteFilePath();
+    if (Status status = LoadRatingTextFile(gage); !status)
+        return inputError(tablePath, status);
+    return saveGage(gage, outPath);
+}
+
+int Cli::show(const QStringList &arguments)
+{
+    const ParsedOptions options = parseOptions(arguments, {}, {"--json"});
+    if (!options.error.isEmpty())
+        return usageError(options.error);
+    if (options.positional.size() != 1)
+        return usageError(QStringLiteral("show needs one gage layout file"));
+
+    const QString path = options.positional.first();
+    if (!FileExists(path))
+        return inputError(path, Status::failure(QStringLiteral("no such file")));
+    GageDesign gage;
+    if (Status status = OpenGAGFile(gage, path); !status)
+        return inputError(path, status);
+
+    if (options.flags.contains(QStringLiteral("--json"))) {
+        const std::string json = gageJson(gage);
+        std::fwrite(json.data(), 1, json.size(), m_out);
+    } else {
+        print(m_out, gageText(gage));
+    }
+    return Success;
+}
+
+int Cli::usageError(const QString &message)
+{
+    print(m_err, QStringLiteral("rheomark-cli: %1\nTry 'rheomark-cli --help'.\n").arg(message));
+    return Usage;
+}
+
+int Cli::inputError(const QString &file, const Status &status)
+{
+    const QString where = status.line > 0 ? QStringLiteral("%1:%2").arg(file).arg(status.line) : file;
+    print(m_err, QStringLiteral("rheomark-cli: %1: %2\n").arg(where, status.message));
+    return BadInput;
+}
+
+int Cli::saveGage(GageDesign &gage, const QString &path)
+{
+    gage.Filename = path;
+    if (Status status = SaveGAGFile(gage); !status) {
+        print(m_err, QStringLiteral("rheomark-cli: %1: File cannot be saved due to the following error:\n\n%2\n")
+                         .arg(path, status.message));
+        return BadInput;
+    }
+    print(m_out, QStringLiteral("%1: %2 rating table rows\n").arg(path).arg(gage.rating.size()));
+    return Success;
+}
+
+void Cli::print(std::FILE *stream, const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stream);
+}
+
+} // namespace
+
+int RunCli(const QStringList &arguments, std::FILE *out, std::FILE *err)
+{
+    return Cli(out, err).run(arguments);
+}

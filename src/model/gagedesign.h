@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+// One row of a gage's rating: head above the sill in metres, discharge in the
+// gage's own discharge unit.
+struct RatingRow
+{
+    float h = 0;
+    float Q = 0;
+
+    friend bool operator==(const RatingRow &, const RatingRow &) = default;
+};
+
+using RatingTable = QList<RatingRow>;
+
+// Every table the program builds or reads is bounded by a signed 16-bit row count.
+constexpr int MaxRatingRows = 32767;
+
+// The data of one gage design. The defaults are those of a freshly created
+// gage window, before New or a layout reader fills it; NewGageDesign() gives
+// the defaults of a new gage.
+struct GageDesign
+{
+    float LF = 0;               // units of Hunits per metre
+    float MajorTickWidth = 0;   // set by the tick layout before drawing
+    float RightEdge = 0;        // drawable area of the surface being drawn
+    float LeftEdge = 0;
+    float BottomEdge = 0;
+    float TopEdge = 0;
+    QString Filename;
+    QString Description;
+    QString hQDataFile;         // rating-table text file last loaded
+    float K1 = 0;               // Q = K1 (h + K2)^U, h in Hunits, Q in Qunits
+    float K2 = 0;
+    float U = 0;
+    float Qmin = 0;
+    float Qmax = 0;
+    float Qinc = 0;
+    QString Hunits;
+    QString Qunits;
+    float Z = 0;                // slope, Z horizontal to 1 vertical
+    float TextSize = 0;         // label text-size factor
+    qint16 Decimals = 0;        // decimal places of the tick labels
+    qint16 SlopeChoice = 0;     // 0 vertical, 1 on a slope
+    qint16 FirstLabelOffset = 0;
+    qint16 LabeledTickInterval = 1;
+    bool UntitledGage = false;
+    bool UnSavedGage = true;
+
+    RatingTable rating;
+};
+
+// The design that New gives gage number n ("Gage" + n), and sets the program's
+// unit pair to feet and cfs as New does.
+GageDesign NewGageDesign(int n);
+
+// The name shown in the caption: the part of the path after its last "\", "/"
+// or ":", without a final ".gag" in any letter case.
+QString GageName(const QString &filename);

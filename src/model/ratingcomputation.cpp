@@ -1,0 +1,136 @@
+#include "model/ratingcomputation.h"
+
+#include "ui/numberformat.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace {
+
+QString tooManyRowsMessage(double rows)
+{
+    return QStringLiteral("This discharge range and increment would need %1 rating table rows; "
+                          "a gage can have at most %2.  Please specify a larger increment or a "
+                          "smaller discharge range.")
+        .arg(QLocale().toString(rows, 'f', 0), QLocale().toString(MaxRatingRows));
+}
+
+QString stepTooSmallMessage(float q)
+{
+    return QStringLiteral("The discharge increment is too small to change a discharge of %1.  "
+                          "Please specify a larger increment.")
+        .arg(GeneralText(q));
+}
+
+QString noHeadMessage(float q)
+{
+    return QStringLiteral("The rating equation gives no head for a discharge of %1.  "
+                          "Please check K1, K2, u and the discharge range.")
+        .arg(GeneralText(q));
+}
+
+// The head, in metres, that the gage's equation gives for discharge q: the
+// inverse of Q = K1 (h + K2)^U in double precision, stored in single.
+float headForDischarge(const GageDesign &gage, float q)
+{
+    const float head = float(std::pow(double(q) / double(gage.K1), 1.0 / double(gage.U))
+                             - double(gage.K2));
+    return head / gage.LF;
+}
+
+bool validRange(const GageDesign &gage, float first, float last, float step)
+{
+    // A step that is not positive would never reach last; K1, U or LF of 0
+    // would divide by zero.
+    const bool finite = std::isfinite(first) && std::isfinite(last) && std::isfinite(step);
+    return finite && last != 0 && step > 0 && first < last && gage.K1 != 0 && gage.U != 0
+           && gage.LF != 0;
+}
+
+} // namespace
+
+QString RangeMessage()
+{
+    return QStringLiteral("Please specify valid discharge range and increments");
+}
+
+float RatingTableTop(float qmin, float qmax, float qinc)
+{
+    const double steps = std::floor(0.001 + (double(qmax) - double(qmin)) / double(qinc));
+    return float(double(qmin) + steps * double(qinc));
+}
+
+Status ComputeRatingTable(GageDesign &gage, float first, float last, float step)
+{
+    if (!validRange(gage, first, last, step))
+        return Status::failure(RangeMessage());
+
+    // No table has more rows than this, even when the accumulated discharge falls
+    // just short of last and the clamp adds one more.
+    const double cap = std::floor(1.9 + (double(last) - double(first)) / double(step));
+    if (cap > MaxRatingRows)
+        return Status::failure(tooManyRowsMessage(cap));
+
+    RatingTable table;
+    table.reserve(qsizetype(cap));
+    float q = first - step;
+    while (table.size() < cap) {
+        const float next = q + step;
+        if (next == q)
+            return Status::failure(stepTooSmallMessage(q));
+        q = next >= last ? last : next;
+        const float h = headForDischarge(gage, q);
+        if (!std::isfinite(h))
+            return Status::failure(noHeadMessage(q));
+        table.append({h, q});
+        if (q == last)
+            break;
+    }
+    gage.rating = std::move(table);
+    return Status::success();
+}
+
+qint16 CountDecimals(const QString &text)
+{
+    const qsizetype p = text.indexOf(DecimalSeparator);
+    if (p < 0 || p == text.size() - 1)
+        return 0;
+    return qint16(qMin<qsizetype>(text.size() - p - 1, 32767));
+}
+
+qint16 MaxInteger(qint16 a, qint16 b)
+{
+    return b < a ? a : b;
+}
+
+float MinSingle(float a, float b)
+{
+    return b > a ? a : b;
+}
+
+Status ApplyRatingEquation(GageDesign &gage, const RatingEquation &equation)
+{
+    gage.K1 = equation.K1;
+    gage.K2 = equation.K2;
+    gage.U = equation.U;
+    gage.Qmin = equation.Qmin;
+    gage.Qmax = equation.Qmax;
+    gage.Qinc = equation.Qinc;
+    gage.Hunits = equation.Hunits;
+    gage.Qunits = equation.Qunits;
+    CurrentHeadUnit = qBound(qint16(0), equation.headUnit, qint16(HeadUnitCount - 1));
+    CurrentFlowUnit = qBound(qint16(0), equation.flowUnit, qint16(FlowUnitCount - 1));
+
+    gage.Decimals = MaxInteger(CountDecimals(GeneralText(gage.Qmin)),
+                               CountDecimals(GeneralText(gage.Qinc)));
+    gage.LF = HeadUnitTable()[CurrentHeadUnit].unitsPerMetre;
+
+    Status status = gage.Qinc == 0
+                        ? Status::failure(RangeMessage())
+                        : ComputeRatingTable(gage, gage.Qmin,
+                                             RatingTableTop(gage.Qmin, gage.Qmax, gage.Qinc),
+                                             gage.Qinc);
+    gage.UnSavedGage = true;
+    return status;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "model/gagedesign.h"
+#include "model/status.h"
+#include "model/units.h"
+
+#include <QString>
+#include <QtGlobal>
+
+// "Please specify valid discharge range and increments"
+QString RangeMessage();
+
+// The last discharge of a computed table: Qmin plus the largest whole number of
+// steps that does not pass Qmax by more than a thousandth of a step.
+float RatingTableTop(float qmin, float qmax, float qinc);
+
+// Replaces the gage's rating table with one row per discharge from first to
+// last in steps of step, heads from the gage's equation and LF. A refused
+// computation leaves the table as it was and says why.
+Status ComputeRatingTable(GageDesign &gage, float first, float last, float step);
+
+qint16 CountDecimals(const QString &text);
+qint16 MaxInteger(qint16 a, qint16 b);
+float MinSingle(float a, float b);
+
+// A rating equation as the equation dialog confirms it.
+struct RatingEquation
+{
+    float K1 = 1;
+    float K2 = 0;
+    float U = 1.5f;
+    float Qmin = 1;
+    float Qmax = 10;
+    float Qinc = 0.1f;
+    qint16 headUnit = 0;  // index into HeadUnitTable()
+    qint16 flowUnit = CfsFlowUnit;
+    QString Hunits = QStringLiteral("ft");
+    QString Qunits = QStringLiteral("cfs");
+};
+
+// What a gage does when its equation dialog is confirmed: takes the equation,
+// units and range, sets the program's unit pair, Decimals and LF, rebuilds the
+// table (or keeps the old one and reports the range message) and is marked
+// unsaved. The grid and preview refresh belong to the window.
+Status ApplyRatingEquation(GageDesign &gage, const RatingEquation &equation);

@@ -1,0 +1,116 @@
+#include "model/units.h"
+
+#include <QLocale>
+#include <QStringList>
+
+namespace {
+
+struct FlowAliasGroup
+{
+    QStringList aliases;
+    qint16 unit;
+};
+
+struct HeadAliasGroup
+{
+    QStringList aliases;
+    qint16 unit;
+};
+
+// In the order in which a text is compared; the groups share no text.
+const std::array<HeadAliasGroup, HeadUnitCount> &headUnitAliases()
+{
+    static const std::array<HeadAliasGroup, HeadUnitCount> groups{{
+        {{"m", "meter", "meters"}, 2},
+        {{"ft", "foot", "feet"}, 0},
+        {{"mm", "millimeter", "millimeters"}, 3},
+        {{"in", "in.", "inch", "inches"}, 1},
+        {{"cm", "centimeter", "centimeters"}, 4},
+    }};
+    return groups;
+}
+
+const std::array<FlowAliasGroup, FlowUnitCount> &flowUnitAliases()
+{
+    static const std::array<FlowAliasGroup, FlowUnitCount> groups{{
+        {{"m3/s", "m^3/s", "cms", "cu. m/s"}, 0},
+        {{"l/s", "liters/s", "liters/sec", "liter/s", "liter/sec", "liters/second"}, 1},
+        {{"l/m", "liters/m", "liters/min", "liter/m", "liter/min", "liters/minute"}, 2},
+        {{"cfs", "sec-ft", "ft-sec", "ft3/s", "ft^3/s"}, 3},
+        {{"gpm", "gal/min"}, 4},
+        {{"ac-ft/hr", "ac-ft/h", "ac-feet/hr", "ac-feet/h", "acre-feet/hour"}, 5},
+        {{"az miner's inch"}, 6},
+        {{"id miner's inch"}, 7},
+        {{"co miner's inch"}, 8},
+        {{"dam^3/hr", "ml/hr", "dam^3/h", "ml/h"}, 9},
+        {{"mgd", "mg/d", "mg/day"}, 10},
+        {{"ml/d", "ml/day", "dam^3/day", "dam^3/d"}, 11},
+    }};
+    return groups;
+}
+
+template <typename Groups>
+std::optional<qint16> findAlias(const Groups &groups, const QString &text)
+{
+    const QString lower = text.toLower();
+    for (const auto &group : groups) {
+        if (group.aliases.contains(lower))
+            return group.unit;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+const std::array<HeadUnit, HeadUnitCount> &HeadUnitTable()
+{
+    static const std::array<HeadUnit, HeadUnitCount> table{{
+        {"ft", "feet", 3.28084f},
+        {"in.", "inches", 39.37008f},
+        {"m", "meters", 1.0f},
+        {"mm", "millimeters", 1000.0f},
+        {"cm", "centimeters", 100.0f},
+    }};
+    return table;
+}
+
+const std::array<FlowUnit, FlowUnitCount> &FlowUnitTable()
+{
+    static const std::array<FlowUnit, FlowUnitCount> table{{
+        {"cu. m/s", "m^3/s"},
+        {"liters/s", "L/s"},
+        {"liters/min", "L/min"},
+        {"cu. ft/s (cfs)", "cfs"},
+        {"gal/min (gpm)", "gpm"},
+        {"ac-ft/hr", "ac-ft/hr"},
+        {"AZ miner's inch", "MI(AZ)"},
+        {"ID miner's inch", "MI(ID)"},
+        {"CO miner's inch", "MI(CO)"},
+        {"Megaliters/hr", "ML/hr"},
+        {"million gal/day (mgd)", "mgd"},
+        {"Megaliters/day", "ML/day"},
+    }};
+    return table;
+}
+
+void InitUnitTables()
+{
+    // The second character of 1.1 in the locale's general number format.
+    const QString oneAndATenth = QLocale().toString(1.1);
+    DecimalSeparator = oneAndATenth.size() > 1 ? oneAndATenth.at(1) : QLatin1Char('.');
+}
+
+std::optional<qint16> RecogniseHeadUnit(const QString &text)
+{
+    return findAlias(headUnitAliases(), text);
+}
+
+qint16 RecogniseFlowUnit(const QString &text)
+{
+    return findAlias(flowUnitAliases(), text).value_or(CfsFlowUnit);
+}
+
+bool IsKnownFlowUnit(const QString &text)
+{
+    return findAlias(flowUnitAliases(), text).has_value();
+}

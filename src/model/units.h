@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QChar>
+#include <QString>
+#include <QtGlobal>
+
+#include <array>
+#include <optional>
+
+// The five head units and twelve discharge units a gage can work in, the texts
+// by which a unit name in a file is recognised, and the program-wide unit pair.
+
+struct HeadUnit
+{
+    QString abbreviation;  // stored in a gage's Hunits by the equation dialog
+    QString longName;      // shown in lists, grid and report headings
+    float unitsPerMetre;   // a gage's LF
+};
+
+struct FlowUnit
+{
+    QString longName;      // shown in lists and the printed gage's note
+    QString abbreviation;  // stored in a gage's Qunits
+};
+
+constexpr int HeadUnitCount = 5;
+constexpr int FlowUnitCount = 12;
+constexpr qint16 CfsFlowUnit = 3;  // what an unrecognised discharge text selects
+
+const std::array<HeadUnit, HeadUnitCount> &HeadUnitTable();
+const std::array<FlowUnit, FlowUnitCount> &FlowUnitTable();
+
+// The unit pair in effect for the whole program: the gage created, read or
+// given a new equation last sets it.
+inline qint16 CurrentHeadUnit = 0;
+inline qint16 CurrentFlowUnit = 0;
+
+// The decimal separator of the user's locale, found by InitUnitTables().
+inline QChar DecimalSeparator = QLatin1Char('.');
+
+// Finds DecimalSeparator from the default QLocale. Called once at start-up,
+// and again by tests after they change the default locale.
+void InitUnitTables();
+
+// Exact, case-insensitive match against the alias lists; no trimming.
+std::optional<qint16> RecogniseHeadUnit(const QString &text);
+// Like RecogniseHeadUnit, but an unknown text gives the cfs entry.
+qint16 RecogniseFlowUnit(const QString &text);
+// True when the text is one of the discharge aliases (not just the cfs fallback).
+bool IsKnownFlowUnit(const QString &text);

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+#include <array>
+
+// "Rheomark - Version " + version + " " + suffix
+QString MakeVersionTitle(const QString &version, const QString &suffix);
+
+// "Rheomark - Version 1.0 ": the first line of every layout file and report.
+QString VersionTitle();
+QString VersionDate();
+
+// Splits a command line as start-up reads it and joins the first `maximum`
+// arguments with single blanks into the one path the program opens; quotes are
+// removed and blanks inside quotes kept.
+QString ParseCommandLine(const QString &commandLine, int maximum = 30);
+
+// The layout file named on the command line, or empty when it names none.
+QString FindStartupFile(const QString &commandLine);
+
+// A four-part file version: major, minor, third, fourth.
+using FileVersion = std::array<quint16, 4>;
+
+// How a version is shown in messages: 4, 0, 29, 24 as "4.00.2924".
+QString FileVersionDisplay(const FileVersion &version);
+
+// True when the file's version is at least the minimum; otherwise message is set
+// to the out-of-date text for path.
+bool CompareFileVersion(const QString &path, const FileVersion &file,
+                        const FileVersion &minimum, QString *message);
+
+QString MissingLibraryMessage(const QString &name, const QString &programFolder,
+                              const QString &systemDirectory,
+                              const QString &windowsDirectory);
+QString NoVersionInformationMessage(const QString &path, const FileVersion &minimum);
+QString OutOfDateMessage(const QString &path, const FileVersion &file,
+                         const FileVersion &minimum);

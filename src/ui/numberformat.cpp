@@ -1,0 +1,233 @@
+#include "ui/numberformat.h"
+
+#include "model/units.h"
+
+#include <QLocale>
+
+#include <cfloat>
+#include <cmath>
+#include <charconv>
+
+namespace {
+
+struct DecimalDigits
+{
+    QByteArray integer;   // at least one digit
+    QByteArray fraction;
+};
+
+// Prints |value| with `precision` digits after the point, in fixed or
+// scientific form. std::to_chars rounds the exact binary value.
+QByteArray printDigits(double magnitude, std::chars_format format, int precision)
+{
+    char buffer[512];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, format, precision);
+    return QByteArray(buffer, result.ptr - buffer);
+}
+
+// Digits of |value| with `keep` fraction digits (fixed) or `keep` digits after
+// the first (scientific), followed by the digits that decide the rounding. A few
+// guard digits decide almost every case; only a value that looks like an exact
+// half there is printed again in full, so that halves are judged on the exact
+// value.
+QByteArray digitsForRounding(double magnitude, std::chars_format format, int keep)
+{
+    constexpr int Guard = 8;
+    QByteArray text = printDigits(magnitude, format, keep + Guard);
+    const qsizetype end = format == std::chars_format::scientific ? text.indexOf('e') : text.size();
+    if (text.mid(end - Guard, Guard) == "50000000")
+        text = printDigits(magnitude, format, keep + 120);
+    return text;
+}
+
+// Adds one unit in the last place of a string of decimal digits; returns true
+// when the carry runs out of the front (999 -> 000).
+bool incrementDigits(QByteArray &digits)
+{
+    for (qsizetype i = digits.size() - 1; i >= 0; --i) {
+        if (digits[i] == '9') {
+            digits[i] = '0';
+        } else {
+            ++digits[i];
+            return false;
+        }
+    }
+    return true;
+}
+
+// Rounds to `places` fraction digits, halves away from zero.
+DecimalDigits roundFixed(double magnitude, int places)
+{
+    const QByteArray text = digitsForRounding(magnitude, std::chars_format::fixed, places);
+    const qsizetype point = text.indexOf('.');
+    DecimalDigits d{text.left(point), text.mid(point + 1)};
+    const bool roundUp = d.fraction.at(places) >= '5';
+    d.fraction.truncate(places);
+    if (roundUp && incrementDigits(d.fraction) && incrementDigits(d.integer))
+        d.integer.prepend('1');
+    return d;
+}
+
+bool allZero(const QByteArray &digits)
+{
+    for (char c : digits) {
+        if (c != '0')
+            return false;
+    }
+    return true;
+}
+
+QString signedText(bool negative, const DecimalDigits &d, const QString &body)
+{
+    // A value that rounds to zero is written without a sign.
+    if (negative && !(allZero(d.integer) && allZero(d.fraction)))
+        return QLatin1Char('-') + body;
+    return body;
+}
+
+} // namespace
+
+float ParseNumber(const QString &text)
+{
+    bool ok = false;
+    const double value = QLocale().toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(value) || std::fabs(value) > double(FLT_MAX))
+        return 0.0f;
+    return float(value);
+}
+
+QString FormatPattern(double value, QStringView pattern)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NaN");
+    if (std::isinf(value))
+        return value < 0 ? QStringLiteral("-Infinity") : QStringLiteral("Infinity");
+
+    int required = 0;
+    int optional = 0;
+    const qsizetype point = pattern.indexOf(QLatin1Char('.'));
+    if (point >= 0) {
+        for (QChar c : pattern.mid(point + 1)) {
+            if (c == QLatin1Char('0'))
+                ++required;
+            else if (c == QLatin1Char('#'))
+                ++optional;
+        }
+    }
+    DecimalDigits d = roundFixed(std::fabs(value), required + optional);
+    while (d.fraction.size() > required && d.fraction.endsWith('0'))
+        d.fraction.chop(1);
+
+    QString body = QString::fromLatin1(d.integer);
+    if (point >= 0)
+        body += DecimalSeparator + QString::fromLatin1(d.fraction);
+    return signedText(value < 0, d, body);
+}
+
+QString FormatTrim(double value, QStringView pattern)
+{
+    QString text = FormatPattern(value, pattern);
+    if (text.contains(DecimalSeparator)) {
+        while (!text.isEmpty()) {
+            const QChar last = text.back();
+            if (last == QLatin1Char('0')) {
+                text.chop(1);
+            } else {
+                if (last == DecimalSeparator)
+                    text.chop(1);
+                break;
+            }
+        }
+    }
+    return text.isEmpty() ? QStringLiteral("0") : text;
+}
+
+QString GeneralText(float value)
+{
+    if (!std::isfinite(value))
+        return FormatPattern(value, u"0");
+    if (value == 0.0f)
+        return QStringLiteral("0");
+
+    // Seven significant digits, rounded halves away from zero on the exact value.
+    const QByteArray text =
+        digitsForRounding(std::fabs(double(value)), std::chars_format::scientific, 6);
+    const qsizetype e = text.indexOf('e');
+    int exponent = text.mid(e + 1).toInt();
+    QByteArray digits = text.left(1) + text.mid(2, e - 2);
+    const bool roundUp = digits.at(7) >= '5';
+    digits.truncate(7);
+    if (roundUp && incrementDigits(digits)) {
+        digits.prepend('1');
+        digits.truncate(7);
+        ++exponent;
+    }
+    while (digits.size() > 1 && digits.endsWith('0'))
+        digits.chop(1);
+
+    QString body;
+    if (exponent < -4 || exponent >= 7) {
+        body = QChar::fromLatin1(digits.at(0));
+        if (digits.size() > 1)
+            body += DecimalSeparator + QString::fromLatin1(digits.mid(1));
+        body += QStringLiteral("E%1%2")
+                    .arg(exponent < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+                    .arg(std::abs(exponent), 2, 10, QLatin1Char('0'));
+    } else if (exponent < 0) {
+        body = QLatin1Char('0') + QString(DecimalSeparator) + QString(-exponent - 1, QLatin1Char('0'))
+               + QString::fromLatin1(digits);
+    } else {
+        const QByteArray integer = digits.left(exponent + 1).leftJustified(exponent + 1, '0');
+        const QByteArray fraction = digits.mid(exponent + 1);
+        body = QString::fromLatin1(integer);
+        if (!fraction.isEmpty())
+            body += DecimalSeparator + QString::fromLatin1(fraction);
+    }
+    return value < 0 ? QLatin1Char('-') + body : body;
+}
+
+QString AlignDecimal(const QString &text, int width)
+{
+    QString aligned = text;
+    qsizetype separator = aligned.indexOf(DecimalSeparator);
+    if (separator < 0) {
+        separator = aligned.size();
+        aligned += DecimalSeparator;
+    }
+    const qsizetype tail = aligned.size() - separator;
+    if (tail < width)
+        aligned += QString(width - tail, QLatin1Char(' '));
+    return aligned;
+}
+
+QString PadColumn(const QString &text, int mode, int align, int decimalWidth, int width)
+{
+    if (mode == 0) {
+        const QString cell = text.trimmed();
+        return QLatin1Char('\t') + (align == 3 ? AlignDecimal(cell, decimalWidth) : cell);
+    }
+
+    const QString body = align == 3 ? AlignDecimal(text, decimalWidth) : text;
+    const qsizetype missing = width - body.size();
+    if (missing <= 0)
+        return body;
+    const QString blanks(missing, QLatin1Char(' '));
+    switch (align) {
+    case 0:
+        return body + blanks;
+    case 1: {
+        const qsizetype after = missing / 2;
+        return QString(missing - after, QLatin1Char(' ')) + body + QString(after, QLatin1Char(' '));
+    }
+    default:
+        return blanks + body;
+    }
+}
+
+int FilterNumericKey(int keyCode)
+{
+    const bool passes = (keyCode >= '0' && keyCode <= '9') || keyCode == 8 || keyCode == '+'
+                        || keyCode == '-' || keyCode == DecimalSeparator.unicode()
+                        || (keyCode >= 37 && keyCode <= 40) || keyCode == '.';
+    return passes ? keyCode : 0;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+// Locale-aware text to single precision: blanks around, sign, digit grouping and
+// exponent allowed. Empty text, text that is not a number and numbers outside
+// the single-precision range give 0.
+float ParseNumber(const QString &text);
+
+// Formats value with one of the program's patterns ("###0.###", "##0.000",
+// "###0.00", ...): at least one integer digit, no grouping, exactly as many
+// fraction digits as "0" places and up to as many as "0" and "#" places
+// together, rounded halves away from zero, DecimalSeparator as the point (always
+// written, even with no fraction digit after it).
+QString FormatPattern(double value, QStringView pattern);
+
+// FormatPattern, then trailing fraction zeros and a trailing separator removed.
+QString FormatTrim(double value, QStringView pattern);
+
+// The general text of a single-precision value, as layout files write reals: at
+// most seven significant digits, no trailing zeros, DecimalSeparator as the point,
+// an exponent for very large or small values.
+QString GeneralText(float value);
+
+// Pads text with blanks on the right so that its decimal separator stands
+// width characters from the end.
+QString AlignDecimal(const QString &text, int width);
+
+// One column of a table row: mode 0 a TAB-separated cell, mode 1 a fixed-width
+// column aligned left (0), centred (1), right (2) or on the decimal point (3).
+QString PadColumn(const QString &text, int mode, int align, int decimalWidth, int width);
+
+// The key filter of numeric fields: returns the character code, or 0 when the
+// character must be discarded.
+int FilterNumericKey(int keyCode);

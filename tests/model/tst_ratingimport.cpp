@@ -1,0 +1,225 @@
+#include "model/ratingimport.h"
+#include "model/units.h"
+#include "testsupport.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestRatingImport : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    int m_files = 0;
+
+    QString writeFile(const QByteArray &bytes)
+    {
+        const QString path = m_dir.filePath(QStringLiteral("table%1.txt").arg(++m_files));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+
+    // A gage with a table and units of its own, to see what an import changes.
+    static GageDesign gageWithTable(int rows)
+    {
+        GageDesign gage = NewGageDesign(1);
+        gage.LF = 1;
+        gage.Hunits = QStringLiteral("m");
+        gage.Qunits = QStringLiteral("L/s");
+        for (int i = 1; i <= rows; ++i)
+            gage.rating.append({float(i) / 100, float(i)});
+        return gage;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        PinTestLocale();
+        QVERIFY(m_dir.isValid());
+    }
+
+    void loadsUnitsAndRows_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("hunits");
+        QTest::addColumn<QString>("qunits");
+        QTest::addColumn<int>("headUnit");
+        QTest::addColumn<int>("flowUnit");
+        QTest::addColumn<int>("rows");
+
+        QTest::newRow("TAB between units") << QByteArray("ft\tcfs\r\n0.1\t2.5\r\n0.2\t5\r\n") << "ft" << "cfs" << 0 << 3 << 2;
+        QTest::newRow("blank between units") << QByteArray("ft cfs\r\n0.1 2.5\r\n") << "ft" << "cfs" << 0 << 3 << 1;
+        QTest::newRow("capitals") << QByteArray("FT CFS\r\n0.1 2.5\r\n") << "FT" << "CFS" << 0 << 3 << 1;
+        QTest::newRow("long names") << QByteArray("meters liters/s\r\n0.1 2.5\r\n") << "meters" << "liters/s" << 2 << 1 << 1;
+        QTest::newRow("two blanks before the discharge unit") << QByteArray("ft  cfs  \r\n0.1 2.5\r\n") << "ft" << "cfs" << 0 << 3 << 1;
+        QTest::newRow("unknown discharge unit kept") << QByteArray("ft gal/day\r\n0.1 2.5\r\n") << "ft" << "gal/day" << 0 << 3 << 1;
+        QTest::newRow("quoted units line") << QByteArray("\"cm L/s\"\r\n10 2.5\r\n") << "cm" << "L/s" << 4 << 1 << 1;
+        QTest::newRow("rows separated by commas") << QByteArray("ft cfs\r\n0.1,2.5\r\n0.2, 5\r\n") << "ft" << "cfs" << 0 << 3 << 2;
+        QTest::newRow("several pairs on a line") << QByteArray("ft cfs\r\n0.1 2.5 0.2 5 0.3 7\r\n") << "ft" << "cfs" << 0 << 3 << 3;
+        QTest::newRow("zero head and zero discharge kept") << QByteArray("ft cfs\r\n0 0\r\n0.1 0\r\n0 2\r\n") << "ft" << "cfs" << 0 << 3 << 3;
+        QTest::newRow("LF line ends") << QByteArray("ft cfs\n0.1 2.5\n0.2 5\n") << "ft" << "cfs" << 0 << 3 << 2;
+        QTest::newRow("CR line ends") << QByteArray("ft cfs\r0.1 2.5\r0.2 5\r") << "ft" << "cfs" << 0 << 3 << 2;
+        QTest::newRow("blank lines and no final line end") << QByteArray("ft cfs\r\n\r\n0.1 2.5\r\n\r\n0.2 5") << "ft" << "cfs" << 0 << 3 << 2;
+        QTest::newRow("units line only") << QByteArray("ft cfs\r\n") << "ft" << "cfs" << 0 << 3 << 0;
+        QTest::newRow("pair cut short keeps the rows before") << QByteArray("ft cfs\r\n0.1 2.5\r\n0.2\r\n") << "ft" << "cfs" << 0 << 3 << 1;
+        QTest::newRow("text ends the rows") << QByteArray("ft cfs\r\n0.1 2.5\r\nend of table\r\n0.3 7\r\n") << "ft" << "cfs" << 0 << 3 << 1;
+        QTest::newRow("a garbled number ends the rows")
+            << QByteArray("ft cfs\r\n0.1 2.5\r\n0.2 x5\r\n") << "ft" << "cfs" << 0 << 3 << 1;
+    }
+    void loadsUnitsAndRows()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, hunits);
+        QFETCH(QString, qunits);
+        QFETCH(int, headUnit);
+        QFETCH(int, flowUnit);
+        QFETCH(int, rows);
+
+        GageDesign gage = gageWithTable(50);
+        gage.UnSavedGage = false;
+        gage.hQDataFile = writeFile(content);
+        const Status status = LoadRatingTextFile(gage);
+        QVERIFY2(status.ok, qPrintable(status.message));
+        QCOMPARE(gage.Hunits, hunits);
+        QCOMPARE(gage.Qunits, qunits);
+        QCOMPARE(int(CurrentHeadUnit), headUnit);
+        QCOMPARE(int(CurrentFlowUnit), flowUnit);
+        QCOMPARE(gage.LF, HeadUnitTable()[headUnit].unitsPerMetre);
+        QCOMPARE(gage.rating.size(), rows);
+        QVERIFY(gage.UnSavedGage);
+    }
+
+    // Heads are stored in metres; discharges as read, in file order.
+    void storesHeadsInMetres()
+    {
+        GageDesign gage = NewGageDesign(1);
+        gage.hQDataFile = writeFile("cm\tL/s\r\n10\t2.5\r\n5\t1\r\n");
+        QVERIFY(LoadRatingTextFile(gage).ok);
+        QCOMPARE(gage.rating.size(), 2);
+        QCOMPARE(gage.rating[0], (RatingRow{0.1f, 2.5f}));
+        QCOMPARE(gage.rating[1], (RatingRow{0.05f, 1.0f}));
+    }
+
+    void unclearUnitsLoadNothing_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("comma between the names") << QByteArray("ft,cfs\r\n0.1 2.5\r\n") << UnitsUnclearMessageA();
+        QTest::newRow("one name only") << QByteArray("ft\r\n0.1 2.5\r\n") << UnitsUnclearMessageA();
+        QTest::newRow("separator is the last character") << QByteArray("ft \r\n0.1 2.5\r\n") << UnitsUnclearMessageA();
+        QTest::newRow("empty file") << QByteArray() << UnitsUnclearMessageA();
+        QTest::newRow("empty first line") << QByteArray("\r\nft cfs\r\n") << UnitsUnclearMessageA();
+        QTest::newRow("unknown head unit") << QByteArray("furlong cfs\r\n0.1 2.5\r\n") << UnitsUnclearMessageB();
+        QTest::newRow("metre is not an alias") << QByteArray("metre m3/s\r\n0.1 2.5\r\n") << UnitsUnclearMessageB();
+    }
+    void unclearUnitsLoadNothing()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, message);
+        GageDesign gage = gageWithTable(5);
+        const GageDesign before = gage;
+        gage.hQDataFile = writeFile(content);
+        const Status status = LoadRatingTextFile(gage);
+        QVERIFY(!status.ok);
+        QCOMPARE(status.message, message);
+        QCOMPARE(gage.Hunits, before.Hunits);
+        QCOMPARE(gage.Qunits, before.Qunits);
+        QCOMPARE(gage.LF, before.LF);
+        QCOMPARE(gage.rating, before.rating);
+    }
+
+    void messagesHaveTheirExactText()
+    {
+        QCOMPARE(UnitsUnclearMessageA(),
+                 QStringLiteral("Head and discharge units are not clearly specified in this file.  "
+                                "No data were loaded.\n\nRecognized head units are m, cm, mm, ft, in.  "
+                                "Head units should be followed by a tab or space character, then the "
+                                "desired discharge units.  Rating table data should also be tab or "
+                                "space-separated, with head values provided in the first column and "
+                                "discharges in the second."));
+        QCOMPARE(UnitsUnclearMessageB(),
+                 QStringLiteral("Head and discharge units are not clearly specified in this file.  "
+                                "No data were loaded.\n\nRecognized head units are m, cm, mm, ft, in.  "
+                                "The first line of the file should specify the head units, followed by "
+                                "a tab or space character, then the desired discharge units.  All "
+                                "subsequent lines should provide the rating table data, tab or "
+                                "space-separated, with head values provided in the first column and "
+                                "discharges in the second column."));
+    }
+
+    void tenRowsReplaceFifty()
+    {
+        QByteArray content("m\tm3/s\r\n");
+        for (int i = 1; i <= 10; ++i)
+            content += QByteArray::number(i * 0.1) + '\t' + QByteArray::number(i) + "\r\n";
+        GageDesign gage = gageWithTable(50);
+        gage.hQDataFile = writeFile(content);
+        QVERIFY(LoadRatingTextFile(gage).ok);
+        QCOMPARE(gage.rating.size(), 10);
+        QCOMPARE(gage.rating.last().Q, 10.0f);
+    }
+
+    void tableBeyondTheRowLimitLoadsNothing()
+    {
+        QByteArray content("m\tm3/s\r\n");
+        for (int i = 1; i <= MaxRatingRows + 1; ++i)
+            content += "0.5\t" + QByteArray::number(i) + "\r\n";
+        GageDesign gage = gageWithTable(3);
+        const GageDesign before = gage;
+        gage.hQDataFile = writeFile(content);
+        const Status status = LoadRatingTextFile(gage);
+        QVERIFY(!status.ok);
+        QVERIFY(status.message.contains(QStringLiteral("No data were loaded")));
+        QCOMPARE(gage.rating, before.rating);
+        QCOMPARE(gage.Hunits, before.Hunits);
+    }
+
+    // Files from older systems are in Windows-1252, not UTF-8.
+    void readsWindows1252AndUtf8Units_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("qunits");
+        QTest::newRow("Windows-1252") << QByteArray("m m\xb3/s\r\n0.1 2\r\n") << QString::fromUtf8("m\u00b3/s");
+        QTest::newRow("UTF-8") << QByteArray("m m\xc2\xb3/s\r\n0.1 2\r\n") << QString::fromUtf8("m\u00b3/s");
+        QTest::newRow("UTF-8 with a byte order mark") << QByteArray("\xef\xbb\xbfm L/s\r\n0.1 2\r\n") << QStringLiteral("L/s");
+    }
+    void readsWindows1252AndUtf8Units()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, qunits);
+        GageDesign gage = NewGageDesign(1);
+        gage.hQDataFile = writeFile(content);
+        QVERIFY(LoadRatingTextFile(gage).ok);
+        QCOMPARE(gage.Qunits, qunits);
+        QCOMPARE(gage.rating.size(), 1);
+    }
+
+    void missingFileChangesNothing()
+    {
+        GageDesign gage = gageWithTable(4);
+        gage.UnSavedGage = false;
+        gage.hQDataFile = m_dir.filePath(QStringLiteral("absent.txt"));
+        QVERIFY(!LoadRatingTextFile(gage).ok);
+        QCOMPARE(gage.rating.size(), 4);
+        QVERIFY(!gage.UnSavedGage);
+    }
+
+    void readsTheFixtureTable()
+    {
+        GageDesign gage = NewGageDesign(1);
+        gage.hQDataFile = QStringLiteral(RHEOMARK_TEST_DATA "/vnotch-cm-ls.txt");
+        const Status status = LoadRatingTextFile(gage);
+        QVERIFY2(status.ok, qPrintable(status.message));
+        QCOMPARE(gage.Hunits, QStringLiteral("cm"));
+        QCOMPARE(gage.Qunits, QStringLiteral("L/s"));
+        QCOMPARE(gage.rating.size(), 8);
+        QCOMPARE(gage.rating.first(), (RatingRow{0.05f, 0.78f}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRatingImport)
+#include "tst_ratingimport.moc"

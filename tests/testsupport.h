@@ -2,6 +2,7 @@
 
 #include "model/units.h"
 
+#include <QFile>
 #include <QLocale>
 #include <QString>
 #include <QtGlobal>
@@ -22,3 +23,12 @@ inline QString Dec(const char *text)
 }
 
 inline bool CommaLocale() { return DecimalSeparator == QLatin1Char(','); }
+
+// Writes a small test file whole, or stops the test program.
+inline QString WriteTestFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}

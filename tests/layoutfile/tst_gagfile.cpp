@@ -69,11 +69,7 @@ private:
 
     QString writeFile(const QByteArray &bytes)
     {
-        const QString path = freshPath();
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            qFatal("cannot write %s", qPrintable(path));
-        return path;
+        return WriteTestFile(freshPath(), bytes);
     }
 
     static void compareDesigns(const GageDesign &read, const GageDesign &written)

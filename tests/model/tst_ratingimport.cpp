@@ -16,11 +16,7 @@ private:
 
     QString writeFile(const QByteArray &bytes)
     {
-        const QString path = m_dir.filePath(QStringLiteral("table%1.txt").arg(++m_files));
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            qFatal("cannot write %s", qPrintable(path));
-        return path;
+        return WriteTestFile(m_dir.filePath(QStringLiteral("table%1.txt").arg(++m_files)), bytes);
     }
 
     // A gage with a table and units of its own, to see what an import changes.

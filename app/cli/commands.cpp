@@ -216,7 +216,9 @@ std::string gageJson(const GageDesign &gage)
 
 QString unitDescription(const QString &text, const QString &longName)
 {
-    return longName.isEmpty() ? text : QStringLiteral("%1 (%2)").arg(text, longName);
+    if (longName.isEmpty() || longName.contains(QStringLiteral("(%1)").arg(text)))
+        return longName.isEmpty() ? text : longName;
+    return QStringLiteral("%1 (%2)").arg(text, longName);
 }
 
 QString gageText(const GageDesign &gage)

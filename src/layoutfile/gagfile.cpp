@@ -51,12 +51,15 @@ QString keyLine(const char *key, const QString &value)
 
 // Rating rows are always written with "." as the decimal point, the way the
 // rows section is read, so that a file round-trips in every locale.
-QString rowNumber(float value)
+void appendRow(QByteArray &bytes, float head, float discharge)
 {
-    QString text = GeneralText(value);
-    if (DecimalSeparator != QLatin1Char('.'))
-        text.replace(DecimalSeparator, QLatin1Char('.'));
-    return text;
+    char buffer[2 * GeneralTextMaxLength + 3];
+    char *p = buffer + WriteGeneralText(head, buffer);
+    *p++ = '\t';
+    p += WriteGeneralText(discharge, p);
+    *p++ = '\r';
+    *p++ = '\n';
+    bytes.append(buffer, p - buffer);
 }
 
 enum class Field {
@@ -186,7 +189,6 @@ QString HeadUnitsNotRecognizedMessage()
 QByteArray LayoutFileBytes(const GageDesign &gage)
 {
     QStringList lines;
-    lines.reserve(36 + gage.rating.size());
     lines << VersionTitle();
     for (const char *comment : CommentLines)
         lines << QString::fromLatin1(comment);
@@ -211,12 +213,12 @@ QByteArray LayoutFileBytes(const GageDesign &gage)
           << QStringLiteral("RATING TABLE DATA")
           << QStringLiteral("N values = \t%1").arg(gage.rating.size())
           << QStringLiteral("h1\tQ");
-    for (const RatingRow &row : gage.rating)
-        lines << rowNumber(row.h * gage.LF) + QLatin1Char('\t') + rowNumber(row.Q);
 
-    QString text = lines.join(QLatin1String("\r\n"));
-    text += QLatin1String("\r\n");
-    return text.toUtf8();
+    QByteArray bytes = (lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n")).toUtf8();
+    bytes.reserve(bytes.size() + gage.rating.size() * 24);
+    for (const RatingRow &row : gage.rating)
+        appendRow(bytes, row.h * gage.LF, row.Q);
+    return bytes;
 }
 
 Status SaveGAGFile(GageDesign &gage)

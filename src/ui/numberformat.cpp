@@ -6,7 +6,9 @@
 
 #include <cfloat>
 #include <cmath>
+#include <algorithm>
 #include <charconv>
+#include <string_view>
 
 namespace {
 
@@ -142,48 +144,91 @@ QString FormatTrim(double value, QStringView pattern)
     return text.isEmpty() ? QStringLiteral("0") : text;
 }
 
+int WriteGeneralText(float value, char *out)
+{
+    char *p = out;
+    if (!std::isfinite(value)) {
+        const char *text = std::isnan(value) ? "NaN" : value < 0 ? "-Infinity" : "Infinity";
+        while (*text)
+            *p++ = *text++;
+        return int(p - out);
+    }
+    if (value == 0.0f) {
+        *p = '0';
+        return 1;
+    }
+
+    // Seven significant digits, rounded halves away from zero on the exact value:
+    // eight guard digits decide, unless they read as an exact half, when the
+    // value is printed again in full.
+    const double magnitude = std::fabs(double(value));
+    char buffer[160];
+    auto printed = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
+                                 std::chars_format::scientific, 6 + 8);
+    const char *e = std::find(buffer, printed.ptr, 'e');
+    if (std::string_view(e - 8, 8) == "50000000") {
+        printed = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
+                                std::chars_format::scientific, 6 + 120);
+        e = std::find(buffer, printed.ptr, 'e');
+    }
+    int exponent = 0;
+    std::from_chars(e + (e[1] == '+' ? 2 : 1), printed.ptr, exponent);
+
+    char digits[7] = {buffer[0], buffer[2], buffer[3], buffer[4], buffer[5], buffer[6], buffer[7]};
+    if (buffer[8] >= '5') {
+        int i = 6;
+        while (i >= 0 && digits[i] == '9')
+            digits[i--] = '0';
+        if (i >= 0) {
+            ++digits[i];
+        } else {
+            digits[0] = '1';  // 9999999 became 10000000
+            ++exponent;
+        }
+    }
+    int count = 7;
+    while (count > 1 && digits[count - 1] == '0')
+        --count;
+
+    if (value < 0)
+        *p++ = '-';
+    if (exponent < -4 || exponent >= 7) {
+        *p++ = digits[0];
+        if (count > 1) {
+            *p++ = '.';
+            p = std::copy(digits + 1, digits + count, p);
+        }
+        *p++ = 'E';
+        *p++ = exponent < 0 ? '-' : '+';
+        const int power = std::abs(exponent);
+        if (power >= 100)
+            *p++ = char('0' + power / 100);
+        *p++ = char('0' + power / 10 % 10);
+        *p++ = char('0' + power % 10);
+    } else if (exponent < 0) {
+        *p++ = '0';
+        *p++ = '.';
+        p = std::fill_n(p, -exponent - 1, '0');
+        p = std::copy(digits, digits + count, p);
+    } else {
+        const int integerDigits = exponent + 1;
+        for (int i = 0; i < integerDigits; ++i)
+            *p++ = i < count ? digits[i] : '0';
+        if (count > integerDigits) {
+            *p++ = '.';
+            p = std::copy(digits + integerDigits, digits + count, p);
+        }
+    }
+    return int(p - out);
+}
+
 QString GeneralText(float value)
 {
-    if (!std::isfinite(value))
-        return FormatPattern(value, u"0");
-    if (value == 0.0f)
-        return QStringLiteral("0");
-
-    // Seven significant digits, rounded halves away from zero on the exact value.
-    const QByteArray text =
-        digitsForRounding(std::fabs(double(value)), std::chars_format::scientific, 6);
-    const qsizetype e = text.indexOf('e');
-    int exponent = text.mid(e + 1).toInt();
-    QByteArray digits = text.left(1) + text.mid(2, e - 2);
-    const bool roundUp = digits.at(7) >= '5';
-    digits.truncate(7);
-    if (roundUp && incrementDigits(digits)) {
-        digits.prepend('1');
-        digits.truncate(7);
-        ++exponent;
-    }
-    while (digits.size() > 1 && digits.endsWith('0'))
-        digits.chop(1);
-
-    QString body;
-    if (exponent < -4 || exponent >= 7) {
-        body = QChar::fromLatin1(digits.at(0));
-        if (digits.size() > 1)
-            body += DecimalSeparator + QString::fromLatin1(digits.mid(1));
-        body += QStringLiteral("E%1%2")
-                    .arg(exponent < 0 ? QLatin1Char('-') : QLatin1Char('+'))
-                    .arg(std::abs(exponent), 2, 10, QLatin1Char('0'));
-    } else if (exponent < 0) {
-        body = QLatin1Char('0') + QString(DecimalSeparator) + QString(-exponent - 1, QLatin1Char('0'))
-               + QString::fromLatin1(digits);
-    } else {
-        const QByteArray integer = digits.left(exponent + 1).leftJustified(exponent + 1, '0');
-        const QByteArray fraction = digits.mid(exponent + 1);
-        body = QString::fromLatin1(integer);
-        if (!fraction.isEmpty())
-            body += DecimalSeparator + QString::fromLatin1(fraction);
-    }
-    return value < 0 ? QLatin1Char('-') + body : body;
+    char buffer[GeneralTextMaxLength];
+    QString text = QString::fromLatin1(buffer, WriteGeneralText(value, buffer));
+    if (DecimalSeparator != QLatin1Char('.'))
+        text.replace(QLatin1Char('.'), DecimalSeparator);
+    return text;
 }
 
 QString AlignDecimal(const QString &text, int width)

@@ -23,6 +23,12 @@ QString FormatTrim(double value, QStringView pattern);
 // an exponent for very large or small values.
 QString GeneralText(float value);
 
+// The same text with "." as the decimal point, written into out, which holds at
+// least GeneralTextMaxLength characters; returns its length. For writers of
+// long tables, which cannot afford a string per number.
+constexpr int GeneralTextMaxLength = 32;
+int WriteGeneralText(float value, char *out);
+
 // Pads text with blanks on the right so that its decimal separator stands
 // width characters from the end.
 QString AlignDecimal(const QString &text, int width);

@@ -8,12 +8,12 @@
 
 namespace {
 
-QString tooManyRowsMessage(double rows)
+QString tooManyRowsMessage()
 {
-    return QStringLiteral("This discharge range and increment would need %1 rating table rows; "
-                          "a gage can have at most %2.  Please specify a larger increment or a "
-                          "smaller discharge range.")
-        .arg(QLocale().toString(rows, 'f', 0), QLocale().toString(MaxRatingRows));
+    return QStringLiteral("This discharge range and increment would need more than %1 rating "
+                          "table rows.  Please specify a larger increment or a smaller discharge "
+                          "range.")
+        .arg(QLocale().toString(MaxRatingRows));
 }
 
 QString stepTooSmallMessage(float q)
@@ -70,7 +70,7 @@ Status ComputeRatingTable(GageDesign &gage, float first, float last, float step)
     // just short of last and the clamp adds one more.
     const double cap = std::floor(1.9 + (double(last) - double(first)) / double(step));
     if (cap > MaxRatingRows)
-        return Status::failure(tooManyRowsMessage(cap));
+        return Status::failure(tooManyRowsMessage());
 
     RatingTable table;
     table.reserve(qsizetype(cap));

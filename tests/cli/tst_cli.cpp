@@ -113,7 +113,7 @@ private slots:
         QTest::newRow("range shorter than a step") << QStringList{"--qmin", "2", "--qmax", "2.05"} << range;
         QTest::newRow("negative step") << QStringList{"--qinc", "-0.1"} << range;
         QTest::newRow("K1 of zero") << QStringList{"--k1", "0"} << range;
-        QTest::newRow("too many rows") << QStringList{"--qmax", "100000", "--qinc", "1"} << QStringLiteral("at most 32");
+        QTest::newRow("too many rows") << QStringList{"--qmax", "100000", "--qinc", "1"} << QStringLiteral("would need more than 32");
     }
     void refusedComputationWritesNothing()
     {

@@ -127,7 +127,8 @@ private slots:
         zeroU.U = 0;
         QTest::newRow("u of zero") << zeroU << range;
         QTest::newRow("more rows than the limit")
-            << equation(0, 40000, 1) << QStringLiteral("at most");
+            << equation(0, 40000, 1) << QStringLiteral("more than");
+        QTest::newRow("a step too small to count") << equation(1, 10, 1e-30f) << QStringLiteral("more than");
         QTest::newRow("step lost in single precision")
             << equation(16777216.0f, 16777300.0f, 0.5f) << QStringLiteral("too small");
         QTest::newRow("no head for a negative discharge")

@@ -22,9 +22,13 @@ struct DecimalDigits
 // scientific form. std::to_chars rounds the exact binary value.
 QByteArray printDigits(double magnitude, std::chars_format format, int precision)
 {
-    char buffer[512];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, format, precision);
-    return QByteArray(buffer, result.ptr - buffer);
+    // Room for the 309 integer digits of the largest double, the point, the
+    // fraction digits asked for and an exponent.
+    QByteArray buffer(precision + 330, Qt::Uninitialized);
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
+                                      format, precision);
+    buffer.truncate(result.ptr - buffer.data());
+    return buffer;
 }
 
 // Digits of |value| with `keep` fraction digits (fixed) or `keep` digits after
@@ -105,8 +109,8 @@ QString FormatPattern(double value, QStringView pattern)
     if (std::isinf(value))
         return value < 0 ? QStringLiteral("-Infinity") : QStringLiteral("Infinity");
 
-    int required = 0;
-    int optional = 0;
+    qsizetype required = 0;
+    qsizetype optional = 0;
     const qsizetype point = pattern.indexOf(QLatin1Char('.'));
     if (point >= 0) {
         for (QChar c : pattern.mid(point + 1)) {
@@ -116,7 +120,7 @@ QString FormatPattern(double value, QStringView pattern)
                 ++optional;
         }
     }
-    DecimalDigits d = roundFixed(std::fabs(value), required + optional);
+    DecimalDigits d = roundFixed(std::fabs(value), int(required + optional));
     while (d.fraction.size() > required && d.fraction.endsWith('0'))
         d.fraction.chop(1);
 

@@ -25,6 +25,7 @@ private slots:
     void padColumn();
     void filterNumericKey_data();
     void filterNumericKey();
+    void patternWithManyFractionDigits();
 };
 
 void TestNumberFormat::formatPattern_data()
@@ -283,6 +284,15 @@ void TestNumberFormat::padColumn()
 
     QCOMPARE(PadColumn(Dec(qPrintable(text)), mode, align, decimalWidth, width),
              Dec(qPrintable(column)));
+}
+
+// The label precision of a gage has no upper limit, so a pattern may ask for
+// far more digits than any number has.
+void TestNumberFormat::patternWithManyFractionDigits()
+{
+    const QString pattern = QStringLiteral("########0.") + QString(600, QLatin1Char('0'));
+    QCOMPARE(FormatPattern(2.5, pattern), Dec("2.5") + QString(599, QLatin1Char('0')));
+    QCOMPARE(FormatPattern(3.0e38, pattern).size(), 39 + 1 + 600);
 }
 
 void TestNumberFormat::filterNumericKey_data()

@@ -5,9 +5,11 @@
 #include "model/ratingcomputation.h"
 #include "model/ratingimport.h"
 #include "model/units.h"
+#include "reports/ratingreport.h"
 #include "shell/startup.h"
 #include "ui/numberformat.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
@@ -29,6 +31,7 @@ const char UsageText[] =
     "                       [--description TEXT]\n"
     "  rheomark-cli import  TABLE.txt -o OUT.gag\n"
     "  rheomark-cli show    FILE.gag [--json]\n"
+    "  rheomark-cli report  FILE.gag [-o OUT.txt [--append]]\n"
     "  rheomark-cli --help | --version\n"
     "\n"
     "compute  makes a new gage, computes its rating table from Q = K1 (h + K2)^u over\n"
@@ -40,6 +43,8 @@ const char UsageText[] =
     "import   makes a new gage whose rating table is read from a text file: a line\n"
     "         with the head and discharge units, then head and discharge pairs.\n"
     "show     prints a gage layout file readably, or as one JSON object with --json.\n"
+    "report   writes the rating table report of a gage to OUT.txt, or to standard\n"
+    "         output; with --append it is added to OUT.txt after three empty lines.\n"
     "\n"
     "Exit status: 0 success, 1 bad input, 2 usage error.\n";
 
@@ -54,6 +59,7 @@ private:
     int compute(const QStringList &arguments);
     int import(const QStringList &arguments);
     int show(const QStringList &arguments);
+    int report(const QStringList &arguments);
 
     int usageError(const QString &message);
     int inputError(const QString &file, const Status &status);
@@ -263,6 +269,14 @@ QString gageText(const GageDesign &gage)
     return text;
 }
 
+// Reads a layout file into a freshly created gage, as opening it in a window does.
+Status openGage(const QString &path, GageDesign &gage)
+{
+    if (!FileExists(path))
+        return Status::failure(QStringLiteral("no such file"));
+    return OpenGAGFile(gage, path);
+}
+
 int Cli::run(const QStringList &arguments)
 {
     if (arguments.isEmpty())
@@ -283,6 +297,8 @@ int Cli::run(const QStringList &arguments)
         return import(rest);
     if (command == QLatin1String("show"))
         return show(rest);
+    if (command == QLatin1String("report"))
+        return report(rest);
     return usageError(QStringLiteral("unknown command %1").arg(command));
 }
 
@@ -372,10 +388,8 @@ int Cli::show(const QStringList &arguments)
         return usageError(QStringLiteral("show needs one gage layout file"));
 
     const QString path = options.positional.first();
-    if (!FileExists(path))
-        return inputError(path, Status::failure(QStringLiteral("no such file")));
     GageDesign gage;
-    if (Status status = OpenGAGFile(gage, path); !status)
+    if (Status status = openGage(path, gage); !status)
         return inputError(path, status);
 
     if (options.flags.contains(QStringLiteral("--json"))) {
@@ -384,6 +398,42 @@ int Cli::show(const QStringList &arguments)
     } else {
         print(m_out, gageText(gage));
     }
+    return Success;
+}
+
+int Cli::report(const QStringList &arguments)
+{
+    const ParsedOptions options = parseOptions(arguments, {"-o"}, {"--append"});
+    if (!options.error.isEmpty())
+        return usageError(options.error);
+    if (options.positional.size() != 1)
+        return usageError(QStringLiteral("report needs one gage layout file"));
+    const bool toFile = options.values.contains(QStringLiteral("-o"));
+    const QString outPath = options.values.value(QStringLiteral("-o"));
+    if (toFile && outPath.isEmpty())
+        return usageError(QStringLiteral("-o needs a file name"));
+    const bool append = options.flags.contains(QStringLiteral("--append"));
+    if (append && !toFile)
+        return usageError(QStringLiteral("--append needs an output file: -o OUT.txt"));
+
+    const QString path = options.positional.first();
+    GageDesign gage;
+    if (Status status = openGage(path, gage); !status)
+        return inputError(path, status);
+    if (Status status = ReportAvailable(gage); !status)
+        return inputError(path, status);
+
+    const QString text = RatingReportText(gage, QDateTime::currentDateTime());
+    if (!toFile) {
+        print(m_out, text);
+        return Success;
+    }
+    if (Status status = WriteReportFile(outPath, text, append); !status) {
+        print(m_err, QStringLiteral("rheomark-cli: %1: The report cannot be written due to the following error:\n\n%2\n")
+                         .arg(outPath, status.message));
+        return BadInput;
+    }
+    print(m_out, QStringLiteral("%1: report of %2 rating table rows\n").arg(outPath).arg(gage.rating.size()));
     return Success;
 }
 

@@ -55,6 +55,15 @@ private:
         return WriteTestFile(path(name), bytes);
     }
 
+    // A report without its "Printed:" line, which changes from run to run.
+    static QByteArray withoutPrinted(const QByteArray &report)
+    {
+        const qsizetype start = report.indexOf("\r\nPrinted: ");
+        if (start < 0)
+            return report;
+        return report.left(start) + report.mid(report.indexOf("\r\n", start + 2));
+    }
+
 private slots:
     void initTestCase()
     {
@@ -141,6 +150,8 @@ private slots:
         QTest::newRow("unknown discharge unit") << QStringList{"compute", "-o", "x.gag", "--flow-units", "gal/day"};
         QTest::newRow("import without a table") << QStringList{"import", "-o", "x.gag"};
         QTest::newRow("show two files") << QStringList{"show", "a.gag", "b.gag"};
+        QTest::newRow("report without a gage") << QStringList{"report", "-o", "x.gag"};
+        QTest::newRow("report --append without -o") << QStringList{"report", "a.gag", "--append"};
     }
     void usageErrors()
     {
@@ -204,6 +215,7 @@ private slots:
         const QString absent = path("absent.gag");
         QTest::newRow("missing layout file") << QStringList{"show", absent} << absent + QStringLiteral(": ");
         QTest::newRow("missing table") << QStringList{"import", absent, "-o", path("x.gag")} << absent + QStringLiteral(": ");
+        QTest::newRow("missing gage to report") << QStringList{"report", absent} << absent + QStringLiteral(": ");
     }
     void badInputNamesTheFile()
     {
@@ -224,6 +236,96 @@ private slots:
         QVERIFY(run.out.contains(QStringLiteral("Rating table rows       11")));
         QVERIFY(run.out.contains(Dec("2.00")));
         QVERIFY(run.out.contains(Dec("1.587")));  // 2^(2/3) ft
+    }
+
+    void reportToStandardOutput()
+    {
+        const QString gage = path("reported.gag");
+        QCOMPARE(cli({"compute", "-o", gage, "--qmax", "2"}).exitCode, 0);
+        const Run run = cli({"report", gage});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(run.err.isEmpty());
+        QVERIFY(run.out.startsWith(QStringLiteral("Rheomark - Version 1.0 \r\nPrinted: ")));
+        QVERIFY(run.out.contains(QStringLiteral("\r\n\r\nWALL GAGE DATA REPORT\r\ndefault gage description\r\n")));
+        // The units come from the layout file: ft and cfs, and the slope column for Z 1.5.
+        QVERIFY(run.out.contains(QStringLiteral("   cu. ft/s (cfs)           feet                feet        \r\n")));
+        QVERIFY(run.out.contains(Dec("    (1.5:1 slope)   \r\n")));
+        QVERIFY(run.out.endsWith(Dec("             2.00               1.587               2.862   \r\n\r\n")));
+        QCOMPARE(run.out.count(QStringLiteral("\r\n")), 5 + 6 + 11 + 1);
+    }
+
+    // What the report writes to a file: the stdout text, apart from the time it was made.
+    void reportToAFile_data()
+    {
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<bool>("append");
+        QTest::addColumn<QByteArray>("before");
+        QTest::newRow("new file") << false << false << QByteArray();
+        QTest::newRow("overwrite") << true << false << QByteArray();
+        QTest::newRow("append") << true << true << QByteArray("older report\r\n\r\n\r\n\r\n");
+        QTest::newRow("append to a missing file") << false << true << QByteArray();
+    }
+    void reportToAFile()
+    {
+        QFETCH(bool, exists);
+        QFETCH(bool, append);
+        QFETCH(QByteArray, before);
+        const QString gage = path("to-file.gag");
+        QCOMPARE(cli({"compute", "-o", gage, "--qmax", "1.5", "--description", "Kanal \u00DC"}).exitCode, 0);
+        const QString out = path("report.txt");
+        QFile::remove(out);
+        if (exists)
+            writeFile("report.txt", "older report\r\n");
+
+        QStringList arguments{"report", gage, "-o", out};
+        if (append)
+            arguments << "--append";
+        const Run run = cli(arguments);
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+        QCOMPARE(run.out, out + QStringLiteral(": report of 6 rating table rows\n"));
+
+        QFile file(out);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray written = file.readAll();
+        QVERIFY(written.startsWith(before + "Rheomark - Version 1.0 \r\n"));
+        QCOMPARE(withoutPrinted(written.mid(before.size())), withoutPrinted(cli({"report", gage}).out.toUtf8()));
+    }
+
+    void reportRefusesAnEmptyTable_data()
+    {
+        QTest::addColumn<QStringList>("output");
+        QTest::addColumn<bool>("exists");
+        QTest::newRow("standard output") << QStringList{} << false;
+        QTest::newRow("new file") << QStringList{"-o", path("none.txt")} << false;
+        QTest::newRow("overwrite") << QStringList{"-o", path("none.txt")} << true;
+        QTest::newRow("append") << QStringList{"-o", path("none.txt"), "--append"} << true;
+    }
+    void reportRefusesAnEmptyTable()
+    {
+        QFETCH(QStringList, output);
+        QFETCH(bool, exists);
+        const QString gage = writeFile("empty.gag", "Rheomark - Version 1.0 \r\n"
+                                                    "      Discharge units\tL/s\r\n"
+                                                    "           Head units\tcm\r\n"
+                                                    "RATING TABLE DATA\r\n"
+                                                    "N values = \t0\r\n"
+                                                    "h1\tQ\r\n");
+        const QString out = path("none.txt");
+        QFile::remove(out);
+        if (exists)
+            writeFile("none.txt", "keep me\r\n");
+
+        const Run run = cli(QStringList{"report", gage} + output);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(gage + QStringLiteral(": This gage has no rating table yet.")), qPrintable(run.err));
+        QVERIFY(run.out.isEmpty());
+        QCOMPARE(QFile::exists(out), exists);
+        if (exists) {
+            QFile file(out);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), QByteArray("keep me\r\n"));
+        }
     }
 };
 

@@ -1,6 +1,8 @@
 #include "layoutfile/textfiles.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -93,6 +95,15 @@ Status ReadTextFile(const QString &path, QString &text)
 
 Status WriteFileAtomically(const QString &path, const QByteArray &bytes)
 {
+    // A file whose write permissions are all off was made read-only on purpose;
+    // the rename below would replace it even so where the user may write the
+    // folder (and always for root).
+    const QFileInfo existing(path);
+    constexpr QFileDevice::Permissions anyWrite =
+        QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    if (existing.isFile() && !(existing.permissions() & anyWrite))
+        return Status::failure(QStringLiteral("The file %1 is read-only.").arg(QDir::toNativeSeparators(path)));
+
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return Status::failure(file.errorString());

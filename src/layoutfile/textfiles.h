@@ -7,7 +7,7 @@
 
 // The largest text file the readers accept; a rating table at its row limit is
 // far smaller.
-constexpr qint64 MaxTextFileBytes = 64 * 1024 * 1024;
+constexpr qint64 MaxTextFileBytes = 16 * 1024 * 1024;
 
 // Reads a whole text file: UTF-8 when it is valid UTF-8 (a BOM is dropped),
 // otherwise Windows-1252.
@@ -16,7 +16,7 @@ Status ReadTextFile(const QString &path, QString &text);
 QString DecodeText(const QByteArray &bytes);
 
 // Writes bytes to path through a temporary file in the same folder and a rename,
-// so a failure leaves any old file whole.
+// so a failure leaves any old file whole. A read-only file is not replaced.
 Status WriteFileAtomically(const QString &path, const QByteArray &bytes);
 
 // A stream of numbers separated by TABs, blanks, commas or line ends, "." as the

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "model/gagedesign.h"
+#include "model/status.h"
+
+#include <QWidget>
+
+class GageWindowHost;
+
+// One open gage: the document window with its two tabs, "&Rating Table" and
+// "Wall &Gage Plot". It owns the gage's design and rating table; the main
+// window reaches it only through the members below.
+class GageWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Runs the window's load: the defaults of a freshly created window.
+    explicit GageWindow(GageWindowHost &host, QWidget *parent = nullptr);
+    ~GageWindow() override;
+
+    GageDesign &design();
+    const GageDesign &design() const;
+
+    // What New does after creating the window: gage number n with the defaults
+    // of a new gage, FillForm, untitled and unsaved.
+    void startNewGage(int n);
+
+    // Reads a layout file into this freshly created, still hidden window.
+    Status OpenGAGFile(const QString &filespec);
+
+    // Writes the gage to its Filename; on success it is titled and saved.
+    Status SaveGAGFile();
+
+    // Brings every control up to date with the design.
+    void FillForm();
+
+    // Brings the visible tab up to date.
+    void SSTab1_Click(int previousTab);
+    int currentTab() const;
+
+    // What the window does each time it becomes the active child window.
+    void activated();
+
+    QString caption() const;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    class Private;
+    Private *d;
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+// Every message box, input box and file dialog of the program goes through
+// this one interface: the program installs the Qt dialogs, tests a scripted
+// stand-in that records each question and gives the answer the test chose.
+class UserDialogs
+{
+public:
+    enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+    enum class Icon { None, Information, Question, Warning, Critical };
+    enum class Answer { Ok, Cancel, Yes, No };
+
+    virtual ~UserDialogs() = default;
+
+    // A modal message box; defaultAnswer is the button that Enter presses.
+    virtual Answer message(QWidget *parent, const QString &title, const QString &text,
+                           Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
+                           Answer defaultAnswer = Answer::Ok) = 0;
+
+    // A one-line input box; nothing when it is cancelled.
+    virtual std::optional<QString> input(QWidget *parent, const QString &title,
+                                         const QString &prompt, const QString &defaultText) = 0;
+
+    // File dialogs. filter is in Qt's form ("Gage Files (*.gag);;All Files (*)").
+    // An empty path means the dialog was cancelled.
+    virtual QString openFile(QWidget *parent, const QString &title, const QString &folder,
+                             const QString &fileName, const QString &filter) = 0;
+    virtual QString saveFile(QWidget *parent, const QString &title, const QString &folder,
+                             const QString &fileName, const QString &filter,
+                             bool confirmOverwrite) = 0;
+};
+
+// The dialogs in use: the Qt ones unless a test has installed its own.
+UserDialogs &Dialogs();
+
+// Installs dialogs (not owned) for the rest of the run, or the Qt ones again
+// with nullptr.
+void SetDialogs(UserDialogs *dialogs);

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "ui/userdialogs.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Dialogs for widget tests: each question is recorded, and each answer comes
+// from the queue the test filled beforehand, so no test ever blocks on a modal
+// box. A question with no answer queued gets the safe one (Cancel, No, OK, an
+// empty path) and is recorded as unanswered.
+class ScriptedDialogs : public UserDialogs
+{
+public:
+    struct Question
+    {
+        QString kind;   // "message", "input", "open", "save"
+        QString title;
+        QString text;   // the message or prompt; the suggested name for file dialogs
+        Buttons buttons = Buttons::Ok;
+        Icon icon = Icon::None;
+        QString folder; // where a file dialog starts
+    };
+
+    ScriptedDialogs() { SetDialogs(this); }
+    ~ScriptedDialogs() override { SetDialogs(nullptr); }
+
+    QList<Question> asked;
+    int unanswered = 0;
+
+    QList<Answer> messageAnswers;
+    QList<std::optional<QString>> inputAnswers;
+    QStringList fileAnswers;  // for open and save dialogs, in order
+
+    Answer message(QWidget *, const QString &title, const QString &text, Buttons buttons, Icon icon,
+                   Answer) override
+    {
+        asked.append({QStringLiteral("message"), title, text, buttons, icon, {}});
+        if (messageAnswers.isEmpty()) {
+            ++unanswered;
+            return buttons == Buttons::Ok ? Answer::Ok : buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
+        }
+        return messageAnswers.takeFirst();
+    }
+
+    std::optional<QString> input(QWidget *, const QString &title, const QString &prompt,
+                                 const QString &) override
+    {
+        asked.append({QStringLiteral("input"), title, prompt, Buttons::OkCancel, Icon::None, {}});
+        if (inputAnswers.isEmpty()) {
+            ++unanswered;
+            return std::nullopt;
+        }
+        return inputAnswers.takeFirst();
+    }
+
+    QString openFile(QWidget *, const QString &title, const QString &folder, const QString &fileName,
+                     const QString &) override
+    {
+        return file(QStringLiteral("open"), title, folder, fileName);
+    }
+
+    QString saveFile(QWidget *, const QString &title, const QString &folder, const QString &fileName,
+                     const QString &, bool) override
+    {
+        return file(QStringLiteral("save"), title, folder, fileName);
+    }
+
+    // The texts of the message boxes asked so far.
+    QStringList messages() const
+    {
+        QStringList texts;
+        for (const Question &q : asked) {
+            if (q.kind == QLatin1String("message"))
+                texts << q.text;
+        }
+        return texts;
+    }
+
+private:
+    QString file(const QString &kind, const QString &title, const QString &folder, const QString &fileName)
+    {
+        asked.append({kind, title, fileName, Buttons::OkCancel, Icon::None, folder});
+        if (fileAnswers.isEmpty()) {
+            ++unanswered;
+            return {};
+        }
+        return fileAnswers.takeFirst();
+    }
+};

@@ -1,2 +1,10 @@
-// being written
-int main() { return 0; }
+#include "shell/application.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Rheomark"));
+    return RunRheomark();
+}

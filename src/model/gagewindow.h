@@ -23,13 +23,20 @@ public:
     const GageDesign &design() const;
 
     // What New does after creating the window: gage number n with the defaults
-    // of a new gage, FillForm, untitled and unsaved.
+    // of a new gage, FillForm, untitled and unsaved. Showing the window is the
+    // caller's part.
     void startNewGage(int n);
 
-    // Reads a layout file into this freshly created, still hidden window.
+    // Reads a layout file into this freshly created, still hidden window; on
+    // success the caption is filespec until FillForm. A file the reader refuses
+    // (head units not recognised, a read error) has already been reported to
+    // the user through Dialogs() when this returns: the caller shows nothing
+    // more and does not show the window.
     Status OpenGAGFile(const QString &filespec);
 
-    // Writes the gage to its Filename; on success it is titled and saved.
+    // Writes the gage to its Filename; on success it is titled and saved. A
+    // failure is not shown here: the caller reports it ("File cannot be saved
+    // due to the following error:").
     Status SaveGAGFile();
 
     // Brings every control up to date with the design.
@@ -39,7 +46,9 @@ public:
     void SSTab1_Click(int previousTab);
     int currentTab() const;
 
-    // What the window does each time it becomes the active child window.
+    // What the window does each time it becomes the active child window: the
+    // host's gageWindowActivated, then the window's own bookkeeping. The main
+    // window calls it when the window's sub-window becomes active.
     void activated();
 
     QString caption() const;

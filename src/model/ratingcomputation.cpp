@@ -109,6 +109,22 @@ float MinSingle(float a, float b)
     return b > a ? a : b;
 }
 
+RatingEquation EquationOf(const GageDesign &gage)
+{
+    RatingEquation equation;
+    equation.K1 = gage.K1;
+    equation.K2 = gage.K2;
+    equation.U = gage.U;
+    equation.Qmin = gage.Qmin;
+    equation.Qmax = gage.Qmax;
+    equation.Qinc = gage.Qinc;
+    equation.Hunits = gage.Hunits;
+    equation.Qunits = gage.Qunits;
+    equation.headUnit = CurrentHeadUnit;
+    equation.flowUnit = CurrentFlowUnit;
+    return equation;
+}
+
 Status ApplyRatingEquation(GageDesign &gage, const RatingEquation &equation)
 {
     gage.K1 = equation.K1;

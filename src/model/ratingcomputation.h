@@ -38,6 +38,10 @@ struct RatingEquation
     QString Qunits = QStringLiteral("cfs");
 };
 
+// The gage's equation, units and range as the equation dialog opens on them,
+// with the program's current unit pair.
+RatingEquation EquationOf(const GageDesign &gage);
+
 // What a gage does when its equation dialog is confirmed: takes the equation,
 // units and range, sets the program's unit pair, Decimals and LF, rebuilds the
 // table (or keeps the old one and reports the range message) and is marked

@@ -1,9 +1,736 @@
+#include "layoutfile/gagfile.h"
+#include "model/gagewindow.h"
+#include "model/ratingequationdialog.h"
+#include "model/ratingimport.h"
+#include "model/units.h"
+#include "shell/gagewindowhost.h"
+#include "ui/numberformat.h"
+
+#include "support/scripteddialogs.h"
+#include "testsupport.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
-class Testgagewindow : public QObject
+#include <cmath>
+#include <memory>
+
+// The main window as a gage window sees it: records what it is asked.
+class FakeHost : public GageWindowHost
 {
-    Q_OBJECT
+public:
+    int windowCount = 1;
+    QString folder;
+    QList<GageWindow *> activations;
+    QList<GageWindow *> saves;
+    int lastClosings = 0;
+
+    void gageWindowActivated(GageWindow *window) override { activations << window; }
+    bool saveGageWindow(GageWindow *window) override
+    {
+        saves << window;
+        return true;
+    }
+    void lastGageWindowClosing() override { ++lastClosings; }
+    int gageWindowCount() const override { return windowCount; }
+    QString lastDirectory() const override { return folder; }
+    void setLastDirectory(const QString &f) override { folder = f; }
 };
 
-QTEST_MAIN(Testgagewindow)
+static const char *const BottomButtons[] = {"CmdPrint", "CmdPrintToDisk", "CmdPrintSetup",
+                                            "CmdCalibratePrinter", "CmdCalibrateScreen"};
+
+class TestGageWindow : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ScriptedDialogs> scripted;
+    std::unique_ptr<FakeHost> host;
+    std::unique_ptr<QTemporaryDir> dir;
+
+    std::unique_ptr<GageWindow> newWindow(int n = 1)
+    {
+        auto window = std::make_unique<GageWindow>(*host);
+        window->startNewGage(n);
+        return window;
+    }
+
+    template <typename T>
+    static T *child(const QWidget &window, const char *name)
+    {
+        T *found = window.findChild<T *>(QLatin1String(name));
+        if (!found)
+            qFatal("no control %s", name);
+        return found;
+    }
+
+    static QTableWidget *grid(const GageWindow &window)
+    {
+        return child<QTableWidget>(window, "QGageGrid");
+    }
+
+    // The buttons below the tabs that are not hidden, in a fixed order.
+    static QStringList shownButtons(const GageWindow &window)
+    {
+        QStringList shown;
+        for (const char *name : BottomButtons) {
+            if (!child<QPushButton>(window, name)->isHidden())
+                shown << QLatin1String(name);
+        }
+        return shown;
+    }
+
+    static RatingTable rows(std::initializer_list<RatingRow> list) { return RatingTable(list); }
+
+    // The equation dialog that the compute button opened.
+    static RatingEquationDialog *equationDialog(const GageWindow &window)
+    {
+        const auto dialogs = window.findChildren<RatingEquationDialog *>();
+        for (RatingEquationDialog *dialog : dialogs) {
+            if (dialog->isVisible())
+                return dialog;
+        }
+        return nullptr;
+    }
+
+    static void settleDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+private slots:
+    void initTestCase() { PinTestLocale(); }
+
+    void init()
+    {
+        scripted = std::make_unique<ScriptedDialogs>();
+        host = std::make_unique<FakeHost>();
+        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir->isValid());
+        host->folder = dir->path();
+        CurrentHeadUnit = 0;
+        CurrentFlowUnit = CfsFlowUnit;
+    }
+
+    void cleanup()
+    {
+        settleDeletes();
+        dir.reset();
+        host.reset();
+        scripted.reset();
+    }
+
+    // A window right after its load, before New or a layout file fills it.
+    void freshWindow()
+    {
+        GageWindow window(*host);
+        const GageDesign &gage = window.design();
+        QVERIFY(!gage.UntitledGage);
+        QVERIFY(gage.UnSavedGage);
+        QCOMPARE(gage.LabeledTickInterval, qint16(1));
+        QCOMPARE(gage.Z, 0.0f);
+        QCOMPARE(gage.K1, 0.0f);
+        QVERIFY(gage.Filename.isEmpty());
+        QVERIFY(gage.rating.isEmpty());
+        QCOMPARE(window.currentTab(), 0);
+        QCOMPARE(child<QTabWidget>(window, "SSTab1")->tabText(0), QStringLiteral("&Rating Table"));
+        QCOMPARE(child<QTabWidget>(window, "SSTab1")->tabText(1), QStringLiteral("Wall &Gage Plot"));
+    }
+
+    void firstNewGage()
+    {
+        CurrentHeadUnit = 2;
+        CurrentFlowUnit = 0;
+        auto window = newWindow(1);
+        const GageDesign &gage = window->design();
+        QCOMPARE(window->caption(), QStringLiteral("Gage1"));
+        QCOMPARE(gage.Filename, QStringLiteral("Gage1.gag"));
+        QCOMPARE(gage.Description, QStringLiteral("default gage description"));
+        QVERIFY(gage.hQDataFile.isEmpty());
+        QCOMPARE(gage.K1, 1.0f);
+        QCOMPARE(gage.K2, 0.0f);
+        QCOMPARE(gage.U, 1.5f);
+        QCOMPARE(gage.Qmin, 1.0f);
+        QCOMPARE(gage.Qmax, 10.0f);
+        QCOMPARE(gage.Qinc, 0.1f);
+        QCOMPARE(gage.Hunits, QStringLiteral("ft"));
+        QCOMPARE(gage.Qunits, QStringLiteral("cfs"));
+        QCOMPARE(CurrentHeadUnit, qint16(0));
+        QCOMPARE(CurrentFlowUnit, CfsFlowUnit);
+        QCOMPARE(gage.Z, 1.5f);
+        QCOMPARE(gage.TextSize, 1.0f);
+        QCOMPARE(gage.Decimals, qint16(0));
+        QCOMPARE(gage.SlopeChoice, qint16(0));
+        QCOMPARE(gage.FirstLabelOffset, qint16(0));
+        QCOMPARE(gage.LabeledTickInterval, qint16(10));
+        QCOMPARE(gage.LF, 0.0f);
+        QVERIFY(gage.UntitledGage);
+        QVERIFY(gage.UnSavedGage);
+        QVERIFY(gage.rating.isEmpty());
+        QCOMPARE(window->currentTab(), 0);
+        QVERIFY(grid(*window)->isHidden());
+        QCOMPARE(child<QLineEdit>(*window, "GageDescriptionText")->text(), gage.Description);
+        // No tab has been chosen yet: only Close stands below the tabs.
+        QVERIFY(shownButtons(*window).isEmpty());
+        QVERIFY(!child<QPushButton>(*window, "CmdClose")->isHidden());
+    }
+
+    void flags_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<bool>("untitled");
+        QTest::addColumn<bool>("unsaved");
+
+        QTest::newRow("New") << "new" << "" << true << true;
+        QTest::newRow("opened, before the caller clears it") << "opened" << "" << false << true;
+        QTest::newRow("opened, description edited") << "saved" << "describe" << false << true;
+        QTest::newRow("opened, table computed") << "saved" << "compute" << false << true;
+        QTest::newRow("opened, table imported") << "saved" << "import" << false << true;
+        QTest::newRow("opened, rating tab chosen") << "saved" << "tab0" << false << false;
+        QTest::newRow("new, saved") << "new" << "save" << false << false;
+    }
+
+    void flags()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, event);
+        QFETCH(bool, untitled);
+        QFETCH(bool, unsaved);
+
+        const QString gagPath = dir->filePath(QStringLiteral("flume.gag"));
+        std::unique_ptr<GageWindow> window;
+        if (start == QLatin1String("new")) {
+            window = newWindow(1);
+            window->design().Filename = gagPath;
+        } else {
+            GageDesign source = NewGageDesign(1);
+            source.Filename = gagPath;
+            source.LF = 3.28084f;
+            source.rating = rows({{0.1f, 1}, {0.2f, 2}, {0.3f, 3}});
+            QVERIFY(::SaveGAGFile(source));
+            window = std::make_unique<GageWindow>(*host);
+            QVERIFY(window->OpenGAGFile(gagPath));
+            QCOMPARE(window->caption(), gagPath);
+            window->FillForm();
+            QCOMPARE(window->caption(), QStringLiteral("flume"));
+            if (start == QLatin1String("saved"))
+                window->design().UnSavedGage = false;  // what Open does after FillForm
+        }
+
+        if (event == QLatin1String("describe")) {
+            QTest::keyClicks(child<QLineEdit>(*window, "GageDescriptionText"), QStringLiteral("x"));
+            QVERIFY(window->design().Description.endsWith(QLatin1Char('x')));
+        } else if (event == QLatin1String("compute")) {
+            child<QPushButton>(*window, "ComputeRatingButton")->click();
+            child<QPushButton>(*equationDialog(*window), "CmdOK")->click();
+        } else if (event == QLatin1String("import")) {
+            const QString table = WriteTestFile(dir->filePath(QStringLiteral("t.txt")),
+                                                "ft\tcfs\r\n0.1\t1\r\n0.2\t2\r\n");
+            scripted->fileAnswers << table;
+            child<QPushButton>(*window, "LoadTextFileButton")->click();
+            QCOMPARE(window->design().rating.size(), 2);
+        } else if (event == QLatin1String("tab0")) {
+            window->SSTab1_Click(window->currentTab());
+        } else if (event == QLatin1String("save")) {
+            QVERIFY(window->SaveGAGFile());
+        }
+        QCOMPARE(window->design().UntitledGage, untitled);
+        QCOMPARE(window->design().UnSavedGage, unsaved);
+        QCOMPARE(scripted->asked.size(), event == QLatin1String("import") ? 1 : 0);
+    }
+
+    void caption_data()
+    {
+        QTest::addColumn<QString>("filename");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("Windows path, capital extension") << "C:\\Data\\Flume 3.GAG" << "Flume 3";
+        QTest::newRow("Linux path") << "/srv/gages/weir.gag" << "weir";
+        QTest::newRow("other extension kept") << "C:weir.txt" << "weir.txt";
+    }
+
+    void caption()
+    {
+        QFETCH(QString, filename);
+        QFETCH(QString, caption);
+        auto window = newWindow(1);
+        window->design().Filename = filename;
+        window->FillForm();
+        QCOMPARE(window->caption(), caption);
+        QCOMPARE(window->windowTitle(), caption);
+    }
+
+    // What a layout file may hold for the label interval and the first label.
+    void tickInterval_data()
+    {
+        QTest::addColumn<int>("interval");
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<int>("shownInterval");
+        QTest::addColumn<int>("shownOffset");
+        QTest::newRow("3 is not offered") << 3 << 0 << 1 << 0;
+        QTest::newRow("0 is not offered") << 0 << 0 << 1 << 0;
+        QTest::newRow("negative") << -10 << 0 << 1 << 0;
+        QTest::newRow("every tick") << 1 << 0 << 1 << 0;
+        QTest::newRow("every 10th, offset kept") << 10 << 7 << 10 << 7;
+        QTest::newRow("every 4th, offset 5 reset") << 4 << 5 << 4 << 0;
+        QTest::newRow("every other, offset 1 kept") << 2 << 1 << 2 << 1;
+    }
+
+    void tickInterval()
+    {
+        QFETCH(int, interval);
+        QFETCH(int, offset);
+        QFETCH(int, shownInterval);
+        QFETCH(int, shownOffset);
+        GageWindow window(*host);
+        window.FillForm();  // "Label every tick mark" chosen last
+        window.design().Filename = QStringLiteral("x.gag");
+        window.design().LabeledTickInterval = qint16(interval);
+        window.design().FirstLabelOffset = qint16(offset);
+        window.FillForm();
+        QCOMPARE(int(window.design().LabeledTickInterval), shownInterval);
+        QCOMPARE(int(window.design().FirstLabelOffset), shownOffset);
+    }
+
+    // A sloped gage from a file keeps its mounting until the plot tab sees a Z of
+    // 0; a mounting number other than 0 or 1 stands for a vertical gage.
+    void slopeChoice_data()
+    {
+        QTest::addColumn<int>("slope");
+        QTest::addColumn<float>("z");
+        QTest::addColumn<int>("afterFill");
+        QTest::addColumn<int>("afterPlotTab");
+        QTest::newRow("sloped, Z 2") << 1 << 2.0f << 1 << 1;
+        QTest::newRow("sloped, Z 0") << 1 << 0.0f << 1 << 0;
+        QTest::newRow("vertical, Z 2") << 0 << 2.0f << 0 << 0;
+        QTest::newRow("out of range") << 7 << 2.0f << 0 << 0;
+    }
+
+    void slopeChoice()
+    {
+        QFETCH(int, slope);
+        QFETCH(float, z);
+        QFETCH(int, afterFill);
+        QFETCH(int, afterPlotTab);
+        GageWindow window(*host);
+        window.FillForm();  // a vertical gage first, as a window is before it reads a file
+        window.design().SlopeChoice = qint16(slope);
+        window.design().Z = z;
+        window.FillForm();
+        QCOMPARE(int(window.design().SlopeChoice), afterFill);
+        child<QTabWidget>(window, "SSTab1")->setCurrentIndex(1);
+        QCOMPARE(int(window.design().SlopeChoice), afterPlotTab);
+    }
+
+    void ratingGrid_data()
+    {
+        QTest::addColumn<RatingTable>("table");
+        QTest::addColumn<float>("z");
+        QTest::addColumn<QStringList>("firstRow");  // empty: no grid
+
+        const RatingTable two = rows({{0.5f, 2.5f}, {0.6f, 3}});
+        QTest::newRow("no rows") << RatingTable() << 0.0f << QStringList();
+        QTest::newRow("one row") << rows({{0.5f, 2.5f}}) << 0.0f << QStringList();
+        QTest::newRow("two rows, Z 0") << two << 0.0f << QStringList{"2.50", "1.640"};
+        // 0.5 m in feet along a 2:1 slope: 1.64042 x sqrt(5).
+        QTest::newRow("two rows, Z 2") << two << 2.0f << QStringList{"2.50", "1.640", "3.668"};
+    }
+
+    void ratingGrid()
+    {
+        QFETCH(RatingTable, table);
+        QFETCH(float, z);
+        QFETCH(QStringList, firstRow);
+
+        auto window = newWindow(1);
+        GageDesign &gage = window->design();
+        gage.LF = 3.28084f;
+        gage.Z = z;
+        gage.rating = table;
+        window->FillForm();
+        QTableWidget *g = grid(*window);
+        if (firstRow.isEmpty()) {
+            QVERIFY(g->isHidden());
+            return;
+        }
+        QVERIFY(!g->isHidden());
+        QCOMPARE(g->rowCount(), int(table.size()));
+        QCOMPARE(g->columnCount(), int(firstRow.size()));
+        for (int column = 0; column < firstRow.size(); ++column) {
+            QCOMPARE(g->item(0, column)->text().trimmed(), Dec(firstRow.at(column).toLatin1().constData()));
+            QCOMPARE(int(g->item(0, column)->textAlignment()), int(Qt::AlignCenter));
+        }
+        const QString heading = g->horizontalHeaderItem(0)->text();
+        QCOMPARE(heading, QStringLiteral(" \nDischarge\ncfs"));
+        QCOMPARE(g->horizontalHeaderItem(1)->text(), QStringLiteral("Sill-referenced\nhead (vertical)\nfeet"));
+        if (z != 0)
+            QCOMPARE(g->horizontalHeaderItem(2)->text(),
+                     QStringLiteral("Sill-referenced\ndistance (2:1 slope)\nfeet"));
+        // The decimal separators of a column line up: every cell of a column
+        // ends with as many characters after its separator.
+        const int sep = g->item(0, 1)->text().indexOf(DecimalSeparator);
+        QCOMPARE(g->item(1, 1)->text().size() - g->item(1, 1)->text().indexOf(DecimalSeparator),
+                 g->item(0, 1)->text().size() - sep);
+    }
+
+    // A grid that had rows goes away when the table drops below two rows.
+    void gridHidesAgain()
+    {
+        auto window = newWindow(1);
+        window->design().LF = 1;
+        window->design().rating = rows({{0.5f, 2.5f}, {0.6f, 3}});
+        window->FillForm();
+        QVERIFY(!grid(*window)->isHidden());
+        window->design().rating = rows({{0.5f, 2.5f}});
+        window->FillForm();
+        QVERIFY(grid(*window)->isHidden());
+    }
+
+    void bottomButtons_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("rating table") << 0 << QStringList{"CmdPrint", "CmdPrintToDisk", "CmdPrintSetup"};
+        QTest::newRow("gage plot")
+            << 1 << QStringList{"CmdPrint", "CmdPrintSetup", "CmdCalibratePrinter", "CmdCalibrateScreen"};
+    }
+
+    void bottomButtons()
+    {
+        QFETCH(int, tab);
+        QFETCH(QStringList, shown);
+        auto window = newWindow(1);
+        auto *tabs = child<QTabWidget>(*window, "SSTab1");
+        // Choosing the other tab first, so that every button has changed once.
+        tabs->setCurrentIndex(1 - tab);
+        tabs->setCurrentIndex(tab);
+        QCOMPARE(shownButtons(*window), shown);
+        QVERIFY(tabs->widget(tab)->isEnabled());
+        QVERIFY(!tabs->widget(1 - tab)->isEnabled());
+        QVERIFY(!child<QPushButton>(*window, "CmdClose")->isHidden());
+
+        // The main window brings an opened gage's tab up to date the same way.
+        auto opened = newWindow(2);
+        QVERIFY(shownButtons(*opened).isEmpty());
+        child<QTabWidget>(*opened, "SSTab1")->blockSignals(true);
+        child<QTabWidget>(*opened, "SSTab1")->setCurrentIndex(tab);
+        opened->SSTab1_Click(opened->currentTab());
+        QCOMPARE(shownButtons(*opened), shown);
+    }
+
+    void noDataNotice_data()
+    {
+        QTest::addColumn<int>("rowCount");
+        QTest::addColumn<bool>("notice");
+        QTest::newRow("empty") << 0 << true;
+        QTest::newRow("two rows") << 2 << true;
+        QTest::newRow("three rows") << 3 << false;
+    }
+
+    void noDataNotice()
+    {
+        QFETCH(int, rowCount);
+        QFETCH(bool, notice);
+        auto window = newWindow(1);
+        window->design().LF = 1;
+        for (int i = 1; i <= rowCount; ++i)
+            window->design().rating.append({0.1f * i, float(i)});
+        child<QTabWidget>(*window, "SSTab1")->setCurrentIndex(1);
+        QCOMPARE(!child<QLabel>(*window, "Label_NoData")->isHidden(), notice);
+    }
+
+    void activation()
+    {
+        auto window = newWindow(1);
+        window->activated();
+        window->activated();
+        QCOMPARE(host->activations, (QList<GageWindow *>{window.get(), window.get()}));
+        QCOMPARE(window->design().TextSize, 1.0f);
+    }
+
+    void closeRequest_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("unsaved");
+        QTest::addColumn<int>("others");
+        QTest::addColumn<QList<UserDialogs::Answer>>("answers");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<int>("saves");
+        QTest::addColumn<int>("lastClosings");
+
+        using A = UserDialogs::Answer;
+        QTest::newRow("No closes the last window") << "close" << true << 0 << QList<A>{A::No} << true << 0 << 1;
+        QTest::newRow("Yes saves, then closes") << "close" << true << 0 << QList<A>{A::Yes} << true << 1 << 1;
+        QTest::newRow("Cancel keeps it") << "close" << true << 0 << QList<A>{A::Cancel} << false << 0 << 0;
+        QTest::newRow("saved gage, no question") << "close" << false << 0 << QList<A>{} << true << 0 << 1;
+        QTest::newRow("not the last window") << "close" << true << 1 << QList<A>{A::No} << true << 0 << 0;
+        QTest::newRow("Close button, No") << "button" << true << 0 << QList<A>{A::No} << true << 0 << 1;
+        QTest::newRow("Close button, Cancel") << "button" << true << 0 << QList<A>{A::Cancel} << false << 0 << 0;
+        QTest::newRow("Escape, No") << "escape" << true << 0 << QList<A>{A::No} << true << 0 << 1;
+    }
+
+    void closeRequest()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, unsaved);
+        QFETCH(int, others);
+        QFETCH(QList<UserDialogs::Answer>, answers);
+        QFETCH(bool, closed);
+        QFETCH(int, saves);
+        QFETCH(int, lastClosings);
+
+        auto window = newWindow(1);
+        window->design().UnSavedGage = unsaved;
+        host->windowCount = 1 + others;
+        scripted->messageAnswers = answers;
+        window->show();
+        if (how == QLatin1String("close")) {
+            QCOMPARE(window->close(), closed);
+        } else if (how == QLatin1String("button")) {
+            QTest::mouseClick(child<QPushButton>(*window, "CmdClose"), Qt::LeftButton);
+        } else {
+            window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(window.get()));
+            child<QLineEdit>(*window, "GageDescriptionText")->setFocus();
+            QTest::keyClick(window.get(), Qt::Key_Escape);
+        }
+        QCOMPARE(window->isVisible(), !closed);
+        QCOMPARE(scripted->asked.size(), unsaved ? 1 : 0);
+        if (unsaved) {
+            const ScriptedDialogs::Question &q = scripted->asked.first();
+            QCOMPARE(q.text, QStringLiteral("Save Gage1.gag?"));
+            QCOMPARE(q.title, QStringLiteral("Rheomark"));
+            QCOMPARE(q.buttons, UserDialogs::Buttons::YesNoCancel);
+        }
+        QCOMPARE(host->saves.size(), saves);
+        QCOMPARE(host->lastClosings, lastClosings);
+        QCOMPARE(window->design().Filename, QStringLiteral("Gage1.gag"));
+    }
+
+    // In the main window's work area the Close button closes the sub-window,
+    // after the same question.
+    void closeInWorkArea()
+    {
+        QMdiArea area;
+        auto *window = new GageWindow(*host);
+        window->startNewGage(1);
+        QMdiSubWindow *sub = area.addSubWindow(window);
+        area.show();
+        sub->show();
+        QPointer<QMdiSubWindow> guard(sub);
+        QCOMPARE(sub->windowTitle(), QStringLiteral("Gage1"));
+
+        scripted->messageAnswers = {UserDialogs::Answer::Cancel};
+        child<QPushButton>(*window, "CmdClose")->click();
+        QVERIFY(sub->isVisible());
+        QCOMPARE(host->lastClosings, 0);
+
+        scripted->messageAnswers = {UserDialogs::Answer::No};
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        child<QPushButton>(*window, "CmdClose")->click();
+        settleDeletes();
+        QVERIFY(guard.isNull());
+        QCOMPARE(host->lastClosings, 1);
+        QCOMPARE(scripted->asked.size(), 2);
+    }
+
+    void compute_data()
+    {
+        QTest::addColumn<float>("qmin");
+        QTest::addColumn<float>("qmax");
+        QTest::addColumn<float>("qinc");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<int>("rowCount");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<float>("lastQ");
+        QTest::addColumn<bool>("rangeMessage");
+
+        QTest::newRow("new gage") << 1.0f << 10.0f << 0.1f << true << 91 << 1 << 10.0f << false;
+        QTest::newRow("top below Qmax") << 1.0f << 9.9f << 0.5f << true << 18 << 1 << 9.5f << false;
+        QTest::newRow("quarter steps") << 0.5f << 3.0f << 0.25f << true << 11 << 2 << 3.0f << false;
+        QTest::newRow("range shorter than a step") << 2.0f << 2.05f << 0.1f << true << 2 << 1 << 4.0f << true;
+        QTest::newRow("cancelled") << 1.0f << 10.0f << 0.1f << false << 2 << 7 << 4.0f << false;
+    }
+
+    // The compute button over a gage that already has a two-row table.
+    void compute()
+    {
+        QFETCH(float, qmin);
+        QFETCH(float, qmax);
+        QFETCH(float, qinc);
+        QFETCH(bool, ok);
+        QFETCH(int, rowCount);
+        QFETCH(int, decimals);
+        QFETCH(float, lastQ);
+        QFETCH(bool, rangeMessage);
+
+        auto window = newWindow(1);
+        GageDesign &gage = window->design();
+        gage.LF = 3.28084f;
+        gage.rating = rows({{0.3f, 1}, {0.5f, 4}});
+        gage.Decimals = 7;
+        gage.Qmin = qmin;
+        gage.Qmax = qmax;
+        gage.Qinc = qinc;
+        window->FillForm();
+        gage.UnSavedGage = false;
+        const GageDesign before = gage;
+
+        child<QPushButton>(*window, "ComputeRatingButton")->click();
+        RatingEquationDialog *dialog = equationDialog(*window);
+        QVERIFY(dialog);
+        QVERIFY(dialog->isModal());
+        QCOMPARE(dialog->findChild<QLineEdit *>(QStringLiteral("QTxt1"))->text(),
+                 GeneralText(qmax));
+        QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("HUnitsTxt"))->text(), QStringLiteral("ft"));
+        child<QPushButton>(*dialog, ok ? "CmdOK" : "CmdCancel")->click();
+        settleDeletes();
+        QVERIFY(!equationDialog(*window));
+
+        QCOMPARE(gage.rating.size(), qsizetype(rowCount));
+        QCOMPARE(int(gage.Decimals), decimals);
+        QCOMPARE(gage.rating.last().Q, lastQ);
+        QCOMPARE(gage.Qmax, qmax);
+        QCOMPARE(scripted->messages(),
+                 rangeMessage ? QStringList{"Please specify valid discharge range and increments"}
+                              : QStringList());
+        if (!ok) {
+            QVERIFY(!gage.UnSavedGage);
+            QCOMPARE(gage.rating, before.rating);
+            QCOMPARE(gage.K1, before.K1);
+            QCOMPARE(gage.Hunits, before.Hunits);
+            QCOMPARE(gage.LF, before.LF);
+            return;
+        }
+        QVERIFY(gage.UnSavedGage);
+        QCOMPARE(gage.LF, 3.28084f);
+        QTableWidget *g = grid(*window);
+        QVERIFY(!g->isHidden());
+        QCOMPARE(g->rowCount(), rowCount);
+        QCOMPARE(g->item(rowCount - 1, 0)->text().trimmed(), FormatPattern(lastQ, u"###0.00"));
+    }
+
+    // Meters chosen in the dialog: the coefficients stay, the heads are metres.
+    void computeInMeters()
+    {
+        auto window = newWindow(1);
+        window->design().K1 = 2;
+        window->design().U = 1;
+        window->design().Qmin = 1;
+        window->design().Qmax = 4;
+        window->design().Qinc = 1;
+        child<QPushButton>(*window, "ComputeRatingButton")->click();
+        RatingEquationDialog *dialog = equationDialog(*window);
+        QVERIFY(dialog);
+        child<QComboBox>(*dialog, "HUnitsList")->setCurrentIndex(2);
+        child<QPushButton>(*dialog, "CmdOK")->click();
+
+        const GageDesign &gage = window->design();
+        QCOMPARE(gage.Hunits, QStringLiteral("m"));
+        QCOMPARE(CurrentHeadUnit, qint16(2));
+        QCOMPARE(gage.LF, 1.0f);
+        QCOMPARE(gage.rating.size(), 4);
+        QCOMPARE(gage.rating.last().h, 2.0f);
+        QCOMPARE(grid(*window)->item(3, 1)->text().trimmed(), Dec("2.000"));
+        QVERIFY(grid(*window)->horizontalHeaderItem(1)->text().endsWith(QLatin1String("meters")));
+    }
+
+    void load_data()
+    {
+        QTest::addColumn<QByteArray>("content");  // empty: no file
+        QTest::addColumn<QString>("answer");      // "file", "cancel" or "missing"
+        QTest::addColumn<int>("rowCount");
+        QTest::addColumn<QString>("message");     // "A", "B" or empty
+        QTest::addColumn<QString>("hunits");
+        QTest::addColumn<bool>("unsaved");
+
+        QTest::newRow("TAB between the units")
+            << QByteArray("ft\tcfs\r\n0.1\t2.5\r\n0.2\t3\r\n0.3\t4\r\n") << "file" << 3 << "" << "ft" << true;
+        QTest::newRow("commas between numbers")
+            << QByteArray("m l/s\r\n0.1,2.5\r\n0.2,3\r\n") << "file" << 2 << "" << "m" << true;
+        QTest::newRow("comma in the units line")
+            << QByteArray("ft,cfs\r\n0.1\t2.5\r\n") << "file" << 5 << "A" << "old" << true;
+        QTest::newRow("head unit unknown")
+            << QByteArray("furlong cfs\r\n0.1\t2.5\r\n") << "file" << 5 << "B" << "old" << true;
+        QTest::newRow("dialog cancelled") << QByteArray() << "cancel" << 5 << "" << "old" << false;
+        QTest::newRow("no such file") << QByteArray() << "missing" << 5 << "" << "old" << false;
+    }
+
+    void load()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, answer);
+        QFETCH(int, rowCount);
+        QFETCH(QString, message);
+        QFETCH(QString, hunits);
+        QFETCH(bool, unsaved);
+
+        auto window = newWindow(1);
+        GageDesign &gage = window->design();
+        gage.Filename = dir->filePath(QStringLiteral("weir.gag"));
+        gage.Hunits = QStringLiteral("old");
+        gage.hQDataFile = QStringLiteral("previous.txt");
+        gage.LF = 1;
+        for (int i = 1; i <= 5; ++i)
+            gage.rating.append({0.1f * i, float(i)});
+        window->FillForm();
+        gage.UnSavedGage = false;
+
+        const QString path = dir->filePath(QStringLiteral("table.txt"));
+        if (!content.isEmpty())
+            WriteTestFile(path, content);
+        if (answer != QLatin1String("cancel"))
+            scripted->fileAnswers << path;
+        child<QPushButton>(*window, "LoadTextFileButton")->click();
+
+        QCOMPARE(scripted->asked.first().kind, QStringLiteral("open"));
+        QCOMPARE(scripted->asked.first().text, QStringLiteral("previous.txt"));
+        // The dialog starts in the gage's own folder.
+        QCOMPARE(QDir(scripted->asked.first().folder), QDir(dir->path()));
+        QCOMPARE(gage.rating.size(), qsizetype(rowCount));
+        QCOMPARE(gage.Hunits, hunits);
+        QCOMPARE(gage.UnSavedGage, unsaved);
+        QCOMPARE(gage.hQDataFile, answer == QLatin1String("cancel") ? QStringLiteral("previous.txt") : path);
+        QStringList expected;
+        if (message == QLatin1String("A"))
+            expected << UnitsUnclearMessageA();
+        else if (message == QLatin1String("B"))
+            expected << UnitsUnclearMessageB();
+        QCOMPARE(scripted->messages(), expected);
+        QCOMPARE(grid(*window)->rowCount(), rowCount);
+        QVERIFY(!grid(*window)->isHidden());
+    }
+
+    // A new gage has no folder of its own: the dialog starts where the host's
+    // file dialogs do.
+    void loadStartsInHostFolder()
+    {
+        auto window = newWindow(1);
+        scripted->fileAnswers << QString();
+        child<QPushButton>(*window, "LoadTextFileButton")->click();
+        QCOMPARE(scripted->asked.size(), 1);
+        QCOMPARE(scripted->asked.first().folder, host->folder);
+        QVERIFY(window->design().hQDataFile.isEmpty());
+    }
+
+    void openFailure()
+    {
+        const QString path = WriteTestFile(dir->filePath(QStringLiteral("bad.gag")),
+                                           "           Head units\tfurlongs\r\n");
+        GageWindow window(*host);
+        QVERIFY(!window.OpenGAGFile(path));
+        QCOMPARE(scripted->messages(), QStringList{HeadUnitsNotRecognizedMessage()});
+    }
+};
+
+QTEST_MAIN(TestGageWindow)
 #include "tst_gagewindow.moc"

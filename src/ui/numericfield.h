@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QLineEdit>
+
+// A one-line box for a number the user types. Every numeric field of the
+// program behaves the same way:
+//   - typed characters go through FilterNumericKey (digits, sign, full stop,
+//     the locale's decimal separator, Backspace, "%&'(" pass; the rest, control
+//     characters such as Ctrl+C and Ctrl+V included, are dropped); keyboard
+//     paste and cut are dropped as well, and text pasted or dropped by mouse
+//     keeps only the characters that pass;
+//   - Enter commits at once and goes no further (a dialog's default button is
+//     not pressed by it);
+//   - entering the field selects its whole text, and some fields also commit
+//     on entry (see OnFocus);
+//   - leaving the field for another control commits. Switching to another
+//     application or opening a menu or message box does not, nor does coming
+//     back from it count as entering the field; a window that opens with the
+//     focus in the field does enter it.
+//
+// Committing parses the text with ParseNumber and emits committed(value). What
+// the number means belongs to the owner: the owner's slot applies its range
+// rules and writes the tidy form back with setText (usually FormatTrim). The
+// signal is emitted synchronously and never re-entered, so the slot may show a
+// message box through Dialogs() or close the window; to destroy the field
+// itself it uses deleteLater().
+//
+// Typical owner code (a dialog field that accepts positive values):
+//
+//     auto *k1 = new NumericField(this);
+//     k1->setOnFocus(NumericField::OnFocus::SelectAllThenCommit);
+//     connect(k1, &NumericField::committed, this, [this, k1](float v) {
+//         if (v > 0) m_k1 = v;                   // refused: keep the old one
+//         k1->setText(FormatTrim(m_k1, u"###0.####"));
+//     });
+//
+// A field where "-" makes no sense calls setMinusAllowed(false). A field that
+// reacts to any typing (the printer calibration value enables its Save button)
+// connects to characterTyped().
+class NumericField : public QLineEdit
+{
+    Q_OBJECT
+
+public:
+    // What entering the field does. Where a commit is part of it, the text is
+    // selected after the commit has rewritten it, so the selection survives.
+    enum class OnFocus {
+        SelectAll,           // select all only
+        SelectAllThenCommit, // select all, commit (selection kept)
+        CommitThenSelectAll  // commit, then select all
+    };
+
+    explicit NumericField(QWidget *parent = nullptr);
+
+    OnFocus onFocus() const { return m_onFocus; }
+    void setOnFocus(OnFocus mode) { m_onFocus = mode; }
+
+    // False drops "-" as well as everything FilterNumericKey drops.
+    bool minusAllowed() const { return m_minusAllowed; }
+    void setMinusAllowed(bool allowed) { m_minusAllowed = allowed; }
+
+    // ParseNumber of the current text.
+    float value() const;
+
+    // True when the character would pass this field's key filter.
+    bool acceptsCharacter(QChar c) const;
+
+public slots:
+    // Runs the commit now: emits committed(value()). Does nothing while a
+    // commit of this field is already running.
+    void commit();
+
+signals:
+    // The owner applies its rules and writes the text back.
+    void committed(float value);
+
+    // A character key other than Enter was typed, whether or not the filter
+    // let it through.
+    void characterTyped();
+
+protected:
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    QString filtered(const QString &text) const;
+
+    OnFocus m_onFocus = OnFocus::SelectAll;
+    bool m_minusAllowed = true;
+    bool m_committing = false;
+    bool m_selectOnPress = false;
+    bool m_away = false;  // the focus left for another window, a menu or a box
+};

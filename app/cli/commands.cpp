@@ -1,11 +1,14 @@
 #include "cli/commands.h"
 
+#include "drawing/printedgage.h"
+#include "drawing/printtarget.h"
 #include "layoutfile/gagfile.h"
 #include "model/gagedesign.h"
 #include "model/ratingcomputation.h"
 #include "model/ratingimport.h"
 #include "model/units.h"
 #include "reports/ratingreport.h"
+#include "shell/appsettings.h"
 #include "shell/startup.h"
 #include "ui/numberformat.h"
 
@@ -17,6 +20,7 @@
 #include <charconv>
 #include <cfloat>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -32,6 +36,9 @@ const char UsageText[] =
     "  rheomark-cli import  TABLE.txt -o OUT.gag\n"
     "  rheomark-cli show    FILE.gag [--json]\n"
     "  rheomark-cli report  FILE.gag [-o OUT.txt [--append]]\n"
+    "  rheomark-cli print   FILE.gag -o OUT.pdf|OUT.svg [--ratio R]\n"
+    "                       [--paper A4|Letter|Legal|WxHmm] [--margin MM]\n"
+    "                       [--labels-font NAME] [--notes-font NAME]\n"
     "  rheomark-cli --help | --version\n"
     "\n"
     "compute  makes a new gage, computes its rating table from Q = K1 (h + K2)^u over\n"
@@ -45,6 +52,11 @@ const char UsageText[] =
     "show     prints a gage layout file readably, or as one JSON object with --json.\n"
     "report   writes the rating table report of a gage to OUT.txt, or to standard\n"
     "         output; with --append it is added to OUT.txt after three empty lines.\n"
+    "print    prints the wall gage at true scale to a PDF file (all pages in one) or\n"
+    "         to SVG files (NAME-1.svg, NAME-2.svg ... when the gage needs several\n"
+    "         pages). Distances are multiplied by the printer calibration ratio R\n"
+    "         (default 1). The printable area is the paper (default A4) less the\n"
+    "         margin on each side (default 6.35 mm). Fonts default to Arial.\n"
     "\n"
     "Exit status: 0 success, 1 bad input, 2 usage error.\n";
 
@@ -60,6 +72,7 @@ private:
     int import(const QStringList &arguments);
     int show(const QStringList &arguments);
     int report(const QStringList &arguments);
+    int printGage(const QStringList &arguments);
 
     int usageError(const QString &message);
     int inputError(const QString &file, const Status &status);
@@ -299,6 +312,8 @@ int Cli::run(const QStringList &arguments)
         return show(rest);
     if (command == QLatin1String("report"))
         return report(rest);
+    if (command == QLatin1String("print"))
+        return printGage(rest);
     return usageError(QStringLiteral("unknown command %1").arg(command));
 }
 
@@ -434,6 +449,92 @@ int Cli::report(const QStringList &arguments)
         return BadInput;
     }
     print(m_out, QStringLiteral("%1: report of %2 rating table rows\n").arg(outPath).arg(gage.rating.size()));
+    return Success;
+}
+
+int Cli::printGage(const QStringList &arguments)
+{
+    const ParsedOptions options = parseOptions(
+        arguments, {"-o", "--ratio", "--paper", "--margin", "--labels-font", "--notes-font"}, {});
+    if (!options.error.isEmpty())
+        return usageError(options.error);
+    if (options.positional.size() != 1)
+        return usageError(QStringLiteral("print needs one gage layout file"));
+    const QString outPath = options.values.value(QStringLiteral("-o"));
+    if (outPath.isEmpty())
+        return usageError(QStringLiteral("print needs an output file: -o OUT.pdf or -o OUT.svg"));
+    const QString suffix = QFileInfo(outPath).suffix().toLower();
+    if (suffix != QLatin1String("pdf") && suffix != QLatin1String("svg"))
+        return usageError(QStringLiteral("-o %1: the output file must end in .pdf or .svg").arg(outPath));
+
+    GagePrintSettings settings;
+    const ApplicationSettings defaults;
+    settings.labelsFont = defaults.GageLabelsFont;
+    settings.notesFont = defaults.GageNotesFont;
+    if (options.values.contains(QStringLiteral("--ratio"))) {
+        const QString text = options.values.value(QStringLiteral("--ratio"));
+        const std::optional<float> ratio = parseOptionNumber(text);
+        // The same range the printer calibration accepts.
+        if (!ratio || !(*ratio > 0.5f && *ratio < 1.5f))
+            return usageError(QStringLiteral("--ratio: '%1' is not a ratio between 0.5 and 1.5").arg(text));
+        settings.ratio = *ratio;
+    }
+    for (const auto &[option, font] : {std::pair{"--labels-font", &settings.labelsFont},
+                                       std::pair{"--notes-font", &settings.notesFont}}) {
+        const QString name = QString::fromLatin1(option);
+        if (!options.values.contains(name))
+            continue;
+        const QString family = options.values.value(name).trimmed();
+        if (family.isEmpty())
+            return usageError(QStringLiteral("%1 needs a font name").arg(name));
+        *font = family;
+    }
+
+    PaperSpec paper;
+    if (options.values.contains(QStringLiteral("--paper"))) {
+        if (Status status = ParsePaperSize(options.values.value(QStringLiteral("--paper")), paper.sizeMm); !status)
+            return usageError(QStringLiteral("--paper: %1").arg(status.message));
+    }
+    if (options.values.contains(QStringLiteral("--margin"))) {
+        const QString text = options.values.value(QStringLiteral("--margin"));
+        const std::optional<float> margin = parseOptionNumber(text);
+        if (!margin || *margin < 0)
+            return usageError(QStringLiteral("--margin: '%1' is not a number of millimetres").arg(text));
+        paper.marginMm = *margin;
+    }
+    if (Status status = CheckPaper(paper); !status)
+        return usageError(status.message);
+
+    const QString path = options.positional.first();
+    GageDesign gage;
+    if (Status status = openGage(path, gage); !status)
+        return inputError(path, status);
+
+    std::unique_ptr<PrintTarget> target;
+    SvgFileTarget *svg = nullptr;
+    if (suffix == QLatin1String("svg")) {
+        auto svgTarget = std::make_unique<SvgFileTarget>(outPath, paper);
+        svg = svgTarget.get();
+        target = std::move(svgTarget);
+    } else {
+        target = std::make_unique<PdfFileTarget>(outPath, paper);
+    }
+    const GagePrintOutcome outcome = PrintGage(*target, gage, GageSlope(gage), settings);
+    if (!outcome.status) {
+        if (outcome.outputFailed) {
+            print(m_err, QStringLiteral("rheomark-cli: %1\n").arg(outcome.status.message));
+            return BadInput;
+        }
+        return inputError(path, outcome.status);
+    }
+
+    const QString written = svg ? svg->writtenFiles().join(QStringLiteral(", ")) : outPath;
+    print(m_out, QStringLiteral("%1: %2 %3\n")
+                     .arg(written)
+                     .arg(outcome.pages)
+                     .arg(outcome.pages == 1 ? QStringLiteral("page") : QStringLiteral("pages")));
+    if (outcome.misleadingLabels)
+        print(m_err, QStringLiteral("rheomark-cli: warning: %1\n").arg(RoundingWarningText()));
     return Success;
 }
 

@@ -1,1 +1,88 @@
-// being written
+#include "drawing/gagepreviewwidget.h"
+
+#include "drawing/drawingsurface.h"
+#include "drawing/previewdrawing.h"
+#include "ui/formscaling.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QtMath>
+
+#include <cmath>
+
+GagePreviewWidget::GagePreviewWidget(QWidget *parent)
+    : QWidget(parent)
+{
+    QFont pictureFont(QStringLiteral("Arial"));
+    pictureFont.setPointSizeF(8.25);
+    setFont(pictureFont);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+Status GagePreviewWidget::drawGage(const GageDesign &gage, float slope, const Settings &settings)
+{
+    if (!m_extentRecorded) {
+        m_extent = geometry();
+        m_extentRecorded = true;
+    }
+
+    PreviewPlan plan;
+    const Status planned = PlanGagePreview(gage, slope, settings.pageWidth, QRectF(m_extent), plan);
+    if (!planned) {
+        clear();
+        return planned;
+    }
+    const QRect placed(qRound(plan.picture.left()), qRound(plan.picture.top()),
+                       qMax(1, qRound(plan.picture.width())), qMax(1, qRound(plan.picture.height())));
+    setGeometry(placed);
+
+    // Labels grow with the picture's share of the screen's height.
+    const ScreenMetrics screen = ScreenMetricsFor(this);
+    const double screenHeight = settings.screenHeight > 0 ? settings.screenHeight : screen.height;
+    const double pictureHeight = placed.height() * screen.twipsPerPixelY;
+    PreviewText text;
+    text.labelsFont = settings.labelsFont;
+    text.labelPointSize = PreviewLabelFontSize(gage.TextSize, settings.textSizeFactor,
+                                               pictureHeight / screenHeight,
+                                               plan.ticks.first().Distance,
+                                               plan.ticks.last().Distance);
+    text.unitLabel = gage.Qunits;
+    m_labelPointSize = text.labelPointSize;
+
+    // The image has the screen's pixels and the screen's idea of a point.
+    const double ratio = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1.0;
+    const double dpiX = logicalDpiX() > 0 ? logicalDpiX() : 96;
+    const double dpiY = logicalDpiY() > 0 ? logicalDpiY() : 96;
+    m_image = QImage(QSize(qCeil(placed.width() * ratio), qCeil(placed.height() * ratio)),
+                     QImage::Format_ARGB32_Premultiplied);
+    m_image.setDevicePixelRatio(ratio);
+    m_image.setDotsPerMeterX(qRound(dpiX / 0.0254));
+    m_image.setDotsPerMeterY(qRound(dpiY / 0.0254));
+    m_image.fill(Qt::white);
+    {
+        QPainter painter(&m_image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        DrawingSurface surface(painter, QRectF(0, 0, placed.width(), placed.height()), dpiX / 25.4,
+                               dpiY / 25.4);
+        DrawGagePreview(surface, plan, gage, text);
+    }
+    update();
+    return Status::success();
+}
+
+void GagePreviewWidget::clear()
+{
+    m_image = QImage();
+    m_labelPointSize = 0;
+    update();
+}
+
+void GagePreviewWidget::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    painter.fillRect(event->rect(), Qt::white);
+    if (!m_image.isNull())
+        painter.drawImage(QPointF(0, 0), m_image);
+}

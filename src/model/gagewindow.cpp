@@ -1,19 +1,29 @@
 #include "model/gagewindow.h"
 
+#include "drawing/gagepreviewwidget.h"
+#include "drawing/printedgage.h"
+#include "drawing/qprintertarget.h"
 #include "layoutfile/gagfile.h"
 #include "model/ratingcomputation.h"
 #include "model/ratingequationdialog.h"
 #include "model/ratingimport.h"
 #include "model/units.h"
 #include "reports/ratingreport.h"
+#include "shell/appsettings.h"
+#include "shell/errorreport.h"
 #include "shell/gagewindowhost.h"
+#include "shell/mainwindow.h"
 #include "ui/formscaling.h"
 #include "ui/numberformat.h"
+#include "ui/numericfield.h"
 #include "ui/paths.h"
 #include "ui/userdialogs.h"
 
+#include <QButtonGroup>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -21,14 +31,21 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPageLayout>
 #include <QPointer>
+#include <QPrinter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QShortcut>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QToolButton>
 
 #include <array>
 #include <cmath>
+#include <exception>
+#include <limits>
+#include <memory>
 
 namespace {
 
@@ -51,6 +68,16 @@ constexpr std::array<qint16, 5> TickIntervalValues{1, 2, 4, 5, 10};
 
 // What a handler of the plot tab remembers before its first call.
 constexpr int NoneApplied = -99;
+
+const QString NoPrinterMessage = QStringLiteral(
+    "Rheomark is unable to produce wall gage previews.  Please verify that you have installed "
+    "at least one Windows printer driver.");
+
+// A printed gage page gives up this much of the printable width (millimetres).
+constexpr double PageWidthReserve = 11;
+
+// The steps of the label-size spin arrows.
+constexpr float LabelSizeStep = 0.05f;
 
 // Lets queued paints and layout run; clicks and keys wait until the routine
 // that asked has finished, so that it never runs into itself.
@@ -76,6 +103,43 @@ QPushButton *button(const QString &caption, const char *name, QWidget *parent)
     return b;
 }
 
+QLabel *label(const QString &caption, const char *name, QWidget *parent)
+{
+    auto *l = new QLabel(caption, parent);
+    l->setObjectName(QLatin1String(name));
+    return l;
+}
+
+// A spin button without a text box: an up arrow above a down arrow, named
+// name + "Up" and name + "Down" inside a container called name.
+struct SpinButton
+{
+    QWidget *box = nullptr;
+    QToolButton *up = nullptr;
+    QToolButton *down = nullptr;
+};
+
+SpinButton spinButton(const char *name, const QRect &rect, QWidget *parent)
+{
+    SpinButton spin;
+    spin.box = new QWidget(parent);
+    spin.box->setObjectName(QLatin1String(name));
+    spin.box->setGeometry(rect);
+    const int half = rect.height() / 2;
+    const auto arrow = [&](Qt::ArrowType type, const char *suffix, int top, int height) {
+        auto *b = new QToolButton(spin.box);
+        b->setObjectName(QLatin1String(name) + QLatin1String(suffix));
+        b->setArrowType(type);
+        b->setAutoRepeat(true);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setGeometry(0, top, rect.width(), height);
+        return b;
+    };
+    spin.up = arrow(Qt::UpArrow, "Up", 0, half);
+    spin.down = arrow(Qt::DownArrow, "Down", half, rect.height() - half);
+    return spin;
+}
+
 } // namespace
 
 class GageWindow::Private : public QObject
@@ -91,15 +155,36 @@ public:
     void placeGrid();
     void sizeGridColumns();
     void SSTab1_Click();
-    void RefreshPreview();
 
-    // The plot tab's design handlers. Its controls arrive with the preview; until
-    // then the handlers keep the design and the texts those controls show.
+    // Why a redraw of the preview did not happen.
+    struct Redraw
+    {
+        enum class Outcome { Done, NoPrinter, Failed } outcome = Outcome::Done;
+        QString message;
+    };
+    Redraw RefreshPreview();
+    Redraw DrawGagePreview(float slope);
+    // Tells the user why a redraw failed; nothing when it did not.
+    void reportRedraw(const Redraw &redraw);
+    // A redraw asked for by a control of the plot tab.
+    void refreshAndReport();
+
+    // The plot tab's design handlers.
     void TickIntervalList_Click(int index);
     void selectSlopeOption(int index);
     void SlopeOption_Click(int index);
     void GageZTxt_Commit();
     void LabelSizeTxt_Commit();
+    void LblSizeSpin(bool up);
+    void DecimalsTxt_Commit();
+    void DecSpin(bool up);
+    void FirstLabelSpin(bool up);
+    void CmdPrintSetup_Click();
+    void CmdPrint_Click();
+    void enablePrintButtons();
+
+    QPrinter &printer();
+    MainWindow *mainWindow() const { return dynamic_cast<MainWindow *>(&host); }
 
     void ComputeRatingButton_Click();
     void equationDialogHidden(RatingEquationDialog *dialog);
@@ -118,6 +203,14 @@ public:
     QLabel *descriptionLabel = nullptr;
     QLineEdit *descriptionText = nullptr;
     QLabel *noDataLabel = nullptr;
+    GagePreviewWidget *picture = nullptr;
+    std::array<QRadioButton *, 2> slopeOptions{};
+    NumericField *gageZTxt = nullptr;
+    QComboBox *tickIntervalList = nullptr;
+    QLabel *firstLabeledLbl = nullptr;
+    QWidget *firstLabelSpin = nullptr;
+    NumericField *labelSizeTxt = nullptr;
+    NumericField *decimalsTxt = nullptr;
     QPushButton *cmdPrintSetup = nullptr;
     QPushButton *cmdCalibratePrinter = nullptr;
     QPushButton *cmdCalibrateScreen = nullptr;
@@ -125,19 +218,17 @@ public:
     QPushButton *cmdPrint = nullptr;
     QPushButton *cmdClose = nullptr;
     QPointer<RatingEquationDialog> equationDialog;
+    QPrinter *printerOverride = nullptr;
+    std::unique_ptr<QPrinter> ownPrinter;
 
     int tickIntervalIndex = 0;
     bool previewCurrent = false;
     bool closing = false;
 
-    // The plot tab's fields and choices as they stand, and what each handler
-    // applied last.
-    QString zText;
-    QString labelSizeText;
-    QString decimalsText;
-    int slopeOptionSelected = 0;
+    // What each handler of the plot tab applied last.
     int tickIntervalApplied = NoneApplied;
     int slopeApplied = NoneApplied;
+    int decimalsApplied = NoneApplied;
     bool labelSizeSeen = false;
     float labelSizeApplied = 0;
 };
@@ -199,18 +290,110 @@ void GageWindow::Private::setupControls()
         design.UnSavedGage = true;
     });
 
+    // The picture of the gage on the left; the notice stands in its place when
+    // there is nothing to draw.
+    picture = new GagePreviewWidget(pages[1]);
+    picture->setObjectName(QStringLiteral("QGagePic"));
+    picture->setGeometry(TwipsToRect(180, 840, 4860, 4020, q));
+    picture->hide();
+
     noDataLabel = new QLabel(QStringLiteral("No head-discharge data provided"), pages[1]);
     noDataLabel->setObjectName(QStringLiteral("Label_NoData"));
     noDataLabel->setAlignment(Qt::AlignCenter);
+    noDataLabel->setWordWrap(true);
     QFont noDataFont(QStringLiteral("Arial"));
     noDataFont.setPointSizeF(14.25);
     noDataLabel->setFont(noDataFont);
-    noDataLabel->setGeometry(TwipsToRect(180, 2100, 8580, 480, q));
+    noDataLabel->setGeometry(TwipsToRect(180, 2460, 4860, 780, q));
+
+    // The design controls on the right.
+    constexpr double column = 5340;
+    auto *slopeGroup = new QButtonGroup(q);
+    slopeOptions[0] = new QRadioButton(QStringLiteral("&Vertical Gage"), pages[1]);
+    slopeOptions[1] = new QRadioButton(QStringLiteral("Gage o&n Slope"), pages[1]);
+    for (int i = 0; i < 2; ++i) {
+        slopeOptions[i]->setObjectName(QStringLiteral("SlopeOption%1").arg(i));
+        slopeOptions[i]->setGeometry(TwipsToRect(column, 870 + 330 * i, 3000, 300, q));
+        slopeGroup->addButton(slopeOptions[i], i);
+        // Runs whenever the choice changes, by a click or by the program.
+        connect(slopeOptions[i], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on) {
+                SlopeOption_Click(i);
+            }
+        });
+    }
+    slopeOptions[0]->setChecked(true);
+
+    auto *zLabel = label(QStringLiteral("&Z ="), "Label_Z", pages[1]);
+    zLabel->setGeometry(TwipsToRect(column + 300, 1560, 420, 300, q));
+    zLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    gageZTxt = new NumericField(pages[1]);
+    gageZTxt->setObjectName(QStringLiteral("GageZTxt"));
+    gageZTxt->setGeometry(TwipsToRect(column + 780, 1545, 780, 315, q));
+    zLabel->setBuddy(gageZTxt);
+    auto *zHint = label(QStringLiteral("(Z horizontal : 1 vertical)"), "Label_ZHint", pages[1]);
+    // Below the field: beside it the words would not fit the page's width.
+    zHint->setGeometry(TwipsToRect(column + 780, 1890, 2700, 270, q));
+    connect(gageZTxt, &NumericField::committed, this, [this] { GageZTxt_Commit(); });
+
+    auto *intervalLabel = label(QStringLiteral("Lab&eled Tick Interval"), "Label_Interval", pages[1]);
+    intervalLabel->setGeometry(TwipsToRect(column, 2250, 3420, 255, q));
+    tickIntervalList = new QComboBox(pages[1]);
+    tickIntervalList->setObjectName(QStringLiteral("TickIntervalList"));
+    tickIntervalList->setGeometry(TwipsToRect(column, 2520, 3420, 315, q));
+    tickIntervalList->addItems({QStringLiteral("Label every tick mark"),
+                                QStringLiteral("Label every other tick"),
+                                QStringLiteral("Label every 4th tick"),
+                                QStringLiteral("Label every 5th tick"),
+                                QStringLiteral("Label every 10th tick")});
+    intervalLabel->setBuddy(tickIntervalList);
+    // A choice by the user, even of the entry already shown.
+    connect(tickIntervalList, &QComboBox::activated, this,
+            [this](int index) { TickIntervalList_Click(index); });
+
+    firstLabeledLbl = label(QStringLiteral("First Labeled Tick Position  "), "FirstLabeledLbl", pages[1]);
+    firstLabeledLbl->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    firstLabeledLbl->setGeometry(TwipsToRect(column, 2970, 2940, 420, q));
+    const SpinButton first = spinButton("FirstLabelSpin", TwipsToRect(column + 3000, 2970, 255, 420, q),
+                                        pages[1]);
+    firstLabelSpin = first.box;
+    connect(first.up, &QToolButton::clicked, this, [this] { FirstLabelSpin(true); });
+    connect(first.down, &QToolButton::clicked, this, [this] { FirstLabelSpin(false); });
+
+    const auto numberRow = [&](const QString &caption, const char *labelName, const char *fieldName,
+                               const char *spinName, double top) {
+        auto *l = label(caption, labelName, pages[1]);
+        l->setGeometry(TwipsToRect(column, top + 30, 2520, 255, q));
+        auto *field = new NumericField(pages[1]);
+        field->setObjectName(QLatin1String(fieldName));
+        field->setGeometry(TwipsToRect(column + 2580, top, 780, 315, q));
+        l->setBuddy(field);
+        const SpinButton spin = spinButton(spinName, TwipsToRect(column + 3375, top - 45, 255, 405, q),
+                                           pages[1]);
+        return std::make_pair(field, spin);
+    };
+    const auto [sizeField, sizeSpin] = numberRow(QStringLiteral("&Label Text-Size Factor"),
+                                                 "Label_TextSize", "LabelSizeTxt", "LblSizeSpin", 3570);
+    labelSizeTxt = sizeField;
+    labelSizeTxt->setMinusAllowed(false);
+    labelSizeTxt->setOnFocus(NumericField::OnFocus::CommitThenSelectAll);
+    connect(labelSizeTxt, &NumericField::committed, this, [this] { LabelSizeTxt_Commit(); });
+    connect(sizeSpin.up, &QToolButton::clicked, this, [this] { LblSizeSpin(true); });
+    connect(sizeSpin.down, &QToolButton::clicked, this, [this] { LblSizeSpin(false); });
+
+    const auto [decimalsField, decimalsSpin] = numberRow(QStringLiteral("Deci&mal Precision for Labels"),
+                                                         "Label_Decimals", "DecimalsTxt", "DecSpin", 4080);
+    decimalsTxt = decimalsField;
+    decimalsTxt->setMinusAllowed(false);
+    decimalsTxt->setOnFocus(NumericField::OnFocus::SelectAllThenCommit);
+    connect(decimalsTxt, &NumericField::committed, this, [this] { DecimalsTxt_Commit(); });
+    connect(decimalsSpin.up, &QToolButton::clicked, this, [this] { DecSpin(true); });
+    connect(decimalsSpin.down, &QToolButton::clicked, this, [this] { DecSpin(false); });
 
     // The buttons below the tabs. Each tab shows its own set once it has been
-    // chosen; printing, the report and the calibrations are not available yet,
-    // so their buttons stay disabled. "Print to Disk" shows only where the
-    // calibration buttons do not, so it shares their room.
+    // chosen. The report and the calibrations are not available yet, so their
+    // buttons stay disabled; printing is there for the gage. "Print to Disk"
+    // shows only where the calibration buttons do not, so it shares their room.
     const auto place = [&](QPushButton *b, double left, double width) {
         b->setGeometry(TwipsToRect(left, 5760, width, 420, q));
     };
@@ -233,6 +416,8 @@ void GageWindow::Private::setupControls()
         b->hide();
     }
     connect(cmdClose, &QPushButton::clicked, this, [this] { CmdClose_Click(); });
+    connect(cmdPrintSetup, &QPushButton::clicked, this, [this] { CmdPrintSetup_Click(); });
+    connect(cmdPrint, &QPushButton::clicked, this, [this] { CmdPrint_Click(); });
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), q);
     escape->setContext(Qt::WidgetWithChildrenShortcut);
     connect(escape, &QShortcut::activated, this, [this] { CmdClose_Click(); });
@@ -254,6 +439,7 @@ void GageWindow::Private::load()
     // page (placeGrid) whenever the page changes size.
 
     tickIntervalIndex = 0;
+    tickIntervalList->setCurrentIndex(tickIntervalIndex);
     TickIntervalList_Click(tickIntervalIndex);
     // A fresh window's slope field holds no number yet: Z becomes 0.
     GageZTxt_Commit();
@@ -263,15 +449,19 @@ void GageWindow::Private::FillForm()
 {
     q->setWindowTitle(GageName(design.Filename));
     descriptionText->setText(design.Description);
-    zText = FormatTrim(design.Z, u"###0.###");
-    labelSizeText = FormatTrim(design.TextSize, u"##0.000");
-    decimalsText = QString::number(design.Decimals);
+    gageZTxt->setText(FormatTrim(design.Z, u"###0.###"));
+    labelSizeTxt->setText(FormatTrim(design.TextSize, u"##0.000"));
+    decimalsTxt->setText(QString::number(design.Decimals));
 
     // A layout file may hold any number here; all but 1 stand for a vertical gage.
     const int slope = design.SlopeChoice == 1 ? 1 : 0;
     if (design.SlopeChoice != slope)
         slopeApplied = NoneApplied;
-    slopeOptionSelected = slope;
+    {
+        const QSignalBlocker quiet0(slopeOptions[0]);
+        const QSignalBlocker quiet1(slopeOptions[1]);
+        slopeOptions[slope]->setChecked(true);
+    }
     SlopeOption_Click(slope);
 
     int index = 0;
@@ -285,6 +475,7 @@ void GageWindow::Private::FillForm()
     // shown, even when that entry was the one chosen last.
     if (TickIntervalValues[index] != design.LabeledTickInterval)
         tickIntervalApplied = NoneApplied;
+    tickIntervalList->setCurrentIndex(index);
     TickIntervalList_Click(index);
 
     letEventsRun();
@@ -371,37 +562,112 @@ bool GageWindow::Private::eventFilter(QObject *watched, QEvent *event)
 void GageWindow::Private::SSTab1_Click()
 {
     const int tab = tabs->currentIndex();
-    pages[tab]->setEnabled(true);
-    pages[1 - tab]->setEnabled(false);
-    letEventsRun();
+    // Every error of a tab change is caught here: a preview the printer cannot
+    // give, a rating table that cannot be drawn, anything unforeseen.
+    try {
+        pages[tab]->setEnabled(true);
+        pages[1 - tab]->setEnabled(false);
+        letEventsRun();
 
-    if (tab == 0) {
-        cmdPrint->show();
-        cmdPrintToDisk->show();
-        cmdPrintSetup->show();
-        cmdCalibratePrinter->hide();
-        cmdCalibrateScreen->hide();
-        WaitCursor wait;
-        FillRatingGrid();
-    } else {
-        cmdPrint->show();
-        cmdPrintSetup->show();
-        cmdCalibratePrinter->show();
-        cmdCalibrateScreen->show();
-        cmdPrintToDisk->hide();
-        if (design.Z == 0)
-            selectSlopeOption(0);
-        WaitCursor wait;
-        RefreshPreview();
+        if (tab == 0) {
+            cmdPrint->show();
+            cmdPrintToDisk->show();
+            cmdPrintSetup->show();
+            cmdCalibratePrinter->hide();
+            cmdCalibrateScreen->hide();
+            enablePrintButtons();
+            WaitCursor wait;
+            FillRatingGrid();
+        } else {
+            cmdPrint->show();
+            cmdPrintSetup->show();
+            cmdCalibratePrinter->show();
+            cmdCalibrateScreen->show();
+            cmdPrintToDisk->hide();
+            enablePrintButtons();
+            if (design.Z == 0)
+                selectSlopeOption(0);
+            Redraw redraw;
+            {
+                WaitCursor wait;
+                redraw = RefreshPreview();
+            }
+            reportRedraw(redraw);
+        }
+    } catch (const std::exception &e) {
+        if (auto *shutdown = dynamic_cast<ShutdownHost *>(&host)) {
+            ReportTrappedError(q, *shutdown, QStringLiteral("GageTabsErrorTrap"), 0,
+                               QString::fromLocal8Bit(e.what()));
+        } else {
+            Dialogs().message(q, AppTitle,
+                              TrappedErrorMessage(QStringLiteral("GageTabsErrorTrap"), 0,
+                                                  QString::fromLocal8Bit(e.what())));
+        }
     }
 }
 
-// The drawing of the gage comes with the preview; until then the tab shows
-// whether there is anything to draw.
-void GageWindow::Private::RefreshPreview()
+// Redraws the picture when it is out of date; the notice and the picture show
+// whether there is enough of a rating table to draw.
+GageWindow::Private::Redraw GageWindow::Private::RefreshPreview()
 {
     const qsizetype n = qMax<qsizetype>(design.rating.size() - 1, 0);
     noDataLabel->setVisible(n < 2);
+    picture->setVisible(n > 1);
+    if (previewCurrent)
+        return {};
+
+    design.UnSavedGage = true;
+    Redraw redraw;
+    {
+        WaitCursor wait;
+        const float slope = design.SlopeChoice == 1 ? design.Z : 0.0f;
+        if (n > 1)
+            redraw = DrawGagePreview(slope);
+    }
+    if (redraw.outcome == Redraw::Outcome::Done)
+        previewCurrent = true;
+    return redraw;
+}
+
+GageWindow::Private::Redraw GageWindow::Private::DrawGagePreview(float slope)
+{
+    QPrinter &device = printer();
+    // The preview is drawn for the printer's page; a printer that has gone
+    // away has no page to give.
+    if (!device.isValid()) {
+        picture->clear();
+        return {Redraw::Outcome::NoPrinter, NoPrinterMessage};
+    }
+    const QRectF printable = device.pageLayout().paintRect(QPageLayout::Millimeter);
+
+    GagePreviewWidget::Settings settings;
+    settings.pageWidth = printable.width() - PageWidthReserve;
+    settings.labelsFont = AppSettings.GageLabelsFont;
+    settings.textSizeFactor = AppSettings.TextSizeFactor;
+    const Status drawn = picture->drawGage(design, slope, settings);
+    if (!drawn)
+        return {Redraw::Outcome::Failed, drawn.message};
+    return {};
+}
+
+void GageWindow::Private::reportRedraw(const Redraw &redraw)
+{
+    switch (redraw.outcome) {
+    case Redraw::Outcome::Done:
+        break;
+    case Redraw::Outcome::NoPrinter:
+        Dialogs().message(q, AppTitle, redraw.message);
+        break;
+    case Redraw::Outcome::Failed:
+        Dialogs().message(q, AppTitle, redraw.message, UserDialogs::Buttons::Ok,
+                          UserDialogs::Icon::Warning);
+        break;
+    }
+}
+
+void GageWindow::Private::refreshAndReport()
+{
+    reportRedraw(RefreshPreview());
 }
 
 void GageWindow::Private::TickIntervalList_Click(int index)
@@ -413,17 +679,18 @@ void GageWindow::Private::TickIntervalList_Click(int index)
     design.LabeledTickInterval = TickIntervalValues[index];
     if (design.FirstLabelOffset >= design.LabeledTickInterval)
         design.FirstLabelOffset = 0;
+    firstLabeledLbl->setEnabled(index != 0);
+    firstLabelSpin->setEnabled(index != 0);
     previewCurrent = false;
-    RefreshPreview();
+    refreshAndReport();
     tickIntervalApplied = index;
 }
 
+// Selects a mounting option as the program does: its handler runs only when
+// the choice changes.
 void GageWindow::Private::selectSlopeOption(int index)
 {
-    if (slopeOptionSelected == index)
-        return;
-    slopeOptionSelected = index;
-    SlopeOption_Click(index);
+    slopeOptions[index]->setChecked(true);
 }
 
 void GageWindow::Private::SlopeOption_Click(int index)
@@ -433,42 +700,168 @@ void GageWindow::Private::SlopeOption_Click(int index)
     design.UnSavedGage = true;
     design.SlopeChoice = qint16(index);
     previewCurrent = false;
-    RefreshPreview();
+    refreshAndReport();
     slopeApplied = index;
 }
 
 void GageWindow::Private::GageZTxt_Commit()
 {
-    const float v = ParseNumber(zText);
+    const float v = ParseNumber(gageZTxt->text());
+    // A negative slope is ignored and stays as typed.
     if (v < 0)
         return;
     design.UnSavedGage = true;
     previewCurrent = false;
     design.Z = v;
-    zText = FormatTrim(design.Z, u"###0.###");
+    gageZTxt->setText(FormatTrim(design.Z, u"###0.###"));
     if (design.Z != 0)
         selectSlopeOption(1);
-    RefreshPreview();
+    refreshAndReport();
 }
 
 void GageWindow::Private::LabelSizeTxt_Commit()
 {
-    float v = ParseNumber(labelSizeText);
+    float v = ParseNumber(labelSizeTxt->text());
     if (!labelSizeSeen) {
         labelSizeSeen = true;
         labelSizeApplied = v;
         return;
     }
-    if (v < 0.25f || v > 4)
+    // Outside 0.25 to 4 the last valid factor comes back.
+    if (!(v >= 0.25f && v <= 4))
         v = labelSizeApplied;
-    labelSizeText = FormatTrim(v, u"##0.000");
+    labelSizeTxt->setText(FormatTrim(v, u"##0.000"));
     if (v == labelSizeApplied)
         return;
     design.UnSavedGage = true;
     design.TextSize = v;
     previewCurrent = false;
-    RefreshPreview();
+    refreshAndReport();
     labelSizeApplied = v;
+}
+
+void GageWindow::Private::LblSizeSpin(bool up)
+{
+    const float v = ParseNumber(labelSizeTxt->text());
+    labelSizeTxt->setText(GeneralText(up ? v + LabelSizeStep : v - LabelSizeStep));
+    labelSizeTxt->commit();
+}
+
+void GageWindow::Private::DecimalsTxt_Commit()
+{
+    const double whole = std::floor(double(ParseNumber(decimalsTxt->text())));
+    // A negative count, or one beyond what a label could ever show, brings
+    // back the last one applied.
+    const bool usable = whole >= 0 && whole <= std::numeric_limits<qint16>::max();
+    const int d = usable ? int(whole) : decimalsApplied;
+    if (d == decimalsApplied) {
+        if (d != NoneApplied)
+            decimalsTxt->setText(QString::number(d));
+        return;
+    }
+    design.UnSavedGage = true;
+    design.Decimals = qint16(d);
+    decimalsTxt->setText(QString::number(d));
+    previewCurrent = false;
+    refreshAndReport();
+    decimalsApplied = d;
+}
+
+void GageWindow::Private::DecSpin(bool up)
+{
+    const double v = ParseNumber(decimalsTxt->text());
+    if (up) {
+        decimalsTxt->setText(QString::number(std::floor(v + 1), 'f', 0));
+    } else {
+        // Below none there is nothing to take away.
+        if (!(v > 0))
+            return;
+        decimalsTxt->setText(QString::number(std::floor(v - 1), 'f', 0));
+    }
+    decimalsTxt->commit();
+}
+
+void GageWindow::Private::FirstLabelSpin(bool up)
+{
+    const int interval = design.LabeledTickInterval;
+    int offset = design.FirstLabelOffset;
+    if (up) {
+        ++offset;
+        if (offset >= interval)
+            offset = 0;
+    } else {
+        --offset;
+        if (offset < 0)
+            offset = interval - 1;
+        design.UnSavedGage = true;
+    }
+    design.FirstLabelOffset = qint16(qMax(offset, 0));
+    previewCurrent = false;
+    refreshAndReport();
+}
+
+void GageWindow::Private::CmdPrintSetup_Click()
+{
+    if (MainWindow *main = mainWindow())
+        main->ChangePrinter();
+    previewCurrent = false;
+    refreshAndReport();
+}
+
+// Prints the wall gage at true scale on the program's printer. The rating
+// table report of the other tab is not printed from here yet.
+void GageWindow::Private::CmdPrint_Click()
+{
+    if (tabs->currentIndex() != 1)
+        return;
+    letEventsRun();
+
+    QPrinterTarget target(printer(), q);
+    QString folder = FolderOfPath(design.Filename);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = host.lastDirectory();
+    target.setSuggestedPath(QDir(folder).filePath(GageName(design.Filename) + QStringLiteral(".pdf")));
+
+    GagePrintOutcome outcome;
+    if (target.printsToFile()) {
+        // The file dialog comes first; no wait cursor over it.
+        outcome = PrintGage(target, design, GageSlope(design), GagePrintSettingsFromApp());
+    } else {
+        WaitCursor wait;
+        outcome = PrintGage(target, design, GageSlope(design), GagePrintSettingsFromApp());
+    }
+
+    if (!outcome.status) {
+        if (target.cancelled())
+            return;
+        const bool tooFewRows = outcome.status.message == CannotPrintGageText();
+        Dialogs().message(q, AppTitle, outcome.status.message, UserDialogs::Buttons::Ok,
+                          tooFewRows ? UserDialogs::Icon::None : UserDialogs::Icon::Warning);
+        return;
+    }
+    if (outcome.misleadingLabels) {
+        Dialogs().message(q, AppTitle, RoundingWarningText(), UserDialogs::Buttons::Ok,
+                          UserDialogs::Icon::Warning);
+    }
+}
+
+// Printing the gage is there on the plot tab; the report printing of the
+// rating tab and the calibrations are not, so their buttons stay disabled.
+void GageWindow::Private::enablePrintButtons()
+{
+    cmdPrint->setEnabled(tabs->currentIndex() == 1);
+    cmdPrintSetup->setEnabled(mainWindow() != nullptr);
+}
+
+QPrinter &GageWindow::Private::printer()
+{
+    if (printerOverride)
+        return *printerOverride;
+    if (MainWindow *main = mainWindow())
+        return main->printer();
+    if (!ownPrinter)
+        ownPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *ownPrinter;
 }
 
 void GageWindow::Private::ComputeRatingButton_Click()
@@ -498,7 +891,7 @@ void GageWindow::Private::equationDialogHidden(RatingEquationDialog *dialog)
         return;
 
     const Status computed = ApplyRatingEquation(design, equation);
-    decimalsText = QString::number(design.Decimals);
+    decimalsTxt->setText(QString::number(design.Decimals));
     grid->hide();
     previewCurrent = false;
     if (!computed)
@@ -625,6 +1018,17 @@ void GageWindow::activated()
 QString GageWindow::caption() const
 {
     return windowTitle();
+}
+
+void GageWindow::setPrinter(QPrinter *printer)
+{
+    d->printerOverride = printer;
+    d->previewCurrent = false;
+}
+
+QPrinter &GageWindow::printer()
+{
+    return d->printer();
 }
 
 void GageWindow::closeEvent(QCloseEvent *event)

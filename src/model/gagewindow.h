@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class GageWindowHost;
+class QPrinter;
 
 // One open gage: the document window with its two tabs, "&Rating Table" and
 // "Wall &Gage Plot". It owns the gage's design and rating table; the main
@@ -52,6 +53,12 @@ public:
     void activated();
 
     QString caption() const;
+
+    // The printer the window prints on and fits its preview to: the main
+    // window's, unless one is set here (nullptr goes back to it). A window
+    // outside the main window has a PDF printer of its own.
+    void setPrinter(QPrinter *printer);
+    QPrinter &printer();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

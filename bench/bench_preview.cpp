@@ -1,0 +1,55 @@
+// The gage preview's redraw: what the plot tab does after every change of a
+// design control. It must keep up with a spin button held down.
+#include "drawing/gagepreviewwidget.h"
+#include "model/gagedesign.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// A 10 m vertical gage with a tick every centimetre: 1,001 ticks.
+GageDesign thousandTicks()
+{
+    GageDesign gage;
+    gage.LF = 1;
+    gage.TextSize = 1;
+    gage.Decimals = 1;
+    gage.LabeledTickInterval = 10;
+    gage.Qunits = QStringLiteral("cfs");
+    for (int i = 0; i <= 1000; ++i)
+        gage.rating.append({0.01f * i, 0.25f * i});
+    return gage;
+}
+
+void BM_PreviewRedraw(benchmark::State &state)
+{
+    const GageDesign gage = thousandTicks();
+    GagePreviewWidget picture;
+    picture.setGeometry(12, 56, 324, 268);  // the plot tab's picture on a 9600-twip screen
+    GagePreviewWidget::Settings settings;
+    settings.pageWidth = 215.9 - 2 * 6.35 - 11;  // Letter, 1/4 inch margins
+    for (auto _ : state) {
+        if (!picture.drawGage(gage, 0, settings)) {
+            state.SkipWithError("the preview was not drawn");
+            break;
+        }
+        benchmark::DoNotOptimize(picture.image().constBits());
+    }
+}
+BENCHMARK(BM_PreviewRedraw)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // The picture is a widget; no display is needed to draw it.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

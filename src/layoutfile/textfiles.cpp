@@ -68,12 +68,9 @@ bool parsePlainNumber(QStringView token, float &value)
 QString DecodeText(const QByteArray &bytes)
 {
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    QString text = utf8(bytes);
-    if (utf8.hasError())
-        return decodeCp1252(bytes);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    return text;
+    const QString text = utf8(bytes);
+    // The decoder has already dropped a byte order mark at the start.
+    return utf8.hasError() ? decodeCp1252(bytes) : text;
 }
 
 Status ReadTextFile(const QString &path, QString &text)

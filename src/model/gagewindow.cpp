@@ -8,7 +8,9 @@
 #include "model/ratingequationdialog.h"
 #include "model/ratingimport.h"
 #include "model/units.h"
+#include "reports/overwriteform.h"
 #include "reports/ratingreport.h"
+#include "reports/reportprinter.h"
 #include "shell/appsettings.h"
 #include "shell/errorreport.h"
 #include "shell/gagewindowhost.h"
@@ -23,6 +25,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -181,6 +184,10 @@ public:
     void FirstLabelSpin(bool up);
     void CmdPrintSetup_Click();
     void CmdPrint_Click();
+    void printGage();
+    void printReport();
+    void CmdPrintToDisk_Click();
+    bool OpenReportFile(QString &path, bool &append);
     void enablePrintButtons();
 
     QPrinter &printer();
@@ -391,8 +398,8 @@ void GageWindow::Private::setupControls()
     connect(decimalsSpin.down, &QToolButton::clicked, this, [this] { DecSpin(false); });
 
     // The buttons below the tabs. Each tab shows its own set once it has been
-    // chosen. The report and the calibrations are not available yet, so their
-    // buttons stay disabled; printing is there for the gage. "Print to Disk"
+    // chosen. The calibrations are not available yet, so their buttons stay
+    // disabled. "Print to Disk"
     // shows only where the calibration buttons do not, so it shares their room.
     const auto place = [&](QPushButton *b, double left, double width) {
         b->setGeometry(TwipsToRect(left, 5760, width, 420, q));
@@ -418,6 +425,7 @@ void GageWindow::Private::setupControls()
     connect(cmdClose, &QPushButton::clicked, this, [this] { CmdClose_Click(); });
     connect(cmdPrintSetup, &QPushButton::clicked, this, [this] { CmdPrintSetup_Click(); });
     connect(cmdPrint, &QPushButton::clicked, this, [this] { CmdPrint_Click(); });
+    connect(cmdPrintToDisk, &QPushButton::clicked, this, [this] { CmdPrintToDisk_Click(); });
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), q);
     escape->setContext(Qt::WidgetWithChildrenShortcut);
     connect(escape, &QShortcut::activated, this, [this] { CmdClose_Click(); });
@@ -808,12 +816,18 @@ void GageWindow::Private::CmdPrintSetup_Click()
     refreshAndReport();
 }
 
-// Prints the wall gage at true scale on the program's printer. The rating
-// table report of the other tab is not printed from here yet.
+// The plot tab prints the wall gage, the rating table tab the report.
 void GageWindow::Private::CmdPrint_Click()
 {
-    if (tabs->currentIndex() != 1)
-        return;
+    if (tabs->currentIndex() == 0)
+        printReport();
+    else
+        printGage();
+}
+
+// Prints the wall gage at true scale on the program's printer.
+void GageWindow::Private::printGage()
+{
     letEventsRun();
 
     QPrinterTarget target(printer(), q);
@@ -845,11 +859,107 @@ void GageWindow::Private::CmdPrint_Click()
     }
 }
 
-// Printing the gage is there on the plot tab; the report printing of the
-// rating tab and the calibrations are not, so their buttons stay disabled.
+// The rating table report on the program's printer, in the reports font.
+void GageWindow::Private::printReport()
+{
+    letEventsRun();
+    if (const Status available = ReportAvailable(design); !available) {
+        Dialogs().message(q, AppTitle, available.message);
+        return;
+    }
+    if (design.rating.size() > LongReportRows) {
+        const UserDialogs::Answer answer =
+            Dialogs().message(q, AppTitle, LongReportQuestion(), UserDialogs::Buttons::YesNo,
+                              UserDialogs::Icon::Question, UserDialogs::Answer::No);
+        if (answer != UserDialogs::Answer::Yes)
+            return;
+    }
+
+    QPrinter &device = printer();
+    QPrinterTarget target(device, q);
+    QString folder = FolderOfPath(design.Filename);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = host.lastDirectory();
+    target.setSuggestedPath(QDir(folder).filePath(GageName(design.Filename) + QStringLiteral(".pdf")));
+
+    ReportPrintOptions options;
+    options.fontFamily = AppSettings.ReportsFont;
+    options.landscape = device.pageLayout().orientation() == QPageLayout::Landscape;
+    options.setLandscape = [&device](bool landscape) {
+        device.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    };
+    options.askLandscape = [this] {
+        return Dialogs().message(q, AppTitle, LandscapeQuestion(), UserDialogs::Buttons::YesNo,
+                                 UserDialogs::Icon::Question)
+               == UserDialogs::Answer::Yes;
+    };
+
+    ReportPrintOutcome outcome;
+    if (target.printsToFile()) {
+        outcome = PrintRatingReport(target, design, QDateTime::currentDateTime(), options);
+    } else {
+        WaitCursor wait;
+        outcome = PrintRatingReport(target, design, QDateTime::currentDateTime(), options);
+    }
+    // The orientation may have changed: the preview follows the printer's page.
+    previewCurrent = false;
+    if (!outcome.status && !target.cancelled())
+        Dialogs().message(q, AppTitle, outcome.status.message, UserDialogs::Buttons::Ok,
+                          UserDialogs::Icon::Warning);
+}
+
+// Writes the report into a text file of the user's choice.
+void GageWindow::Private::CmdPrintToDisk_Click()
+{
+    if (tabs->currentIndex() != 0)
+        return;
+    // Without a table no file is chosen, created or emptied.
+    if (const Status available = ReportAvailable(design); !available) {
+        Dialogs().message(q, AppTitle, available.message);
+        return;
+    }
+    QString path;
+    bool append = false;
+    if (!OpenReportFile(path, append))
+        return;
+    const Status written = WriteRatingReport(design, path, append, QDateTime::currentDateTime());
+    if (!written)
+        Dialogs().message(q, AppTitle,
+                          QStringLiteral("The report cannot be written to ") + path
+                              + QStringLiteral(" due to the following error:\n\n") + written.message,
+                          UserDialogs::Buttons::Ok, UserDialogs::Icon::Warning);
+}
+
+// Asks for the report file; false when nothing is to be written. The file
+// itself is written afterwards, whole, so that a failure leaves it as it was.
+bool GageWindow::Private::OpenReportFile(QString &path, bool &append)
+{
+    // The gage's name up to its first full stop, even one in a folder name.
+    const QString filename = design.Filename;
+    const qsizetype stop = filename.indexOf(QLatin1Char('.'));
+    const QString suggested = (stop < 0 ? filename : filename.left(stop)) + QStringLiteral(".Txt");
+    const QString chosen = Dialogs().saveFile(q, QStringLiteral("Save Rating Table"), host.lastDirectory(),
+                                              suggested,
+                                              QStringLiteral("Text Files (*.Txt *.Prn *.Dat);;All Files (*)"),
+                                              false);
+    if (chosen.isEmpty())
+        return false;
+    host.setLastDirectory(FolderOfPath(chosen));
+
+    const OverwriteChoice choice = FileExists(chosen) ? AskFileExists(q, chosen) : OverwriteChoice::Overwrite;
+    if (choice == OverwriteChoice::Cancel)
+        return false;
+    path = chosen;
+    append = choice == OverwriteChoice::Append;
+    return true;
+}
+
+// Printing is there on both tabs and Print to Disk on the rating table tab;
+// the calibrations are not, so their buttons stay disabled.
 void GageWindow::Private::enablePrintButtons()
 {
-    cmdPrint->setEnabled(tabs->currentIndex() == 1);
+    cmdPrint->setEnabled(true);
+    cmdPrintToDisk->setEnabled(tabs->currentIndex() == 0);
     cmdPrintSetup->setEnabled(mainWindow() != nullptr);
 }
 

@@ -428,14 +428,16 @@ private slots:
             QCOMPARE(scripted->asked.last().icon, UserDialogs::Icon::None);
     }
 
-    // The report of the rating tab is not printed from the Print button yet.
-    void printOnlyOnPlotTab()
+    // Print works on both tabs (the report on the rating tab); the
+    // calibrations are not there yet.
+    void printOnBothTabs()
     {
         auto window = plotWindow();
         auto *tabs = child<QTabWidget>(*window, "SSTab1");
         QVERIFY(child<QPushButton>(*window, "CmdPrint")->isEnabled());
         tabs->setCurrentIndex(0);
-        QVERIFY(!child<QPushButton>(*window, "CmdPrint")->isEnabled());
+        QVERIFY(child<QPushButton>(*window, "CmdPrint")->isEnabled());
+        QVERIFY(child<QPushButton>(*window, "CmdPrintToDisk")->isEnabled());
         QVERIFY(!child<QPushButton>(*window, "CmdCalibratePrinter")->isEnabled());
     }
 

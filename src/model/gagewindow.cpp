@@ -1,5 +1,8 @@
 #include "model/gagewindow.h"
 
+#include "calibration/printercalibration.h"
+#include "calibration/printersetup.h"
+#include "calibration/screencalibration.h"
 #include "drawing/gagepreviewwidget.h"
 #include "drawing/printedgage.h"
 #include "drawing/qprintertarget.h"
@@ -183,6 +186,7 @@ public:
     void DecSpin(bool up);
     void FirstLabelSpin(bool up);
     void CmdPrintSetup_Click();
+    void CmdCalibrateScreen_Click();
     void CmdPrint_Click();
     void printGage();
     void printReport();
@@ -424,6 +428,14 @@ void GageWindow::Private::setupControls()
     }
     connect(cmdClose, &QPushButton::clicked, this, [this] { CmdClose_Click(); });
     connect(cmdPrintSetup, &QPushButton::clicked, this, [this] { CmdPrintSetup_Click(); });
+    connect(cmdCalibrateScreen, &QPushButton::clicked, this, [this] { CmdCalibrateScreen_Click(); });
+    connect(cmdCalibratePrinter, &QPushButton::clicked, this, [this] {
+        // The preview does not depend on the printer's scale: no redraw.
+        if (MainWindow *main = mainWindow()) {
+            PrnCalForm form(MainWindowPrinterHooks(*main), q);
+            form.exec();
+        }
+    });
     connect(cmdPrint, &QPushButton::clicked, this, [this] { CmdPrint_Click(); });
     connect(cmdPrintToDisk, &QPushButton::clicked, this, [this] { CmdPrintToDisk_Click(); });
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), q);
@@ -810,8 +822,29 @@ void GageWindow::Private::FirstLabelSpin(bool up)
 
 void GageWindow::Private::CmdPrintSetup_Click()
 {
-    if (MainWindow *main = mainWindow())
-        main->ChangePrinter();
+    if (MainWindow *main = mainWindow()) {
+        PrnSetupForm form(MainWindowPrinterSetupHooks(*main), main->settingsStore(), q);
+        form.exec();
+    }
+    previewCurrent = false;
+    refreshAndReport();
+}
+
+// The preview sizes its labels by the screen factor: redraw only when the
+// calibration changed it.
+void GageWindow::Private::CmdCalibrateScreen_Click()
+{
+    MainWindow *main = mainWindow();
+    if (!main)
+        return;
+    const qint16 before = AppSettings.TextSizeFactor;
+    {
+        CalibrateForm form(main->settingsStore(), q);
+        form.exec();
+    }
+    if (AppSettings.TextSizeFactor == before)
+        return;
+    QCoreApplication::processEvents();
     previewCurrent = false;
     refreshAndReport();
 }
@@ -961,6 +994,8 @@ void GageWindow::Private::enablePrintButtons()
     cmdPrint->setEnabled(true);
     cmdPrintToDisk->setEnabled(tabs->currentIndex() == 0);
     cmdPrintSetup->setEnabled(mainWindow() != nullptr);
+    cmdCalibrateScreen->setEnabled(mainWindow() != nullptr);
+    cmdCalibratePrinter->setEnabled(mainWindow() != nullptr);
 }
 
 QPrinter &GageWindow::Private::printer()

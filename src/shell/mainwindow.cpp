@@ -1,5 +1,8 @@
 #include "shell/mainwindow.h"
 
+#include "calibration/printercalibration.h"
+#include "calibration/printersetup.h"
+#include "calibration/screencalibration.h"
 #include "layoutfile/gagfile.h"
 #include "model/gagewindow.h"
 #include "shell/appsettings.h"
@@ -182,10 +185,13 @@ void MainWindow::createMenus()
     m_saveAsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
     connect(m_saveAsAction, &QAction::triggered, this, [this] { DoMenuSaveAs(); });
     file->addSeparator();
-    // The printer and font setup and the two calibration dialogs are not part
-    // of the program yet: their entries are there, but cannot be chosen.
+    // The printer and font setup, from here and from the Options menu.
+    const auto showPrinterSetup = [this] {
+        PrnSetupForm form(MainWindowPrinterSetupHooks(*this), m_store, this);
+        form.exec();
+    };
     QAction *printerSetup = addCommand(file, QStringLiteral("mnuPrinterSetup"), QStringLiteral("&Printer Setup"));
-    printerSetup->setEnabled(false);
+    connect(printerSetup, &QAction::triggered, this, showPrinterSetup);
     file->addSeparator();
     m_closeAction = addCommand(file, QStringLiteral("mnuClose"), QStringLiteral("&Close"));
     connect(m_closeAction, &QAction::triggered, this, &MainWindow::closeActiveGage);
@@ -206,12 +212,20 @@ void MainWindow::createMenus()
     QMenu *options = menuBar()->addMenu(QStringLiteral("&Options"));
     options->setObjectName(QStringLiteral("mnuOptions"));
     QAction *printerSetup2 = addCommand(options, QStringLiteral("mnuPrinterSetup2"), QStringLiteral("Printer Setup"));
-    printerSetup2->setEnabled(false);
+    connect(printerSetup2, &QAction::triggered, this, showPrinterSetup);
     options->addSeparator();
-    addCommand(options, QStringLiteral("mnuCalibrateScreen"),
-               QStringLiteral("Calibrate Screen for Dadu Dizo &Preview"))->setEnabled(false);
-    addCommand(options, QStringLiteral("mnuCalibratePrinter"),
-               QStringLiteral("Calibrate Printer for Dadu Dizo &Output"))->setEnabled(false);
+    QAction *calibrateScreen = addCommand(options, QStringLiteral("mnuCalibrateScreen"),
+                                          QStringLiteral("Calibrate Screen for Dadu Dizo &Preview"));
+    connect(calibrateScreen, &QAction::triggered, this, [this] {
+        CalibrateForm form(m_store, this);
+        form.exec();
+    });
+    QAction *calibratePrinter = addCommand(options, QStringLiteral("mnuCalibratePrinter"),
+                                           QStringLiteral("Calibrate Printer for Dadu Dizo &Output"));
+    connect(calibratePrinter, &QAction::triggered, this, [this] {
+        PrnCalForm form(MainWindowPrinterHooks(*this), this);
+        form.exec();
+    });
     options->addSeparator();
     QAction *saveNow = addCommand(options, QStringLiteral("mnuSaveSettingsNow"),
                                   QStringLiteral("&Save Current Settings as Defaults"));

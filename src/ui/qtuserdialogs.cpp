@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QInputDialog>
 #include <QMessageBox>
 
@@ -92,4 +93,29 @@ QString QtUserDialogs::saveFile(QWidget *parent, const QString &title, const QSt
     const QFileDialog::Options options =
         confirmOverwrite ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite;
     return QFileDialog::getSaveFileName(parent, title, startPath(folder, fileName), filter, nullptr, options);
+}
+
+std::optional<QString> QtUserDialogs::fontFamily(QWidget *parent, const QString &title,
+                                                 const QString &current, bool fixedPitchOnly,
+                                                 const QStringList &allowed)
+{
+    QStringList families;
+    for (const QString &family : allowed) {
+        if (QFontDatabase::isScalable(family)
+            && (!fixedPitchOnly || QFontDatabase::isFixedPitch(family)))
+            families.append(family);
+    }
+    families.removeDuplicates();
+    families.sort(Qt::CaseInsensitive);
+    if (families.isEmpty()) {
+        message(parent, title, QStringLiteral("No suitable font is available for this printer."),
+                Buttons::Ok, Icon::Warning, Answer::Ok);
+        return std::nullopt;
+    }
+    bool ok = false;
+    const QString chosen = QInputDialog::getItem(parent, title, QStringLiteral("&Font:"), families,
+                                                 qMax(0, int(families.indexOf(current))), false, &ok);
+    if (!ok)
+        return std::nullopt;
+    return chosen;
 }

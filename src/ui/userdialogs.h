@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -26,6 +27,12 @@ public:
     // A one-line input box; nothing when it is cancelled.
     virtual std::optional<QString> input(QWidget *parent, const QString &title,
                                          const QString &prompt, const QString &defaultText) = 0;
+
+    // A font dialog that chooses a family among allowed (fixed-pitch ones only
+    // when asked), current preselected; nothing when it is cancelled.
+    virtual std::optional<QString> fontFamily(QWidget *parent, const QString &title,
+                                              const QString &current, bool fixedPitchOnly,
+                                              const QStringList &allowed) = 0;
 
     // File dialogs. filter is in Qt's form ("Gage Files (*.gag);;All Files (*)").
     // An empty path means the dialog was cancelled.

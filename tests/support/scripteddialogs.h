@@ -23,6 +23,8 @@ public:
         Buttons buttons = Buttons::Ok;
         Icon icon = Icon::None;
         QString folder; // where a file dialog starts
+        bool fixedPitchOnly = false;  // font dialogs
+        QStringList choices;          // the families a font dialog may offer
     };
 
     ScriptedDialogs() { SetDialogs(this); }
@@ -34,11 +36,12 @@ public:
     QList<Answer> messageAnswers;
     QList<std::optional<QString>> inputAnswers;
     QStringList fileAnswers;  // for open and save dialogs, in order
+    QList<std::optional<QString>> fontAnswers;
 
     Answer message(QWidget *, const QString &title, const QString &text, Buttons buttons, Icon icon,
                    Answer) override
     {
-        asked.append({QStringLiteral("message"), title, text, buttons, icon, {}});
+        asked.append({QStringLiteral("message"), title, text, buttons, icon, {}, false, {}});
         if (messageAnswers.isEmpty()) {
             ++unanswered;
             return buttons == Buttons::Ok ? Answer::Ok : buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
@@ -49,12 +52,24 @@ public:
     std::optional<QString> input(QWidget *, const QString &title, const QString &prompt,
                                  const QString &) override
     {
-        asked.append({QStringLiteral("input"), title, prompt, Buttons::OkCancel, Icon::None, {}});
+        asked.append({QStringLiteral("input"), title, prompt, Buttons::OkCancel, Icon::None, {}, false, {}});
         if (inputAnswers.isEmpty()) {
             ++unanswered;
             return std::nullopt;
         }
         return inputAnswers.takeFirst();
+    }
+
+    std::optional<QString> fontFamily(QWidget *, const QString &title, const QString &current,
+                                      bool fixedPitchOnly, const QStringList &allowed) override
+    {
+        asked.append({QStringLiteral("font"), title, current, Buttons::OkCancel, Icon::None, {},
+                      fixedPitchOnly, allowed});
+        if (fontAnswers.isEmpty()) {
+            ++unanswered;
+            return std::nullopt;
+        }
+        return fontAnswers.takeFirst();
     }
 
     QString openFile(QWidget *, const QString &title, const QString &folder, const QString &fileName,
@@ -83,7 +98,7 @@ public:
 private:
     QString file(const QString &kind, const QString &title, const QString &folder, const QString &fileName)
     {
-        asked.append({kind, title, fileName, Buttons::OkCancel, Icon::None, folder});
+        asked.append({kind, title, fileName, Buttons::OkCancel, Icon::None, folder, false, {}});
         if (fileAnswers.isEmpty()) {
             ++unanswered;
             return {};

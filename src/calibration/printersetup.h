@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QDialog>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+
+class MainWindow;
+class QLabel;
+class SettingsStore;
+
+// What the printer setup needs of the program's printer.
+struct PrinterSetupHooks
+{
+    std::function<QString()> printerName;
+    std::function<void()> changePrinter;
+    // The font families the printer (or the PDF writer) can print with.
+    std::function<QStringList()> fontFamilies;
+};
+
+// The main window's printer.
+PrinterSetupHooks MainWindowPrinterSetupHooks(MainWindow &main);
+
+// The printer in use and the three font names of printed output: gage
+// labels, gage annotations and reports. OK writes the fonts to the settings
+// store at once; the printer chosen here stays chosen however the dialog is
+// left.
+class PrnSetupForm : public QDialog
+{
+    Q_OBJECT
+
+public:
+    PrnSetupForm(PrinterSetupHooks hooks, SettingsStore &store, QWidget *parent = nullptr);
+
+    // The working font names: labels, annotations, reports.
+    QString fontName(int i) const;
+
+    // What a close from the window's close box does: true when the window may
+    // close (nothing changed, or the user agreed to discard the changes).
+    bool userCloseRequested();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void fill();
+    void changeFont(int i);
+    void accept() override;
+
+    PrinterSetupHooks m_hooks;
+    SettingsStore &m_store;
+    QLabel *m_printerLabel = nullptr;
+    std::array<QLabel *, 3> m_fontLabels{};
+};

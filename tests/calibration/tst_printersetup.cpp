@@ -1,0 +1,218 @@
+#include "testsupport.h"
+
+#include "support/scripteddialogs.h"
+
+#include "calibration/printersetup.h"
+#include "shell/appsettings.h"
+#include "shell/settingsstore.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+class TestPrinterSetup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { PinTestLocale(); }
+    void init();
+    void cleanup();
+
+    void showsTheSettingsAndThePrinter();
+    void fontDialogOffersThePrintersFonts_data();
+    void fontDialogOffersThePrintersFonts();
+    void okWritesTheFontKeys();
+    void cancelChangesNothingButKeepsThePrinter();
+    void closeBoxAsksOnlyAfterAChange();
+
+private:
+    PrinterSetupHooks hooks();
+    QPushButton *button(PrnSetupForm &form, const QString &name);
+    QString stored(const QString &key, bool *present = nullptr) const;
+
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<SettingsStore> store;
+    std::unique_ptr<ScriptedDialogs> scripted;
+    QString printerName;
+    int printerChanges = 0;
+    const QStringList families{QStringLiteral("Arial"), QStringLiteral("Courier New"),
+                               QStringLiteral("Times New Roman")};
+};
+
+void TestPrinterSetup::init()
+{
+    AppSettings = ApplicationSettings();
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
+    store = std::make_unique<SettingsStore>(dir->filePath(QStringLiteral("settings.ini")));
+    scripted = std::make_unique<ScriptedDialogs>();
+    printerName = QStringLiteral("Test Printer");
+    printerChanges = 0;
+}
+
+void TestPrinterSetup::cleanup()
+{
+    scripted.reset();
+    store.reset();
+    dir.reset();
+    AppSettings = ApplicationSettings();
+}
+
+PrinterSetupHooks TestPrinterSetup::hooks()
+{
+    PrinterSetupHooks h;
+    h.printerName = [this] { return printerName; };
+    h.changePrinter = [this] {
+        ++printerChanges;
+        printerName = QStringLiteral("Other Printer");
+    };
+    h.fontFamilies = [this] { return families; };
+    return h;
+}
+
+QPushButton *TestPrinterSetup::button(PrnSetupForm &form, const QString &name)
+{
+    auto *b = form.findChild<QPushButton *>(name);
+    return b;
+}
+
+QString TestPrinterSetup::stored(const QString &key, bool *present) const
+{
+    if (present)
+        *present = false;
+    for (const auto &entry : store->readAll()) {
+        if (entry.first == key) {
+            if (present)
+                *present = true;
+            return entry.second;
+        }
+    }
+    return {};
+}
+
+void TestPrinterSetup::showsTheSettingsAndThePrinter()
+{
+    AppSettings.GageNotesFont = QStringLiteral("Times New Roman");
+    PrnSetupForm form(hooks(), *store);
+    form.show();
+    QCOMPARE(form.windowTitle(), QStringLiteral("Printer Setup"));
+    QCOMPARE(form.findChild<QLabel *>(QStringLiteral("PrinterLabel"))->text(),
+             QStringLiteral("Test Printer"));
+    QCOMPARE(form.findChild<QLabel *>(QStringLiteral("FontLabel0"))->text(), QStringLiteral("Arial"));
+    QCOMPARE(form.findChild<QLabel *>(QStringLiteral("FontLabel1"))->text(),
+             QStringLiteral("Times New Roman"));
+    QCOMPARE(form.findChild<QLabel *>(QStringLiteral("FontLabel2"))->text(),
+             QStringLiteral("Courier New"));
+}
+
+void TestPrinterSetup::fontDialogOffersThePrintersFonts_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<bool>("fixedPitchOnly");
+    QTest::addColumn<std::optional<QString>>("answer");
+    QTest::addColumn<QString>("shown");
+
+    const std::optional<QString> cancelled;
+    QTest::newRow("labels") << 0 << "Arial" << false << std::optional<QString>("Times New Roman")
+                            << "Times New Roman";
+    QTest::newRow("annotations") << 1 << "Arial" << false << std::optional<QString>("Courier New")
+                                 << "Courier New";
+    QTest::newRow("reports, fixed pitch") << 2 << "Courier New" << true
+                                          << std::optional<QString>("Courier New") << "Courier New";
+    QTest::newRow("cancelled") << 0 << "Arial" << false << cancelled << "Arial";
+    QTest::newRow("empty choice") << 1 << "Arial" << false << std::optional<QString>("") << "Arial";
+}
+
+void TestPrinterSetup::fontDialogOffersThePrintersFonts()
+{
+    QFETCH(int, row);
+    QFETCH(QString, current);
+    QFETCH(bool, fixedPitchOnly);
+    QFETCH(std::optional<QString>, answer);
+    QFETCH(QString, shown);
+
+    PrnSetupForm form(hooks(), *store);
+    form.show();
+    scripted->fontAnswers << answer;
+    button(form, QStringLiteral("CmdFontChange%1").arg(row))->click();
+    QCOMPARE(scripted->asked.size(), 1);
+    QCOMPARE(scripted->asked[0].kind, QStringLiteral("font"));
+    QCOMPARE(scripted->asked[0].text, current);
+    QCOMPARE(scripted->asked[0].fixedPitchOnly, fixedPitchOnly);
+    QCOMPARE(scripted->asked[0].choices, families);
+    QCOMPARE(form.fontName(row), shown);
+}
+
+void TestPrinterSetup::okWritesTheFontKeys()
+{
+    QVERIFY(store->save(QStringLiteral("GaugeLabelsFont"), QStringLiteral("Arial")).ok);
+    QVERIFY(store->save(QStringLiteral("GaugeNotesFont"), QStringLiteral("Arial")).ok);
+    PrnSetupForm form(hooks(), *store);
+    form.show();
+    scripted->fontAnswers << QStringLiteral("Times New Roman");
+    button(form, QStringLiteral("CmdFontChange0"))->click();
+    button(form, QStringLiteral("CmdOK"))->click();
+
+    QVERIFY(form.isHidden());
+    QCOMPARE(AppSettings.GageLabelsFont, QStringLiteral("Times New Roman"));
+    QCOMPARE(stored(QStringLiteral("GageLabelsFont")), QStringLiteral("Times New Roman"));
+    QCOMPARE(stored(QStringLiteral("GageNotesFont")), QStringLiteral("Arial"));
+    QCOMPARE(stored(QStringLiteral("ReportsFont")), QStringLiteral("Courier New"));
+    bool present = true;
+    stored(QStringLiteral("GaugeLabelsFont"), &present);
+    QVERIFY(!present);
+    stored(QStringLiteral("GaugeNotesFont"), &present);
+    QVERIFY(!present);
+    QCOMPARE(scripted->asked.size(), 1);
+}
+
+void TestPrinterSetup::cancelChangesNothingButKeepsThePrinter()
+{
+    PrnSetupForm form(hooks(), *store);
+    form.show();
+    button(form, QStringLiteral("CmdChangePrinter"))->click();
+    QCOMPARE(printerChanges, 1);
+    QCOMPARE(form.findChild<QLabel *>(QStringLiteral("PrinterLabel"))->text(),
+             QStringLiteral("Other Printer"));
+    scripted->fontAnswers << QStringLiteral("Times New Roman");
+    button(form, QStringLiteral("CmdFontChange2"))->click();
+    button(form, QStringLiteral("CmdCancel"))->click();
+
+    QVERIFY(form.isHidden());
+    QCOMPARE(AppSettings.ReportsFont, QStringLiteral("Courier New"));
+    QVERIFY(store->readAll().isEmpty());
+    QCOMPARE(scripted->asked.size(), 1);  // the font dialog only
+
+    // The next showing starts again from the settings, on the new printer.
+    form.show();
+    QCOMPARE(form.fontName(2), QStringLiteral("Courier New"));
+    QCOMPARE(form.findChild<QLabel *>(QStringLiteral("PrinterLabel"))->text(),
+             QStringLiteral("Other Printer"));
+}
+
+void TestPrinterSetup::closeBoxAsksOnlyAfterAChange()
+{
+    PrnSetupForm form(hooks(), *store);
+    form.show();
+    QVERIFY(form.userCloseRequested());
+    QVERIFY(scripted->asked.isEmpty());
+
+    scripted->fontAnswers << QStringLiteral("Times New Roman");
+    button(form, QStringLiteral("CmdFontChange1"))->click();
+    scripted->messageAnswers << UserDialogs::Answer::No << UserDialogs::Answer::Yes;
+    QVERIFY(!form.userCloseRequested());
+    QCOMPARE(scripted->asked.size(), 2);
+    QCOMPARE(scripted->asked[1].text, QStringLiteral("Do you want to discard your changes?"));
+    QCOMPARE(scripted->asked[1].buttons, UserDialogs::Buttons::YesNo);
+    QVERIFY(form.userCloseRequested());
+    QCOMPARE(AppSettings.GageNotesFont, QStringLiteral("Arial"));
+    QVERIFY(store->readAll().isEmpty());
+}
+
+QTEST_MAIN(TestPrinterSetup)
+#include "tst_printersetup.moc"

@@ -402,9 +402,8 @@ void GageWindow::Private::setupControls()
     connect(decimalsSpin.down, &QToolButton::clicked, this, [this] { DecSpin(false); });
 
     // The buttons below the tabs. Each tab shows its own set once it has been
-    // chosen. The calibrations are not available yet, so their buttons stay
-    // disabled. "Print to Disk"
-    // shows only where the calibration buttons do not, so it shares their room.
+    // chosen. "Print to Disk" shows only where the calibration buttons do not,
+    // so it shares their room.
     const auto place = [&](QPushButton *b, double left, double width) {
         b->setGeometry(TwipsToRect(left, 5760, width, 420, q));
     };

@@ -986,8 +986,9 @@ bool GageWindow::Private::OpenReportFile(QString &path, bool &append)
     return true;
 }
 
-// Printing is there on both tabs and Print to Disk on the rating table tab;
-// the calibrations are not, so their buttons stay disabled.
+// Printing is there on both tabs and Print to Disk on the rating table tab.
+// The setup and calibration dialogs work on the main window's printer and
+// settings store, so a window without one leaves their buttons disabled.
 void GageWindow::Private::enablePrintButtons()
 {
     cmdPrint->setEnabled(true);

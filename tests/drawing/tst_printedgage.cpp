@@ -1,6 +1,7 @@
 #include "drawing/printedgage.h"
 #include "drawing/printtarget.h"
 #include "layoutfile/gagfile.h"
+#include "support/pdfmeasure.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -22,14 +23,6 @@ struct Run
     int exitCode = -1;
     QString out;
     QString err;
-};
-
-// A dark stretch of one pixel column: its centre and its thickness, both from
-// the grey levels, so that anti-aliased edges count by their coverage.
-struct Stripe
-{
-    double centreMm;  // from the top of the sheet
-    double thicknessMm;
 };
 
 // A gage in centimetres and litres per second whose row i (from 1) has head
@@ -83,79 +76,9 @@ private:
                 QString::fromUtf8(process.readAllStandardError())};
     }
 
-    // One page of a PDF rendered by poppler, cropped to a strip: a column
-    // [xMm, xMm + widthMm) over the whole height, or a row when rowMm is given.
     QImage render(const QString &pdf, int page, int dpi, double xMm, double widthMm, double rowMm = -1)
     {
-        const double dpmm = dpi / 25.4;
-        const QString prefix = path(QStringLiteral("render"));
-        QStringList arguments = {"-gray", "-r", QString::number(dpi), "-f", QString::number(page),
-                                 "-l", QString::number(page), "-singlefile"};
-        if (rowMm < 0) {
-            arguments << "-x" << QString::number(qRound(xMm * dpmm)) << "-W"
-                      << QString::number(std::max(1L, std::lround(widthMm * dpmm)));
-        } else {
-            arguments << "-y" << QString::number(qRound(rowMm * dpmm)) << "-H" << "3";
-        }
-        arguments << pdf << prefix;
-        QFile::remove(prefix + QStringLiteral(".pgm"));
-        const int status = QProcess::execute(QStringLiteral("pdftoppm"), arguments);
-        if (status != 0)
-            return {};
-        return QImage(prefix + QStringLiteral(".pgm"));
-    }
-
-    // The dark stretches down the middle column of a column strip.
-    static QList<Stripe> stripesDown(const QImage &image, double dpmm)
-    {
-        QList<Stripe> stripes;
-        const int x = image.width() / 2;
-        double coverage = 0;
-        double moment = 0;
-        for (int y = 0; y <= image.height(); ++y) {
-            const double dark = y < image.height() ? 1.0 - qGray(image.pixel(x, y)) / 255.0 : 0;
-            if (dark > 0.02) {
-                coverage += dark;
-                moment += dark * (y + 0.5);
-            } else if (coverage > 0) {
-                stripes.append({moment / coverage / dpmm, coverage / dpmm});
-                coverage = moment = 0;
-            }
-        }
-        return stripes;
-    }
-
-    // The first dark stretch along the middle row of a row strip, from the left.
-    static double firstStripeAcross(const QImage &image, double dpmm)
-    {
-        const int y = image.height() / 2;
-        double coverage = 0;
-        double moment = 0;
-        for (int x = 0; x < image.width(); ++x) {
-            const double dark = 1.0 - qGray(image.pixel(x, y)) / 255.0;
-            if (dark > 0.02) {
-                coverage += dark;
-                moment += dark * (x + 0.5);
-            } else if (coverage > 0) {
-                break;
-            }
-        }
-        return coverage > 0 ? moment / coverage / dpmm : -1;
-    }
-
-    QString pageText(const QString &pdf, int page)
-    {
-        QProcess process;
-        process.start(QStringLiteral("pdftotext"), {"-f", QString::number(page), "-l", QString::number(page),
-                                                    pdf, QStringLiteral("-")});
-        process.waitForFinished(30000);
-        return QString::fromUtf8(process.readAllStandardOutput());
-    }
-
-    static bool hasPoppler()
-    {
-        return !QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty()
-               && !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
+        return RenderPdfStrip(pdf, page, dpi, path(QStringLiteral("render")), xMm, widthMm, rowMm);
     }
 
     // Files in the test folder whose names start with prefix.
@@ -169,7 +92,7 @@ private slots:
     {
         PinTestLocale();
         QVERIFY(m_dir.isValid());
-        if (!hasPoppler())
+        if (!HasPoppler())
             QFAIL("pdftoppm and pdftotext (poppler-utils) are needed: run scripts/ensure-deps");
     }
 
@@ -216,7 +139,7 @@ private slots:
         const int dpi = 1200;
         const QImage strip = render(pdf, 1, dpi, column, 0.2);
         QVERIFY(!strip.isNull());
-        QList<Stripe> stripes = stripesDown(strip, dpi / 25.4);
+        QList<Stripe> stripes = StripesDown(strip, dpi / 25.4);
 
         // From the bottom: the 2 mm baseline, then the ticks upward.
         std::reverse(stripes.begin(), stripes.end());
@@ -259,7 +182,7 @@ private slots:
 
             // The alignment marks: the bottom one at the page start, the top
             // one a page step above, where the next page's bottom mark is.
-            const QList<Stripe> marks = stripesDown(render(pdf, page, dpi, leftEdge + 3.0, 0.1), dpmm);
+            const QList<Stripe> marks = StripesDown(render(pdf, page, dpi, leftEdge + 3.0, 0.1), dpmm);
             QCOMPARE(marks.size(), 4);  // frame top, top mark, bottom mark, frame bottom
             QVERIFY2(std::fabs(marks.at(0).centreMm - topEdge) < 0.1, qPrintable(where));
             QVERIFY2(std::fabs(marks.at(3).centreMm - bottomEdge) < 0.1, qPrintable(where));
@@ -279,7 +202,7 @@ private slots:
             QList<double> measured;
             const double lowest = page == 1 ? bottomMark - 2.5 : bottomEdge - 0.5;  // above the baseline
             const double highest = std::max(topEdge + 0.5, bottomMark - (lastDistance - start) - 1);
-            const QList<Stripe> ticks = stripesDown(render(pdf, page, dpi, spine - 1.5 - 1.5, 0.1), dpmm);
+            const QList<Stripe> ticks = StripesDown(render(pdf, page, dpi, spine - 1.5 - 1.5, 0.1), dpmm);
             for (const Stripe &tick : ticks) {
                 if (tick.centreMm < lowest && tick.centreMm > highest)
                     measured << bottomMark - tick.centreMm;
@@ -293,12 +216,14 @@ private slots:
             }
 
             // Frames alternate: on the left edge on odd pages, 2 mm inside on even ones.
-            const double frameX = firstStripeAcross(render(pdf, page, dpi, 0, 0, top + 120), dpmm);
+            const QList<Stripe> across = StripesAcross(render(pdf, page, dpi, 0, 0, top + 120), dpmm);
+            QVERIFY2(!across.isEmpty(), qPrintable(where));
+            const double frameX = across.first().centreMm;
             const double expectedFrame = page % 2 == 1 ? leftEdge : leftEdge + 2;
             QVERIFY2(std::fabs(frameX - expectedFrame) < 0.1,
                      qPrintable(QStringLiteral("%1: frame at %2 mm").arg(where).arg(frameX)));
 
-            const QString text = pageText(pdf, page);
+            const QString text = PdfPageText(pdf, page);
             QVERIFY2(text.contains(QStringLiteral("longgage.gag (Page %1)").arg(page)), qPrintable(text));
             // The bottom notes on page 1, the unit label and top notes on the last.
             QCOMPARE(text.contains(QLatin1String("Gage shows discharge in liters/s")), page == 1);

@@ -429,7 +429,7 @@ private slots:
     }
 
     // Print works on both tabs (the report on the rating tab); the
-    // calibrations are not there yet.
+    // calibrations need the main window, which this host is not.
     void printOnBothTabs()
     {
         auto window = plotWindow();

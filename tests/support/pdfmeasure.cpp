@@ -1,0 +1,86 @@
+#include "support/pdfmeasure.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Darkness of a grey pixel, 0 for white to 1 for black; faint specks below
+// 2 % do not count.
+double darkness(QRgb pixel)
+{
+    const double dark = 1.0 - qGray(pixel) / 255.0;
+    return dark > 0.02 ? dark : 0;
+}
+
+template <typename DarknessAt>
+QList<Stripe> stripesAlong(int length, double dotsPerMm, DarknessAt darknessAt)
+{
+    QList<Stripe> stripes;
+    double coverage = 0;
+    double moment = 0;
+    for (int i = 0; i <= length; ++i) {
+        const double dark = i < length ? darknessAt(i) : 0;
+        if (dark > 0) {
+            coverage += dark;
+            moment += dark * (i + 0.5);
+        } else if (coverage > 0) {
+            stripes.append({moment / coverage / dotsPerMm, coverage / dotsPerMm});
+            coverage = moment = 0;
+        }
+    }
+    return stripes;
+}
+
+} // namespace
+
+bool HasPoppler()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty()
+           && !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
+}
+
+QImage RenderPdfStrip(const QString &pdf, int page, int dpi, const QString &scratchPrefix, double xMm,
+                      double widthMm, double rowMm)
+{
+    const double dpmm = dpi / 25.4;
+    QStringList arguments = {"-gray", "-r", QString::number(dpi), "-f", QString::number(page),
+                             "-l", QString::number(page), "-singlefile"};
+    if (rowMm < 0) {
+        arguments << "-x" << QString::number(qRound(xMm * dpmm)) << "-W"
+                  << QString::number(std::max(1L, std::lround(widthMm * dpmm)));
+    } else {
+        arguments << "-y" << QString::number(qRound(rowMm * dpmm)) << "-H" << "3";
+    }
+    arguments << pdf << scratchPrefix;
+    const QString picture = scratchPrefix + QStringLiteral(".pgm");
+    QFile::remove(picture);
+    if (QProcess::execute(QStringLiteral("pdftoppm"), arguments) != 0)
+        return {};
+    return QImage(picture);
+}
+
+QList<Stripe> StripesDown(const QImage &image, double dotsPerMm)
+{
+    const int x = image.width() / 2;
+    return stripesAlong(image.height(), dotsPerMm, [&](int y) { return darkness(image.pixel(x, y)); });
+}
+
+QList<Stripe> StripesAcross(const QImage &image, double dotsPerMm)
+{
+    const int y = image.height() / 2;
+    return stripesAlong(image.width(), dotsPerMm, [&](int x) { return darkness(image.pixel(x, y)); });
+}
+
+QString PdfPageText(const QString &pdf, int page)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"),
+                  {"-f", QString::number(page), "-l", QString::number(page), pdf, QStringLiteral("-")});
+    process.waitForFinished(30000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}

@@ -307,9 +307,14 @@ Status OpenGAGFile(GageDesign &gage, const QString &filespec)
                 continue;
             if (gage.LF == 0)
                 return Status::failure(HeadUnitsNotRecognizedMessage());
+            // The zero test again in metres: a head so small that it vanishes
+            // there would be saved as 0 and dropped at the next reading.
+            const float metres = head / gage.LF;
+            if (metres == 0)
+                continue;
             if (rows.size() == MaxRatingRows)
                 return Status::failure(tooManyRowsMessage());
-            rows.append({head / gage.LF, discharge});
+            rows.append({metres, discharge});
         }
     }
 

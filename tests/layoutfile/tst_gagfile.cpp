@@ -298,6 +298,22 @@ private slots:
         QCOMPARE(read, expected);
     }
 
+    // A head that is not zero as written but vanishes in metres (1E-45 cm
+    // underflows) is dropped like a zero head, so that saving and reading
+    // the gage again gives the same table.
+    void headVanishingInMetresIsDropped()
+    {
+        GageDesign gage;
+        QVERIFY(OpenGAGFile(gage, writeFile(layoutWith("Head units\tcm\r\n", "1E-45\t62\r\n5\t1\r\n"))).ok);
+        QCOMPARE(gage.rating.size(), 1);
+        QCOMPARE(gage.rating[0].Q, 1.0f);
+        gage.Filename = freshPath();
+        QVERIFY(SaveGAGFile(gage).ok);
+        GageDesign again;
+        QVERIFY(OpenGAGFile(again, gage.Filename).ok);
+        QCOMPARE(again.rating.size(), gage.rating.size());
+    }
+
     void readsEveryLineEnd_data()
     {
         QTest::addColumn<QByteArray>("lineEnd");

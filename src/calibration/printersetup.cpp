@@ -72,9 +72,10 @@ PrnSetupForm::PrnSetupForm(PrinterSetupHooks hooks, SettingsStore &store, QWidge
         auto *caption = new QLabel(captions[i], frame);
         caption->setObjectName(QStringLiteral("Label1_%1").arg(i));
         caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        caption->setGeometry(TwipsToRect(60, top, 2200, 400));
+        // Wide enough for "Reports, Rating Tables, etc." in the usual UI fonts.
+        caption->setGeometry(TwipsToRect(60, top, 2700, 400));
         m_fontLabels[size_t(i)] = BorderedLabel(QStringLiteral("FontLabel%1").arg(i), frame);
-        m_fontLabels[size_t(i)]->setGeometry(TwipsToRect(2340, top, 2500, 400));
+        m_fontLabels[size_t(i)]->setGeometry(TwipsToRect(2820, top, 2060, 400));
         auto *change = new QPushButton(buttons[i], frame);
         change->setObjectName(QStringLiteral("CmdFontChange%1").arg(i));
         change->setGeometry(TwipsToRect(4960, top, 1560, 400));

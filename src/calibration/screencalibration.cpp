@@ -57,6 +57,18 @@ private:
     const qint16 &m_size;
 };
 
+// A word-wrapping label whose text runs past its height with the usual UI
+// font (large fonts, high DPI) gets a smaller font, so none of it is cut off.
+void ShrinkFontToFit(QLabel *label)
+{
+    constexpr double SmallestPointSize = 6;
+    QFont font = label->font();
+    while (label->heightForWidth(label->width()) > label->height() && font.pointSizeF() > SmallestPointSize) {
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+        label->setFont(font);
+    }
+}
+
 } // namespace
 
 CalibrateForm::CalibrateForm(SettingsStore &store, QWidget *parent)
@@ -82,7 +94,9 @@ CalibrateForm::CalibrateForm(SettingsStore &store, QWidget *parent)
         "To obtain the most realistic screen representation of the relative size of text on "
         "printed wall gages, adjust the text below so that the \"8\" fills the blue box, then "
         "press OK.  THIS DOES NOT AFFECT THE ACTUAL SIZE OF TEXT ON THE PRINTED GAGE."));
-    label1->setGeometry(TwipsToRect(60, 60, 3660, 1380));
+    label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label1->setGeometry(TwipsToRect(60, 40, 3660, 1420));
+    ShrinkFontToFit(label1);
 
     auto *frame = new QFrame(this);
     frame->setFrameShape(QFrame::Box);

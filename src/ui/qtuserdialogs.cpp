@@ -2,8 +2,11 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFont>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 
 namespace {
@@ -73,11 +76,17 @@ UserDialogs::Answer QtUserDialogs::message(QWidget *parent, const QString &title
 std::optional<QString> QtUserDialogs::input(QWidget *parent, const QString &title,
                                             const QString &prompt, const QString &defaultText)
 {
-    bool ok = false;
-    const QString text = QInputDialog::getText(parent, title, prompt, QLineEdit::Normal, defaultText, &ok);
-    if (!ok)
+    QInputDialog dialog(parent);
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(defaultText);
+    // A long prompt wraps instead of stretching the box across the screen.
+    if (auto *label = dialog.findChild<QLabel *>())
+        label->setWordWrap(true);
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return text;
+    return dialog.textValue();
 }
 
 QString QtUserDialogs::openFile(QWidget *parent, const QString &title, const QString &folder,
@@ -95,26 +104,51 @@ QString QtUserDialogs::saveFile(QWidget *parent, const QString &title, const QSt
     return QFileDialog::getSaveFileName(parent, title, startPath(folder, fileName), filter, nullptr, options);
 }
 
+FontChoices FontChoicesFor(const QString &current, bool fixedPitchOnly, const QStringList &allowed)
+{
+    const auto suitable = [fixedPitchOnly](const QString &family) {
+        return QFontDatabase::isScalable(family) && (!fixedPitchOnly || QFontDatabase::isFixedPitch(family));
+    };
+    FontChoices choices;
+    for (const QString &family : allowed) {
+        if (suitable(family))
+            choices.families.append(family);
+    }
+    choices.families.removeDuplicates();
+    choices.families.sort(Qt::CaseInsensitive);
+    if (choices.families.isEmpty() || current.isEmpty())
+        return choices;
+
+    const int listed = int(choices.families.indexOf(current));
+    if (listed >= 0) {
+        choices.selected = listed;
+        return choices;
+    }
+    // A name the font system substitutes, e.g. "Courier New" for a
+    // metric-compatible family installed under another name. A name it does
+    // not know at all falls back to the same family as nonsense does.
+    const QString resolved = QFontInfo(QFont(current)).family();
+    const QString fallback = QFontInfo(QFont(QStringLiteral("No Such Family \u0001"))).family();
+    if (resolved != fallback && choices.families.contains(resolved)) {
+        choices.families.prepend(current);
+        choices.selected = 0;
+    }
+    return choices;
+}
+
 std::optional<QString> QtUserDialogs::fontFamily(QWidget *parent, const QString &title,
                                                  const QString &current, bool fixedPitchOnly,
                                                  const QStringList &allowed)
 {
-    QStringList families;
-    for (const QString &family : allowed) {
-        if (QFontDatabase::isScalable(family)
-            && (!fixedPitchOnly || QFontDatabase::isFixedPitch(family)))
-            families.append(family);
-    }
-    families.removeDuplicates();
-    families.sort(Qt::CaseInsensitive);
-    if (families.isEmpty()) {
+    const FontChoices choices = FontChoicesFor(current, fixedPitchOnly, allowed);
+    if (choices.families.isEmpty()) {
         message(parent, title, QStringLiteral("No suitable font is available for this printer."),
                 Buttons::Ok, Icon::Warning, Answer::Ok);
         return std::nullopt;
     }
     bool ok = false;
-    const QString chosen = QInputDialog::getItem(parent, title, QStringLiteral("&Font:"), families,
-                                                 qMax(0, int(families.indexOf(current))), false, &ok);
+    const QString chosen = QInputDialog::getItem(parent, title, QStringLiteral("&Font:"), choices.families,
+                                                 choices.selected, false, &ok);
     if (!ok)
         return std::nullopt;
     return chosen;

@@ -2,6 +2,20 @@
 
 #include "ui/userdialogs.h"
 
+#include <QStringList>
+
+// What the font chooser offers: the allowed families that are scalable (and
+// fixed pitch when asked), sorted, with the one to select first. A current
+// name that is not a family itself but stands for an allowed one (a font
+// alias such as "Arial") is offered too, at the top, so that OK without a
+// change keeps the name; otherwise the first entry is selected.
+struct FontChoices
+{
+    QStringList families;
+    int selected = 0;
+};
+FontChoices FontChoicesFor(const QString &current, bool fixedPitchOnly, const QStringList &allowed);
+
 // The program's dialogs: QMessageBox, QInputDialog and QFileDialog.
 class QtUserDialogs : public UserDialogs
 {

@@ -5,7 +5,9 @@
 #include "calibration/printersetup.h"
 #include "shell/appsettings.h"
 #include "shell/settingsstore.h"
+#include "ui/qtuserdialogs.h"
 
+#include <QFontDatabase>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -25,6 +27,8 @@ private slots:
     void showsTheSettingsAndThePrinter();
     void fontDialogOffersThePrintersFonts_data();
     void fontDialogOffersThePrintersFonts();
+    void fontChoicesSelectTheCurrentFont_data();
+    void fontChoicesSelectTheCurrentFont();
     void okWritesTheFontKeys();
     void cancelChangesNothingButKeepsThePrinter();
     void closeBoxAsksOnlyAfterAChange();
@@ -146,6 +150,45 @@ void TestPrinterSetup::fontDialogOffersThePrintersFonts()
     QCOMPARE(scripted->asked[0].fixedPitchOnly, fixedPitchOnly);
     QCOMPARE(scripted->asked[0].choices, families);
     QCOMPARE(form.fontName(row), shown);
+}
+
+void TestPrinterSetup::fontChoicesSelectTheCurrentFont_data()
+{
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<bool>("fixedPitchOnly");
+    QTest::addColumn<QStringList>("families");
+    QTest::addColumn<int>("selected");
+
+    const QStringList liberation{QStringLiteral("Liberation Mono"), QStringLiteral("Liberation Sans"),
+                                 QStringLiteral("Liberation Serif")};
+    QTest::newRow("a listed family") << "Liberation Serif" << false << liberation << 2;
+    // The names the program starts with stand for the metric-compatible
+    // families: offered as they are, so OK keeps them.
+    QTest::newRow("an alias") << "Arial" << false << QStringList{"Arial"} + liberation << 0;
+    QTest::newRow("a fixed-pitch alias") << "Courier New" << true
+                                         << QStringList{"Courier New", "Liberation Mono"} << 0;
+    QTest::newRow("an unknown name") << "No Such Font At All" << false << liberation << 0;
+    QTest::newRow("fixed pitch only") << "Liberation Sans" << true << QStringList{"Liberation Mono"} << 0;
+}
+
+// The font chooser starts on the font in use rather than on the first
+// family, so that OK alone never changes it.
+void TestPrinterSetup::fontChoicesSelectTheCurrentFont()
+{
+    QFETCH(QString, current);
+    QFETCH(bool, fixedPitchOnly);
+    QFETCH(QStringList, families);
+    QFETCH(int, selected);
+    const QStringList installed = QFontDatabase::families();
+    for (const char *needed : {"Liberation Mono", "Liberation Sans", "Liberation Serif"}) {
+        if (!installed.contains(QLatin1String(needed)))
+            QFAIL("the Liberation fonts (fonts-liberation) are needed: run scripts/ensure-deps");
+    }
+    const QStringList allowed{QStringLiteral("Liberation Serif"), QStringLiteral("Liberation Sans"),
+                              QStringLiteral("Liberation Mono"), QStringLiteral("Liberation Sans")};
+    const FontChoices choices = FontChoicesFor(current, fixedPitchOnly, allowed);
+    QCOMPARE(choices.families, families);
+    QCOMPARE(choices.selected, selected);
 }
 
 void TestPrinterSetup::okWritesTheFontKeys()

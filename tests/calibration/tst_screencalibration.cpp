@@ -6,6 +6,8 @@
 #include "shell/appsettings.h"
 #include "shell/settingsstore.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,6 +30,8 @@ private slots:
     void closeBoxAsksOnlyAfterAChange_data();
     void closeBoxAsksOnlyAfterAChange();
     void smallerStopsAtTheSmallestDrawableSize();
+    void noteShowsWholeWithALargeFont_data();
+    void noteShowsWholeWithALargeFont();
 
 private:
     void click(CalibrateForm &form, const char *name, int times = 1);
@@ -164,6 +168,33 @@ void TestScreenCalibration::smallerStopsAtTheSmallestDrawableSize()
     click(form, "CmdSizeText1", 5);
     QCOMPARE(form.trialTextSize(), CalibrateForm::SmallestTextSize);
     form.grab(); // draws the sample at that size
+}
+
+void TestScreenCalibration::noteShowsWholeWithALargeFont_data()
+{
+    QTest::addColumn<double>("pointSize");
+    QTest::newRow("9 pt") << 9.0;
+    QTest::newRow("14 pt") << 14.0;
+}
+
+// The note above the sample is cut to the box it was designed for; a larger
+// font must not push its first or last line out of sight.
+void TestScreenCalibration::noteShowsWholeWithALargeFont()
+{
+    QFETCH(double, pointSize);
+    const QFont before = QApplication::font();
+    QFont large = before;
+    large.setPointSizeF(pointSize);
+    QApplication::setFont(large);
+    {
+        CalibrateForm form(*store);
+        form.show();
+        auto *note = form.findChild<QLabel *>(QStringLiteral("Label1"));
+        QVERIFY(note);
+        QVERIFY2(note->heightForWidth(note->width()) <= note->height(),
+                 qPrintable(QStringLiteral("%1 px of text in %2 px").arg(note->heightForWidth(note->width())).arg(note->height())));
+    }
+    QApplication::setFont(before);
 }
 
 QTEST_MAIN(TestScreenCalibration)

@@ -68,9 +68,18 @@ bool parsePlainNumber(QStringView token, float &value)
 QString DecodeText(const QByteArray &bytes)
 {
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    const QString text = utf8(bytes);
-    // The decoder has already dropped a byte order mark at the start.
-    return utf8.hasError() ? decodeCp1252(bytes) : text;
+    QString text = utf8(bytes);
+    if (utf8.hasError())
+        return decodeCp1252(bytes);
+    // The decoder drops one byte order mark at the start; files saved twice
+    // by some editors carry more. All of them go, so that every reader sees
+    // the first line as it was meant and a file written back (without a
+    // mark) reads the same.
+    qsizetype marks = 0;
+    while (marks < text.size() && text.at(marks) == QChar::ByteOrderMark)
+        ++marks;
+    text.remove(0, marks);
+    return text;
 }
 
 Status ReadTextFile(const QString &path, QString &text)

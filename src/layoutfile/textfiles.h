@@ -9,8 +9,8 @@
 // far smaller.
 constexpr qint64 MaxTextFileBytes = 16 * 1024 * 1024;
 
-// Reads a whole text file: UTF-8 when it is valid UTF-8 (a BOM is dropped),
-// otherwise Windows-1252.
+// Reads a whole text file: UTF-8 when it is valid UTF-8 (byte order marks at
+// the start are dropped), otherwise Windows-1252.
 Status ReadTextFile(const QString &path, QString &text);
 
 QString DecodeText(const QByteArray &bytes);

@@ -17,14 +17,12 @@ namespace {
 void CheckDecodeText(const QByteArray &bytes)
 {
     const QString text = DecodeText(bytes);
-    // Valid UTF-8 comes back unchanged but for the BOM (Qt's decoder drops
-    // one, and DecodeText a second); anything else is one character a byte.
+    // Valid UTF-8 comes back unchanged but for the byte order marks at the
+    // start, which all go; anything else is one character a byte.
+    FUZZ_CHECK(!text.startsWith(QChar::ByteOrderMark));
     QByteArray utf8 = bytes;
-    for (int bom = 0; bom < 2 && utf8.startsWith("\xEF\xBB\xBF"); ++bom) {
-        if (text.toUtf8() == utf8)
-            return;
+    while (utf8.startsWith("\xEF\xBB\xBF"))
         utf8.remove(0, 3);
-    }
     if (text.toUtf8() != utf8)
         FUZZ_CHECK(text.size() == bytes.size());
 }

@@ -182,6 +182,8 @@ private slots:
         QTest::newRow("Windows-1252") << QByteArray("m m\xb3/s\r\n0.1 2\r\n") << QString::fromUtf8("m\u00b3/s");
         QTest::newRow("UTF-8") << QByteArray("m m\xc2\xb3/s\r\n0.1 2\r\n") << QString::fromUtf8("m\u00b3/s");
         QTest::newRow("UTF-8 with a byte order mark") << QByteArray("\xef\xbb\xbfm L/s\r\n0.1 2\r\n") << QStringLiteral("L/s");
+        QTest::newRow("UTF-8 with two byte order marks")
+            << QByteArray("\xef\xbb\xbf\xef\xbb\xbfm L/s\r\n0.1 2\r\n") << QStringLiteral("L/s");
     }
     void readsWindows1252AndUtf8Units()
     {

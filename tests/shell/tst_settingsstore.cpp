@@ -222,6 +222,10 @@ void TestSettingsStore::readsLineEndsAndEncodings_data()
         << QByteArray("[Startup]\r\nUsername=Jos\xc3\xa9 \xe2\x82\xac\rX=1") << jose;
     QTest::newRow("UTF-8 with BOM")
         << QByteArray("\xef\xbb\xbf[Startup]\r\nUsername=Jos\xc3\xa9 \xe2\x82\xac\r\nX=1\r\n") << jose;
+    // A second mark once hid the section; written back without the marks,
+    // the same lines became settings.
+    QTest::newRow("UTF-8 with two BOMs")
+        << QByteArray("\xef\xbb\xbf\xef\xbb\xbf[Startup]\r\nUsername=Jos\xc3\xa9 \xe2\x82\xac\r\nX=1\r\n") << jose;
     QTest::newRow("Windows-1252") << QByteArray("[Startup]\r\nUsername=Jos\xe9 \x80\r\nX=1\r\n") << jose;
 }
 

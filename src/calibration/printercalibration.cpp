@@ -20,7 +20,6 @@
 
 namespace {
 
-const QString AppTitle = QStringLiteral("Rheomark");
 const QString DialogTitle = QStringLiteral("Printer Calibration");
 
 // A ratio is accepted only strictly inside this range.

@@ -15,8 +15,6 @@
 
 namespace {
 
-const QString AppTitle = QStringLiteral("Rheomark");
-
 QLabel *BorderedLabel(const QString &name, QWidget *parent)
 {
     auto *label = new QLabel(parent);

@@ -15,8 +15,6 @@
 
 namespace {
 
-const QString AppTitle = QStringLiteral("Rheomark");
-
 // The white square on which the "8" is tried against the blue box.
 class SampleBox : public QWidget
 {

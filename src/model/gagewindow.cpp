@@ -55,8 +55,6 @@
 
 namespace {
 
-const QString AppTitle = QStringLiteral("Rheomark");
-
 // The window was laid out in twips for a 9600 x 7200 twip screen.
 constexpr double DesignScreenWidth = 9600;
 constexpr double DesignScreenHeight = 7200;

@@ -38,7 +38,7 @@ void OfferSaveBeforeExit(QWidget *parent, ShutdownHost &host)
                          "choose to save this file, you will be given an opportunity to use a "
                          "different filename.\n\nDo you want to save your work?");
     const UserDialogs::Answer answer
-        = Dialogs().message(parent, QStringLiteral("Rheomark"), text, UserDialogs::Buttons::YesNo,
+        = Dialogs().message(parent, AppTitle, text, UserDialogs::Buttons::YesNo,
                             UserDialogs::Icon::None, UserDialogs::Answer::Yes);
     if (answer == UserDialogs::Answer::Yes)
         host.saveActiveGageAs();

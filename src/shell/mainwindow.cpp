@@ -31,7 +31,6 @@
 
 namespace {
 
-const QString AppTitle = QStringLiteral("Rheomark");
 const QString CaptionSuffix = QStringLiteral(" - Rheomark");
 const QString LineBreaks = QStringLiteral("\r\n\r\n");
 

@@ -7,6 +7,9 @@
 
 class QWidget;
 
+// The title of the program's own message boxes.
+inline const QString AppTitle = QStringLiteral("Rheomark");
+
 // Every message box, input box and file dialog of the program goes through
 // this one interface: the program installs the Qt dialogs, tests a scripted
 // stand-in that records each question and gives the answer the test chose.

@@ -7,6 +7,7 @@
 #include "ui/numberformat.h"
 #include "ui/numericfield.h"
 
+#include "support/fakegagewindowhost.h"
 #include "support/scripteddialogs.h"
 #include "testsupport.h"
 
@@ -23,19 +24,13 @@
 
 #include <memory>
 
-// The main window as the plot tab sees it.
-class DesignHost : public GageWindowHost, public ShutdownHost
+// The main window as the plot tab sees it, which can also be asked to end
+// the program.
+class DesignHost : public FakeGageWindowHost, public ShutdownHost
 {
 public:
-    QString folder;
     int exits = 0;
 
-    void gageWindowActivated(GageWindow *) override {}
-    bool saveGageWindow(GageWindow *) override { return true; }
-    void lastGageWindowClosing() override {}
-    int gageWindowCount() const override { return 1; }
-    QString lastDirectory() const override { return folder; }
-    void setLastDirectory(const QString &f) override { folder = f; }
     void saveActiveGageAs() override {}
     void exitProgram() override { ++exits; }
 };

@@ -3,9 +3,9 @@
 #include "model/ratingequationdialog.h"
 #include "model/ratingimport.h"
 #include "model/units.h"
-#include "shell/gagewindowhost.h"
 #include "ui/numberformat.h"
 
+#include "support/fakegagewindowhost.h"
 #include "support/scripteddialogs.h"
 #include "testsupport.h"
 
@@ -26,27 +26,6 @@
 #include <cmath>
 #include <memory>
 
-// The main window as a gage window sees it: records what it is asked.
-class FakeHost : public GageWindowHost
-{
-public:
-    int windowCount = 1;
-    QString folder;
-    QList<GageWindow *> activations;
-    QList<GageWindow *> saves;
-    int lastClosings = 0;
-
-    void gageWindowActivated(GageWindow *window) override { activations << window; }
-    bool saveGageWindow(GageWindow *window) override
-    {
-        saves << window;
-        return true;
-    }
-    void lastGageWindowClosing() override { ++lastClosings; }
-    int gageWindowCount() const override { return windowCount; }
-    QString lastDirectory() const override { return folder; }
-    void setLastDirectory(const QString &f) override { folder = f; }
-};
 
 static const char *const BottomButtons[] = {"CmdPrint", "CmdPrintToDisk", "CmdPrintSetup",
                                             "CmdCalibratePrinter", "CmdCalibrateScreen"};
@@ -57,7 +36,7 @@ class TestGageWindow : public QObject
 
 private:
     std::unique_ptr<ScriptedDialogs> scripted;
-    std::unique_ptr<FakeHost> host;
+    std::unique_ptr<FakeGageWindowHost> host;
     std::unique_ptr<QTemporaryDir> dir;
 
     std::unique_ptr<GageWindow> newWindow(int n = 1)
@@ -113,7 +92,7 @@ private slots:
     void init()
     {
         scripted = std::make_unique<ScriptedDialogs>();
-        host = std::make_unique<FakeHost>();
+        host = std::make_unique<FakeGageWindowHost>();
         dir = std::make_unique<QTemporaryDir>();
         QVERIFY(dir->isValid());
         host->folder = dir->path();

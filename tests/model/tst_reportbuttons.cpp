@@ -2,8 +2,8 @@
 #include "reports/overwriteform.h"
 #include "reports/ratingreport.h"
 #include "reports/reportprinter.h"
-#include "shell/gagewindowhost.h"
 
+#include "support/fakegagewindowhost.h"
 #include "support/scripteddialogs.h"
 #include "testsupport.h"
 
@@ -17,18 +17,6 @@
 #include <QTest>
 
 #include <memory>
-
-class FakeHost : public GageWindowHost
-{
-public:
-    QString folder;
-    void gageWindowActivated(GageWindow *) override {}
-    bool saveGageWindow(GageWindow *) override { return true; }
-    void lastGageWindowClosing() override {}
-    int gageWindowCount() const override { return 1; }
-    QString lastDirectory() const override { return folder; }
-    void setLastDirectory(const QString &f) override { folder = f; }
-};
 
 // Scripted dialogs that also keep the default button of each message.
 class DefaultKeepingDialogs : public ScriptedDialogs
@@ -49,7 +37,7 @@ class TestReportButtons : public QObject
 
 private:
     std::unique_ptr<DefaultKeepingDialogs> scripted;
-    std::unique_ptr<FakeHost> host;
+    std::unique_ptr<FakeGageWindowHost> host;
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<QPrinter> pdfPrinter;
     QStringList fileQuestions;
@@ -101,7 +89,7 @@ private slots:
     void init()
     {
         scripted = std::make_unique<DefaultKeepingDialogs>();
-        host = std::make_unique<FakeHost>();
+        host = std::make_unique<FakeGageWindowHost>();
         dir = std::make_unique<QTemporaryDir>();
         host->folder = dir->path();
         fileQuestions.clear();

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "shell/gagewindowhost.h"
+
+#include <QList>
+#include <QString>
+
+class GageWindow;
+
+// The main window as a gage window sees it: records what it is asked, saves
+// nothing and keeps the folder the file dialogs start in.
+class FakeGageWindowHost : public GageWindowHost
+{
+public:
+    int windowCount = 1;
+    QString folder;
+    QList<GageWindow *> activations;
+    QList<GageWindow *> saves;
+    int lastClosings = 0;
+
+    void gageWindowActivated(GageWindow *window) override { activations << window; }
+    bool saveGageWindow(GageWindow *window) override
+    {
+        saves << window;
+        return true;
+    }
+    void lastGageWindowClosing() override { ++lastClosings; }
+    int gageWindowCount() const override { return windowCount; }
+    QString lastDirectory() const override { return folder; }
+    void setLastDirectory(const QString &f) override { folder = f; }
+};

@@ -535,6 +535,8 @@ int Cli::printGage(const QStringList &arguments)
                      .arg(outcome.pages == 1 ? QStringLiteral("page") : QStringLiteral("pages")));
     if (outcome.misleadingLabels)
         print(m_err, QStringLiteral("rheomark-cli: warning: %1\n").arg(RoundingWarningText()));
+    for (const QString &warning : outcome.readabilityWarnings)
+        print(m_err, QStringLiteral("rheomark-cli: warning: %1\n").arg(warning));
     return Success;
 }
 

@@ -121,6 +121,23 @@ double DrawingSurface::lineHeight(const QString &family, double pointSize) const
     return std::fabs(toUserY(metrics(family, pointSize).lineSpacing()));
 }
 
+double DrawingSurface::ascent(const QString &family, double pointSize) const
+{
+    if (!usableSize(pointSize))
+        return 0;
+    return std::fabs(toUserY(metrics(family, pointSize).ascent()));
+}
+
+TextMetrics::Ink DrawingSurface::ink(const QString &text, const QString &family, double pointSize) const
+{
+    if (!usableSize(pointSize) || text.isEmpty())
+        return {};
+    // Device y grows downward from the baseline.
+    const QRectF box = metrics(family, pointSize).tightBoundingRect(text);
+    const double perPixel = std::fabs(toUserY(1));
+    return {-box.top() * perPixel, -box.bottom() * perPixel};
+}
+
 double DrawingSurface::textWidth(const QString &text) const
 {
     return textWidth(text, m_family, m_pointSize);

@@ -68,6 +68,10 @@ public:
     // The same for any font, leaving the current one alone.
     double textWidth(const QString &text, const QString &family, double pointSize) const;
     double lineHeight(const QString &family, double pointSize) const;
+    // From the top of the line box down to the baseline, a positive length.
+    double ascent(const QString &family, double pointSize) const;
+    // The inked part of a text measured up from its baseline.
+    TextMetrics::Ink ink(const QString &text, const QString &family, double pointSize) const;
 
     // Text in the current font with the top-left corner of its line box at
     // (x, top); the position of later prints is left alone.
@@ -121,6 +125,11 @@ public:
     double lineHeight(double pointSize) const override
     {
         return m_surface.lineHeight(m_family, pointSize);
+    }
+    double ascent(double pointSize) const override { return m_surface.ascent(m_family, pointSize); }
+    Ink ink(const QString &text, double pointSize) const override
+    {
+        return m_surface.ink(text, m_family, pointSize);
     }
 
 private:

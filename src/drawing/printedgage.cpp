@@ -1,6 +1,7 @@
 #include "drawing/printedgage.h"
 
 #include "drawing/drawingsurface.h"
+#include "drawing/labelfit.h"
 #include "drawing/printtarget.h"
 #include "drawing/ticklayout.h"
 #include "model/units.h"
@@ -8,6 +9,10 @@
 #include "ui/numberformat.h"
 #include "ui/paths.h"
 
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -15,6 +20,11 @@ namespace {
 constexpr double NotesPointSize = 8;
 constexpr double PageOverlap = 46;     // mm shared by neighbouring pages
 constexpr double PageFoot = 23;        // mm from BottomEdge to the page start
+constexpr double BaselineHeight = 2;   // mm: the baseline's bottom edge is the sill
+constexpr double NoteAboveBaseline = 2.5;  // mm from the sill to the bottom of the note above it
+constexpr double FrameGap = 0.5;       // mm of white between a label and a page's frame
+constexpr double FrameClearance = 6;   // mm from LeftEdge past the frame's marks and bars
+constexpr double EdgeClearance = 0.5;  // mm of white kept inside the printable area
 
 // The drawable area of a page and the gage being printed on it.
 struct Page
@@ -51,21 +61,141 @@ QString descriptionNote(const GageDesign &gage)
     return gage.Description.left(60).trimmed();
 }
 
-QString flowUnit(bool longName)
+QString flowUnit(const GageDesign &gage, bool longName)
 {
+    Q_UNUSED(gage);
     const auto &table = FlowUnitTable();
     const int unit = CurrentFlowUnit >= 0 && CurrentFlowUnit < int(table.size()) ? CurrentFlowUnit : 0;
     return longName ? table.at(unit).longName : table.at(unit).abbreviation;
 }
 
-// The rule from Btm to Tp (metres above BottomEdge); with annotations, the unit
-// label above it and the three top notes above that, right-aligned on the spine.
-void annotateRule(Page &page, const TickSizes &sizes, double ruleTopMm)
+// Half the size the text size asks for the labels, but never larger than
+// the labels themselves: labels shrunk for room keep a unit label that can
+// be read.
+double UnitLabelSize(const LabelFit &fit)
+{
+    return std::min(fit.askedPointSize / 2, fit.pointSize);
+}
+
+QString sillNote(float slope)
+{
+    return QStringLiteral("Bottom of baseline is top of sill.   ") + SlopeNoteText(slope);
+}
+
+// Where the labels may go: across, between the left limit and the spine; along
+// the gage, clear of the baseline and of the note written above it. A long
+// gage keeps its labels inside the frame and small enough to be whole on one
+// of the two pages that share them.
+LabelRoom labelRoom(Page &page, const TickSizes &sizes, bool framed)
 {
     DrawingSurface &s = page.surface;
-    const double unitSize = sizes.LabelFontSize / 2.0;
-    const double unitTh = s.lineHeight(page.settings.labelsFont, unitSize);
-    const double yu = ruleTopMm + 1.2 * unitTh + sizes.MajorTickWidth / 2.0;
+    LabelRoom room;
+    room.spine = page.spine();
+    room.leftLimit = page.leftEdge + (framed ? FrameClearance : 0);
+    room.floor = BaselineHeight;
+    page.notesFont();
+    room.noteLeft = page.leftEdge + 10;
+    room.noteRight = room.noteLeft + s.textWidth(sillNote(page.slope));
+    room.noteTop = NoteAboveBaseline + s.lineHeight();
+    if (framed)
+        room.maxInkHeight = PageOverlap - 2 * FrameGap;
+    room.minMajorTickLength = sizes.MajorTickLength / std::max(1.0f, page.gage.TextSize);
+    return room;
+}
+
+// The inked extent of a tick's label as drawn at y: bottom and top along the
+// gage, left and right across.
+struct LabelInk
+{
+    double bottom;
+    double top;
+    double left;
+    double right;
+};
+
+LabelInk labelInkAt(Page &page, const GageTick &tick, int index, const LabelFit &fit, double y)
+{
+    const DrawingSurface &s = page.surface;
+    const QString &font = page.settings.labelsFont;
+    const double th = s.lineHeight(font, fit.pointSize);
+    const double baseline = y + LabelRaise(tick.Label, TickSurface::Paper) * th + fit.shifts.value(index)
+                            - s.ascent(font, fit.pointSize);
+    const TextMetrics::Ink ink = s.ink(tick.Label, font, fit.pointSize);
+    const double right = page.spine() - fit.sizes.MajorTickLength - 5;
+    return {baseline + ink.bottom, baseline + ink.top, right - s.textWidth(tick.Label, font, fit.pointSize),
+            right};
+}
+
+// The highest labelled tick.
+int lastLabelledTick(const GageTicks &ticks, const GageDesign &gage)
+{
+    for (int i = int(ticks.size()); i >= 1; --i) {
+        if (TickKindOf(i, gage.LabeledTickInterval, gage.FirstLabelOffset, TickSurface::Paper)
+            == TickKind::Labelled)
+            return i;
+    }
+    return 0;
+}
+
+// The unit label above the rule and the three notes above it, right-aligned on
+// the spine.
+struct TopNotes
+{
+    double unitSize = 0;  // points
+    double unitTop = 0;   // top of the unit label's line box
+    double notesTop = 0;  // top of the highest note
+    double inkTop = 0;    // the highest ink of the gage
+};
+
+// The unit label stands 1.2 lines above the rule's top, and higher where it
+// would touch the highest label.
+TopNotes planTopNotes(Page &page, const GageTicks &ticks, const LabelFit &fit, double ruleTop,
+                      const std::function<double(double)> &y, double unitSize)
+{
+    DrawingSurface &s = page.surface;
+    const QString &font = page.settings.labelsFont;
+    const QString unit = flowUnit(page.gage, false);
+    TopNotes notes;
+    notes.unitSize = unitSize;
+    const double unitTh = s.lineHeight(font, unitSize);
+    notes.unitTop = ruleTop + 1.2 * unitTh + fit.sizes.MajorTickWidth / 2.0;
+    notes.inkTop = ruleTop;
+    if (const int last = lastLabelledTick(ticks, page.gage)) {
+        const GageTick &tick = ticks.at(last - 1);
+        const LabelInk label = labelInkAt(page, tick, last, fit, y(tick.Distance));
+        notes.inkTop = std::max(notes.inkTop, label.top);
+        const double unitLeft = page.spine() - s.textWidth(unit, font, unitSize);
+        if (unitLeft < label.right) {
+            const double clearBaseline = label.top + LabelGap(fit.digitHeight) - s.ink(unit, font, unitSize).bottom;
+            notes.unitTop = std::max(notes.unitTop, clearBaseline + s.ascent(font, unitSize));
+        }
+    }
+    page.notesFont();
+    notes.notesTop = notes.unitTop + 3 * s.lineHeight() + 5;
+    notes.inkTop = std::max(notes.inkTop, notes.notesTop);
+    return notes;
+}
+
+// On the last page of a long gage the notes above the last tick may not
+// reach past the printable area: the unit label gives up size first.
+TopNotes fitTopNotes(Page &page, const GageTicks &ticks, const LabelFit &fit, double ruleTop,
+                     const std::function<double(double)> &y)
+{
+    double unitSize = UnitLabelSize(fit);
+    TopNotes notes = planTopNotes(page, ticks, fit, ruleTop, y, unitSize);
+    for (int i = 0; i < 40 && notes.notesTop > page.height - EdgeClearance && unitSize > 2; ++i) {
+        unitSize *= 0.9;
+        notes = planTopNotes(page, ticks, fit, ruleTop, y, unitSize);
+    }
+    return notes;
+}
+
+void printTopNotes(Page &page, const TopNotes &notes)
+{
+    DrawingSurface &s = page.surface;
+    const QString unit = flowUnit(page.gage, false);
+    s.setFont(page.settings.labelsFont, notes.unitSize);
+    s.drawText(page.spine() - s.textWidth(unit), notes.unitTop, unit);
 
     page.notesFont();
     const double th = s.lineHeight();
@@ -74,7 +204,7 @@ void annotateRule(Page &page, const TickSizes &sizes, double ruleTopMm)
         page.gage.Filename,
         descriptionNote(page.gage),
     };
-    double top = yu + 3 * th + 5;
+    double top = notes.notesTop;
     for (const QString &line : lines) {
         s.drawText(page.spine() - s.textWidth(line), top, line);
         top -= th;
@@ -102,12 +232,11 @@ void printGageNotes(Page &page, double q, int pageNumber)
     const double th = s.lineHeight();
     const double x = page.leftEdge + 10;
     const double base = page.bottomEdge + q;
-    s.drawText(x, base + 2.5 + th,
-               QStringLiteral("Bottom of baseline is top of sill.   ") + SlopeNoteText(page.slope));
-    s.fillBox(x, base, page.rightEdge - 10, base + 2);
+    s.drawText(x, base + NoteAboveBaseline + th, sillNote(page.slope));
+    s.fillBox(x, base, page.rightEdge - 10, base + BaselineHeight);
 
     const QStringList lines = {
-        QStringLiteral("Gage shows discharge in ") + flowUnit(true),
+        QStringLiteral("Gage shows discharge in ") + flowUnit(page.gage, true),
         page.gage.Filename,
         descriptionNote(page.gage),
     };
@@ -161,25 +290,22 @@ void printPageFrame(Page &page, int variant)
 }
 
 // The ticks, labels and rule of one page, with the rounding check of every
-// labelled tick reached.
-bool printTicks(Page &page, const GageTicks &ticks, const TickSizes &sizes, LayoutPlacement placement,
-                bool annotations, double tickStep)
+// labelled tick reached. Labels whose ink would leave [labelFloor,
+// labelCeiling] are left to the neighbouring page; their ticks are drawn.
+bool printTicks(Page &page, const GageTicks &ticks, const LabelFit &fit, LayoutPlacement placement,
+                double tickStep)
 {
     placement.surface = TickSurface::Paper;
     placement.rightEdge = page.rightEdge;
-    placement.labelFloor = 0;
-    placement.labelCeiling = page.height;
-    placement.labelFontSize = sizes.LabelFontSize;
+    placement.labelFontSize = fit.pointSize;
+    placement.labelShifts = fit.shifts;
     placement.labelInterval = page.gage.LabeledTickInterval;
     placement.firstLabelOffset = page.gage.FirstLabelOffset;
     placement.rule = true;
-    placement.unitLabel = annotations ? flowUnit(false) : QString();
 
     const SurfaceTextMetrics metrics(page.surface, page.settings.labelsFont);
-    const GageLayout layout = LayoutGage(ticks, sizes, placement, metrics);
+    const GageLayout layout = LayoutGage(ticks, fit.sizes, placement, metrics);
     DrawGageLayout(page.surface, layout, page.settings.labelsFont);
-    if (annotations)
-        annotateRule(page, sizes, placement.ruleTop);
 
     bool misleads = false;
     for (const int i : layout.labelledTicks) {
@@ -190,7 +316,58 @@ bool printTicks(Page &page, const GageTicks &ticks, const TickSizes &sizes, Layo
     return misleads;
 }
 
+// How the gage goes on paper: on one page when it fits there with its labels
+// and the notes above its last tick, otherwise on framed pages.
+struct PaperPlan
+{
+    bool onePage = true;
+    LabelFit fit;
+};
+
+PaperPlan planPaper(Page &page, const GageTicks &ticks, const TickSizes &sizes)
+{
+    const SurfaceTextMetrics metrics(page.surface, page.settings.labelsFont);
+    const GageDesign &gage = page.gage;
+    PaperPlan plan;
+    plan.fit = FitLabels(ticks, gage.LabeledTickInterval, gage.FirstLabelOffset, sizes,
+                         labelRoom(page, sizes, false), metrics);
+    const double base = page.bottomEdge;
+    const auto y = [base](double d) { return base + 1000 * d; };
+    const double dn = ticks.last().Distance;
+    const TopNotes top = planTopNotes(page, ticks, plan.fit, y(dn), y, UnitLabelSize(plan.fit));
+    if (top.inkTop <= page.height - EdgeClearance)
+        return plan;
+    plan.onePage = false;
+    plan.fit = FitLabels(ticks, gage.LabeledTickInterval, gage.FirstLabelOffset, sizes,
+                         labelRoom(page, sizes, true), metrics);
+    return plan;
+}
+
 } // namespace
+
+LabelFit PlanPaperLabels(const GageDesign &gage, float slope, const GagePrintSettings &settings,
+                         const QSizeF &printableMm, bool *onePage)
+{
+    GageTicks ticks;
+    TickSizes sizes;
+    if (!BuildGageTicks(gage, slope, settings.ratio, ticks)
+        || !ComputeTickSizes(ticks, TickSurface::Paper, gage.TextSize, float(printableMm.width() - 11), sizes))
+        return {};
+    // Paper's font metrics, without a printer: a scalable font measured at
+    // 1200 dots per inch.
+    constexpr double dotsPerMm = 1200 / 25.4;
+    QImage scratch(1, 1, QImage::Format_Mono);
+    scratch.setDotsPerMeterX(qRound(dotsPerMm * 1000));
+    scratch.setDotsPerMeterY(qRound(dotsPerMm * 1000));
+    QPainter painter(&scratch);
+    DrawingSurface surface(painter, QRectF(0, 0, printableMm.width() * dotsPerMm, printableMm.height() * dotsPerMm),
+                           dotsPerMm, dotsPerMm);
+    Page page = startNewPage(surface, gage, settings, slope);
+    const PaperPlan plan = planPaper(page, ticks, sizes);
+    if (onePage)
+        *onePage = plan.onePage;
+    return plan.fit;
+}
 
 GagePrintSettings GagePrintSettingsFromApp()
 {
@@ -256,8 +433,6 @@ GagePrintOutcome PrintGage(PrintTarget &target, const GageDesign &gage, float sl
 
     const double dn = ticks.last().Distance;
     const double tickStep = double(ticks.at(1).Q) - double(ticks.at(0).Q);
-    const double h = printable.height();
-    const bool onePage = dn + 0.6 * sizes.LabelFontSize / 72 / 2 / 39.37008 + 0.015 < h / 1000;
 
     if (Status begun = target.beginDocument(GageName(gage.Filename)); !begun) {
         outcome.status = begun;
@@ -269,20 +444,30 @@ GagePrintOutcome PrintGage(PrintTarget &target, const GageDesign &gage, float sl
         outcome.status = status;
         outcome.outputFailed = output;
         outcome.misleadingLabels = false;
+        outcome.readabilityWarnings.clear();
         return outcome;
     };
 
     DrawingSurface surface(target.painter(), target.printableAreaDevice(), target.dotsPerMm(),
                            target.dotsPerMm());
 
-    if (onePage) {
-        Page page = startNewPage(surface, gage, settings, slope);
+    Page first = startNewPage(surface, gage, settings, slope);
+    const PaperPlan plan = planPaper(first, ticks, sizes);
+    const LabelFit &fit = plan.fit;
+    outcome.labels = fit;
+    outcome.readabilityWarnings = ReadabilityWarnings(fit);
+
+    if (plan.onePage) {
+        Page &page = first;
         LayoutPlacement placement;
         const double base = page.bottomEdge;
         placement.y = [base](double d) { return base + 1000 * d; };
+        placement.labelFloor = EdgeClearance;
+        placement.labelCeiling = page.height - EdgeClearance;
         placement.ruleBottom = base;
         placement.ruleTop = base + 1000 * dn;
-        outcome.misleadingLabels = printTicks(page, ticks, sizes, placement, true, tickStep);
+        outcome.misleadingLabels = printTicks(page, ticks, fit, placement, tickStep);
+        printTopNotes(page, planTopNotes(page, ticks, fit, placement.ruleTop, placement.y, UnitLabelSize(fit)));
         printGageNotes(page, 0, 0);
         outcome.pages = 1;
     } else {
@@ -308,13 +493,18 @@ GagePrintOutcome PrintGage(PrintTarget &target, const GageDesign &gage, float sl
             placement.y = [base, s](double d) { return base + 1000 * (d - s); };
             placement.yLowest = page.bottomEdge;
             placement.yHighest = page.topEdge;
+            // A label cut by the frame is whole on the neighbouring page.
+            placement.labelFloor = page.bottomEdge + FrameGap;
+            placement.labelCeiling = page.topEdge - FrameGap;
             const double btm = pageNumber == 1 ? PageFoot / 1000 : 0;
             const double tp = dn > s + pageHeight / 1000 - PageFoot / 1000 ? pageHeight / 1000
                                                                             : dn - s + PageFoot / 1000;
             placement.ruleBottom = page.bottomEdge + 1000 * btm;
             placement.ruleTop = page.bottomEdge + 1000 * tp;
-            if (printTicks(page, ticks, sizes, placement, last, tickStep))
+            if (printTicks(page, ticks, fit, placement, tickStep))
                 outcome.misleadingLabels = true;
+            if (last)
+                printTopNotes(page, fitTopNotes(page, ticks, fit, placement.ruleTop, placement.y));
 
             if (pageNumber == 1)
                 printGageNotes(page, PageFoot, 1);
@@ -329,8 +519,10 @@ GagePrintOutcome PrintGage(PrintTarget &target, const GageDesign &gage, float sl
     }
 
     const bool misleading = outcome.misleadingLabels;
+    const QStringList warnings = outcome.readabilityWarnings;
     if (Status ended = target.endDocument(); !ended)
         return fail(ended);
     outcome.misleadingLabels = misleading;
+    outcome.readabilityWarnings = warnings;
     return outcome;
 }

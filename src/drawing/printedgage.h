@@ -1,9 +1,12 @@
 #pragma once
 
+#include "drawing/labelfit.h"
 #include "model/gagedesign.h"
 #include "model/status.h"
 
+#include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 class PrintTarget;
 
@@ -31,6 +34,8 @@ struct GagePrintOutcome
     bool misleadingLabels = false;  // some label misstates its discharge
     int pages = 0;                  // pages printed
     bool outputFailed = false;      // the target failed, not the gage
+    LabelFit labels;                // the labels' size and what limited it
+    QStringList readabilityWarnings;  // what makes the printed gage hard to read
 };
 
 // Prints the gage as one document on the target: the labels with the gage's
@@ -38,6 +43,12 @@ struct GagePrintOutcome
 // Texts name the current discharge unit. On failure the document is aborted.
 GagePrintOutcome PrintGage(PrintTarget &target, const GageDesign &gage, float slope,
                            const GagePrintSettings &settings);
+
+// The labels as PrintGage would size them on a printable area of this size
+// (millimetres), without printing; onePage tells whether the gage would fit
+// on one page. The preview shows its labels by this.
+LabelFit PlanPaperLabels(const GageDesign &gage, float slope, const GagePrintSettings &settings,
+                         const QSizeF &printableMm, bool *onePage = nullptr);
 
 // "Bottom of baseline is top of sill." is followed by this.
 QString SlopeNoteText(float slope);

@@ -102,7 +102,10 @@ Status ComputeTickSizes(const GageTicks &ticks, TickSurface surface, float textS
     const double spacing = dn - dn1;
 
     TickSizes s;
-    const double majorWidth = surface == TickSurface::Paper ? 0.3 * spacing * 1000 : 0.3 * spacing;
+    // Ticks far apart would otherwise grow into bars that hide where they
+    // stand (and reach past the page's edge); 5 mm reads as a tick still.
+    const double majorWidth = surface == TickSurface::Paper ? std::min(0.3 * spacing * 1000, MaxMajorTickWidthMm)
+                                                            : std::min(0.3 * spacing, MaxMajorTickWidthMm / 1000);
     s.MajorTickWidth = float(majorWidth);
     s.MidTickWidth = float((surface == TickSurface::Paper ? 0.6 : 0.4) * majorWidth);
     s.MinorTickWidth = float((surface == TickSurface::Paper ? 0.4 : 0.2) * majorWidth);
@@ -131,6 +134,11 @@ double PreviewLabelFontSize(float textSize, int textSizeFactor, double pictureSh
            / std::sqrt(dn - d1);
 }
 
+double LabelRaise(const QString &label, TickSurface surface)
+{
+    return label == QLatin1String("0") ? 1.0 : labelRaise(surface);
+}
+
 double SpineMargin(TickSurface surface)
 {
     return surface == TickSurface::Paper ? 10.0 : 5.0;
@@ -156,14 +164,16 @@ GageLayout LayoutGage(const GageTicks &ticks, const TickSizes &sizes,
         switch (TickKindOf(i, placement.labelInterval, placement.firstLabelOffset, surface)) {
         case TickKind::Labelled: {
             layout.labelledTicks.append(i);
-            // A label "0" stands wholly above its tick; others mostly below.
-            const double top = tick.Label == QLatin1String("0") ? y + th : y + labelRaise(surface) * th;
-            if (top - th < placement.labelFloor || top > placement.labelCeiling)
-                break;
-            const double width = metrics.width(tick.Label, placement.labelFontSize);
             const double tickLeft = spine - sizes.MajorTickLength;
-            layout.texts.append({tick.Label, tickLeft - 5 - width, top, placement.labelFontSize, i});
             tickBox(BoxRole::MajorTick, y, sizes.MajorTickLength, sizes.MajorTickWidth);
+            // A label "0" stands wholly above its tick; others mostly below.
+            const double top = y + LabelRaise(tick.Label, surface) * th + placement.labelShifts.value(i);
+            const TextMetrics::Ink ink = metrics.ink(tick.Label, placement.labelFontSize);
+            const double baseline = top - metrics.ascent(placement.labelFontSize);
+            if (baseline + ink.bottom >= placement.labelFloor && baseline + ink.top <= placement.labelCeiling) {
+                const double width = metrics.width(tick.Label, placement.labelFontSize);
+                layout.texts.append({tick.Label, tickLeft - 5 - width, top, placement.labelFontSize, i});
+            }
             if (surface == TickSurface::Paper) {
                 const double nib = std::min(0.5, 0.8 * double(sizes.MajorTickWidth));
                 layout.boxes.append({BoxRole::Nib, tickLeft - 1, y - nib / 2, tickLeft, y + nib / 2});

@@ -3,6 +3,7 @@
 #include "model/gagedesign.h"
 #include "model/status.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -40,6 +41,9 @@ TickKind TickKindOf(int tick, int L, int F, TickSurface surface);
 // 0.08 × sqrt(DN − D1), distances in metres.
 double LabelSizeBase(double d1, double dn);
 
+// The thickest a labelled tick (and the rule) gets on paper, millimetres.
+constexpr double MaxMajorTickWidthMm = 5;
+
 struct TickSizes
 {
     float MajorTickWidth = 0;
@@ -71,6 +75,20 @@ public:
     virtual ~TextMetrics() = default;
     virtual double width(const QString &text, double pointSize) const = 0;
     virtual double lineHeight(double pointSize) const = 0;
+    // From the top of the line box down to the baseline.
+    virtual double ascent(double pointSize) const { return 0.79 * lineHeight(pointSize); }
+    // The inked part of a text, measured up from its baseline: the top of its
+    // highest glyph and the bottom of its lowest (negative below the baseline).
+    struct Ink
+    {
+        double top = 0;
+        double bottom = 0;
+    };
+    virtual Ink ink(const QString &text, double pointSize) const
+    {
+        Q_UNUSED(text);
+        return {0.62 * lineHeight(pointSize), 0};
+    }
 };
 
 enum class BoxRole { MajorTick, MidTick, MinorTick, Nib, Rule };
@@ -99,7 +117,7 @@ struct GageLayout
 {
     QList<LayoutBox> boxes;
     QList<LayoutText> texts;
-    QList<int> labelledTicks;  // every labelled tick reached, placed or not
+    QList<int> labelledTicks;  // every labelled tick reached, its label written or not
 };
 
 // Where and how one surface places the gage.
@@ -110,8 +128,9 @@ struct LayoutPlacement
     std::function<double(double)> y;         // y(D): surface position of distance D
     double yLowest = -1e300;                 // ticks outside [yLowest, yHighest] are left out
     double yHighest = 1e300;
-    double labelFloor = -1e300;              // a labelled tick whose label's line box leaves
-    double labelCeiling = 1e300;             // [labelFloor, labelCeiling] is dropped with its label
+    double labelFloor = -1e300;              // a label whose ink leaves [labelFloor, labelCeiling]
+    double labelCeiling = 1e300;             // is left out here; its tick is drawn all the same
+    QHash<int, double> labelShifts;          // labels moved up by this much, by tick
     double labelFontSize = 0;                // points
     int labelInterval = 10;                  // L
     int firstLabelOffset = 0;                // F
@@ -120,6 +139,10 @@ struct LayoutPlacement
     double ruleTop = 0;
     QString unitLabel;                       // written above the rule when not empty
 };
+
+// The top of a label's line box above its tick, in line heights: the label
+// "0" stands wholly above its tick, others mostly below it.
+double LabelRaise(const QString &label, TickSurface surface);
 
 // Right margin between the spine of the gage and RightEdge.
 double SpineMargin(TickSurface surface);

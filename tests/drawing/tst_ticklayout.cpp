@@ -309,8 +309,8 @@ private slots:
         QCOMPARE(rules, 1);
     }
 
-    // A labelled tick whose label would leave the printable area is dropped
-    // with its label; ticks outside a page's range are left out entirely.
+    // A label that would leave the printable area is left out, but its tick
+    // is drawn all the same; ticks outside a page's range are left out.
     void clipsLabelsAndPages()
     {
         GageTicks ticks;
@@ -329,11 +329,11 @@ private slots:
         const FixedMetrics metrics;
         const GageLayout layout = LayoutGage(ticks, sizes, place, metrics);
         // Ticks 5 to 21 lie in range; of the labelled ticks 11 and 21 only 11
-        // keeps its label (21's would end above 150).
+        // keeps its label (21's would reach above 150), both keep their ticks.
         QCOMPARE(layout.labelledTicks, (QList<int>{11, 21}));
         QCOMPARE(layout.texts.size(), 1);
         QCOMPARE(layout.texts[0].tick, 11);
-        QCOMPARE(layout.boxes.size(), 21 - 5 + 1 - 1 + 1);  // one tick dropped, one nib added
+        QCOMPARE(layout.boxes.size(), 21 - 5 + 1 + 2);  // every tick, and a nib for each labelled one
     }
 
     void previewPlacement()

@@ -2,6 +2,7 @@
 
 #include "drawing/drawingsurface.h"
 #include "drawing/previewdrawing.h"
+#include "drawing/printedgage.h"
 #include "ui/formscaling.h"
 
 #include <QPaintEvent>
@@ -10,6 +11,14 @@
 #include <QtMath>
 
 #include <cmath>
+
+namespace {
+
+// The height of the screen calibration's box, which an "8" at the screen's
+// text-size factor fills: 80 % of a 1572-twip square.
+constexpr double CalibrationDigitTwips = 0.8 * 1572;
+
+} // namespace
 
 GagePreviewWidget::GagePreviewWidget(QWidget *parent)
     : QWidget(parent)
@@ -37,17 +46,38 @@ Status GagePreviewWidget::drawGage(const GageDesign &gage, float slope, const Se
                        qMax(1, qRound(plan.picture.width())), qMax(1, qRound(plan.picture.height())));
     setGeometry(placed);
 
-    // Labels grow with the picture's share of the screen's height.
     const ScreenMetrics screen = ScreenMetricsFor(this);
-    const double screenHeight = settings.screenHeight > 0 ? settings.screenHeight : screen.height;
-    const double pictureHeight = placed.height() * screen.twipsPerPixelY;
     PreviewText text;
     text.labelsFont = settings.labelsFont;
-    text.labelPointSize = PreviewLabelFontSize(gage.TextSize, settings.textSizeFactor,
-                                               pictureHeight / screenHeight,
-                                               plan.ticks.first().Distance,
-                                               plan.ticks.last().Distance);
     text.unitLabel = gage.Qunits;
+
+    // The labels are sized as the printed gage sizes them, and shown in the
+    // same proportion to the ticks: the screen's text-size factor is the size
+    // at which an "8" fills the calibration box.
+    GagePrintSettings paper;
+    paper.labelsFont = settings.labelsFont;
+    paper.notesFont = settings.notesFont;
+    const double printableHeight = settings.printableHeight > 0 ? settings.printableHeight : 1e6;
+    m_paperLabels = PlanPaperLabels(gage, slope, paper, QSizeF(settings.pageWidth + 11, printableHeight));
+    m_warnings = ReadabilityWarnings(m_paperLabels);
+    if (m_paperLabels.pointSize > 0 && m_paperLabels.digitHeight > 0) {
+        plan.sizes.MajorTickLength = m_paperLabels.sizes.MajorTickLength;
+        plan.sizes.MidTickLength = m_paperLabels.sizes.MidTickLength;
+        plan.sizes.MinorTickLength = m_paperLabels.sizes.MinorTickLength;
+        const double pixelsPerMetre = placed.height() / std::fabs(plan.scaleHeight);
+        const double digitTwips = m_paperLabels.digitHeight / 1000 * pixelsPerMetre * screen.twipsPerPixelY;
+        text.labelPointSize = settings.textSizeFactor * digitTwips / CalibrationDigitTwips;
+        for (auto shift = m_paperLabels.shifts.cbegin(); shift != m_paperLabels.shifts.cend(); ++shift)
+            text.labelShifts.insert(shift.key(), shift.value() / 1000);
+    } else {
+        // Labels grow with the picture's share of the screen's height.
+        const double screenHeight = settings.screenHeight > 0 ? settings.screenHeight : screen.height;
+        const double pictureHeight = placed.height() * screen.twipsPerPixelY;
+        text.labelPointSize = PreviewLabelFontSize(gage.TextSize, settings.textSizeFactor,
+                                                   pictureHeight / screenHeight,
+                                                   plan.ticks.first().Distance,
+                                                   plan.ticks.last().Distance);
+    }
     m_labelPointSize = text.labelPointSize;
 
     // The image has the screen's pixels and the screen's idea of a point.
@@ -76,6 +106,8 @@ void GagePreviewWidget::clear()
 {
     m_image = QImage();
     m_labelPointSize = 0;
+    m_paperLabels = {};
+    m_warnings.clear();
     update();
 }
 

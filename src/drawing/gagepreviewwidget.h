@@ -1,10 +1,12 @@
 #pragma once
 
+#include "drawing/labelfit.h"
 #include "model/gagedesign.h"
 #include "model/status.h"
 
 #include <QImage>
 #include <QRect>
+#include <QStringList>
 #include <QWidget>
 
 // The gage tab's picture of the gage. It keeps an image of its last drawing,
@@ -20,7 +22,9 @@ public:
     struct Settings
     {
         double pageWidth = 0;       // drawable width of a printed gage page, millimetres
+        double printableHeight = 0; // of the printer's page, millimetres; 0 when unknown
         QString labelsFont = QStringLiteral("Arial");
+        QString notesFont = QStringLiteral("Arial");
         int textSizeFactor = 86;    // the screen text-size factor
         double screenHeight = 0;    // twips; 0 for the screen the picture is on
     };
@@ -42,6 +46,11 @@ public:
     // The label size of the last drawing, in points.
     double labelPointSize() const { return m_labelPointSize; }
 
+    // The labels as the gage will print, which the picture shows in
+    // proportion, and what would make the printed gage hard to read.
+    const LabelFit &paperLabels() const { return m_paperLabels; }
+    const QStringList &readabilityWarnings() const { return m_warnings; }
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
@@ -50,4 +59,6 @@ private:
     QRect m_extent;
     bool m_extentRecorded = false;
     double m_labelPointSize = 0;
+    LabelFit m_paperLabels;
+    QStringList m_warnings;
 };

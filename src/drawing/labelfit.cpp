@@ -183,27 +183,31 @@ LabelFit FitLabels(const GageTicks &ticks, int labelInterval, int firstLabelOffs
     return fit;
 }
 
+// What lets the labels grow.
+static QString labelFix(const LabelFit &fit)
+{
+    const bool shrunk = fit.pointSize < fit.askedPointSize * 0.98;
+    if (!shrunk)
+        return QStringLiteral("choose a larger text size");
+    if (fit.limits & LabelFit::BySpacing)
+        return QStringLiteral("choose a larger labeled tick interval or a coarser discharge step");
+    if (fit.limits & LabelFit::ByWidth)
+        return QStringLiteral("choose fewer decimals or shorter ticks (a smaller text size)");
+    return QStringLiteral("the labels must fit whole on one of two joined pages");
+}
+
 QStringList ReadabilityWarnings(const LabelFit &fit)
 {
     QStringList warnings;
-    const bool shrunk = fit.pointSize < fit.askedPointSize * 0.98 && fit.digitHeight > 0;
-    if (shrunk) {
-        QString fix;
-        if (fit.limits & LabelFit::BySpacing)
-            fix = QStringLiteral("a larger labeled tick interval or a coarser discharge step gives them room");
-        else if (fit.limits & LabelFit::ByWidth)
-            fix = QStringLiteral("fewer decimals or a smaller text size makes them fit across the page");
-        else
-            fix = QStringLiteral("they must fit whole on one of two joined pages");
+    if (fit.digitHeight > 0 && fit.digitHeight < ReadableLabelHeight) {
+        warnings << QStringLiteral("Labels are only %1 mm high on paper (the text size asks for %2 mm) "
+                                   "and hard to read beyond arm's length: %3.")
+                        .arg(millimetres(fit.digitHeight), millimetres(fit.askedDigitHeight), labelFix(fit));
+    } else if (fit.digitHeight > 0 && fit.digitHeight < ComfortableLabelHeight
+               && fit.pointSize < fit.askedPointSize * 0.98) {
         warnings << QStringLiteral("Labels are printed %1 mm high, smaller than the %2 mm the text size "
                                    "asks for: %3.")
-                        .arg(millimetres(fit.digitHeight), millimetres(fit.askedDigitHeight), fix);
-    }
-    if (fit.digitHeight > 0 && fit.digitHeight < ReadableLabelHeight) {
-        warnings << QStringLiteral("Labels are only %1 mm high on paper and hard to read beyond arm's "
-                                   "length: choose a larger labeled tick interval, fewer decimals or a "
-                                   "coarser discharge step.")
-                        .arg(millimetres(fit.digitHeight));
+                        .arg(millimetres(fit.digitHeight), millimetres(fit.askedDigitHeight), labelFix(fit));
     }
     if (fit.closestTicks < DistinctTickSpacing) {
         warnings << QStringLiteral("Neighbouring ticks are only %1 mm apart on paper and cannot be told "
@@ -213,19 +217,21 @@ QStringList ReadabilityWarnings(const LabelFit &fit)
     return warnings;
 }
 
-qint16 RoundLabelOffset(const GageDesign &gage)
+std::optional<qint16> RoundLabelOffset(const GageDesign &gage)
 {
     const int interval = gage.LabeledTickInterval;
     const qsizetype rows = gage.rating.size();
-    if (interval <= 1 || rows < 2)
+    if (interval <= 1)
         return gage.FirstLabelOffset;
+    if (rows < 2)
+        return std::nullopt;
     // A computed table steps by Qinc; a loaded one by what its rows show.
     const double step = gage.hQDataFile.trimmed().isEmpty() && gage.Qinc > 0
                             ? double(gage.Qinc)
                             : double(gage.rating.at(1).Q) - double(gage.rating.at(0).Q);
     const double multiple = interval * step;
     if (!(std::isfinite(multiple) && multiple > 0))
-        return gage.FirstLabelOffset;
+        return std::nullopt;
     for (int offset = 0; offset < interval && offset < rows; ++offset) {
         bool round = true;
         for (qsizetype row = offset; row < rows && round; row += interval) {
@@ -235,5 +241,5 @@ qint16 RoundLabelOffset(const GageDesign &gage)
         if (round)
             return qint16(offset);
     }
-    return gage.FirstLabelOffset;
+    return std::nullopt;
 }

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <limits>
+#include <optional>
 
 // The size of a printed gage's labels, chosen so that the gage can be read:
 // consecutive labels keep white between their digits, the widest label stays
@@ -60,14 +61,17 @@ LabelFit FitLabels(const GageTicks &ticks, int labelInterval, int firstLabelOffs
 
 // Labels smaller than this (mm of ink) are hard to read beyond arm's length.
 constexpr double ReadableLabelHeight = 2.5;
+// Labels shrunk for room are worth a word only below this (mm of ink).
+constexpr double ComfortableLabelHeight = 5;
 // Ticks closer than this (mm, centre to centre) cannot be told apart.
 constexpr double DistinctTickSpacing = 0.5;
 
 // What a reader of the printed gage would stumble over, each with what fixes
-// it; nothing when the gage reads well.
+// it; nothing when the gage reads well. Labels shrunk for room but still
+// comfortably large are no cause for a warning.
 QStringList ReadabilityWarnings(const LabelFit &fit);
 
 // The first label offset that puts the labels on whole multiples of
-// (label interval × discharge step), where the rating table allows it;
-// otherwise the current offset.
-qint16 RoundLabelOffset(const GageDesign &gage);
+// (label interval × discharge step); nothing when the rating table's
+// discharges do not allow it. With a label on every tick, the offset as it is.
+std::optional<qint16> RoundLabelOffset(const GageDesign &gage);

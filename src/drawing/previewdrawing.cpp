@@ -65,6 +65,7 @@ void DrawGagePreview(DrawingSurface &surface, const PreviewPlan &plan, const Gag
     placement.rightEdge = plan.pageWidth;
     placement.y = [](double distance) { return distance; };
     placement.labelFontSize = text.labelPointSize;
+    placement.labelShifts = text.labelShifts;
     placement.labelInterval = gage.LabeledTickInterval;
     placement.firstLabelOffset = gage.FirstLabelOffset;
     placement.rule = true;

@@ -4,6 +4,7 @@
 #include "model/gagedesign.h"
 #include "model/status.h"
 
+#include <QHash>
 #include <QRectF>
 #include <QString>
 
@@ -43,6 +44,7 @@ struct PreviewText
     QString labelsFont;        // the labels' font family
     double labelPointSize = 0; // the unit label takes half of it
     QString unitLabel;         // the discharge unit's abbreviation
+    QHash<int, double> labelShifts;  // metres up, by tick, as on paper
 };
 
 // Sets the surface's user scale from the plan and draws the gage onto it: the

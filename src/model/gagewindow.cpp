@@ -183,6 +183,8 @@ public:
     void DecimalsTxt_Commit();
     void DecSpin(bool up);
     void FirstLabelSpin(bool up);
+    void CmdRoundLabels_Click();
+    void showReadability();
     void CmdPrintSetup_Click();
     void CmdCalibrateScreen_Click();
     void CmdPrint_Click();
@@ -212,6 +214,8 @@ public:
     QLabel *descriptionLabel = nullptr;
     QLineEdit *descriptionText = nullptr;
     QLabel *noDataLabel = nullptr;
+    QLabel *readabilityLabel = nullptr;
+    QPushButton *cmdRoundLabels = nullptr;
     GagePreviewWidget *picture = nullptr;
     std::array<QRadioButton *, 2> slopeOptions{};
     NumericField *gageZTxt = nullptr;
@@ -315,6 +319,14 @@ void GageWindow::Private::setupControls()
     noDataLabel->setFont(noDataFont);
     noDataLabel->setGeometry(TwipsToRect(180, 2460, 4860, 780, q));
 
+    // Under the picture, what would make the printed gage hard to read.
+    readabilityLabel = new QLabel(pages[1]);
+    readabilityLabel->setObjectName(QStringLiteral("ReadabilityNotice"));
+    readabilityLabel->setWordWrap(true);
+    readabilityLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    readabilityLabel->setGeometry(TwipsToRect(180, 4890, 4860, 540, q));
+    readabilityLabel->hide();
+
     // The design controls on the right.
     constexpr double column = 5340;
     auto *slopeGroup = new QButtonGroup(q);
@@ -398,6 +410,11 @@ void GageWindow::Private::setupControls()
     connect(decimalsTxt, &NumericField::committed, this, [this] { DecimalsTxt_Commit(); });
     connect(decimalsSpin.up, &QToolButton::clicked, this, [this] { DecSpin(true); });
     connect(decimalsSpin.down, &QToolButton::clicked, this, [this] { DecSpin(false); });
+
+    cmdRoundLabels = button(QStringLiteral("R&ound Labels"), "CmdRoundLabels", pages[1]);
+    cmdRoundLabels->setGeometry(TwipsToRect(column, 4590, 1800, 360, q));
+    cmdRoundLabels->setToolTip(QStringLiteral("Put the labels on whole multiples of the labeled step"));
+    connect(cmdRoundLabels, &QPushButton::clicked, this, [this] { CmdRoundLabels_Click(); });
 
     // The buttons below the tabs. Each tab shows its own set once it has been
     // chosen. "Print to Disk" shows only where the calibration buttons do not,
@@ -630,6 +647,7 @@ GageWindow::Private::Redraw GageWindow::Private::RefreshPreview()
     const qsizetype n = qMax<qsizetype>(design.rating.size() - 1, 0);
     noDataLabel->setVisible(n < 2);
     picture->setVisible(n > 1);
+    readabilityLabel->setVisible(n > 1 && !readabilityLabel->text().isEmpty());
     if (previewCurrent)
         return {};
 
@@ -661,7 +679,10 @@ GageWindow::Private::Redraw GageWindow::Private::DrawGagePreview(float slope)
     settings.pageWidth = printable.width() - PageWidthReserve;
     settings.labelsFont = AppSettings.GageLabelsFont;
     settings.textSizeFactor = AppSettings.TextSizeFactor;
+    settings.printableHeight = printable.height();
+    settings.notesFont = AppSettings.GageNotesFont;
     const Status drawn = picture->drawGage(design, slope, settings);
+    showReadability();
     if (!drawn)
         return {Redraw::Outcome::Failed, drawn.message};
     return {};
@@ -698,6 +719,7 @@ void GageWindow::Private::TickIntervalList_Click(int index)
         design.FirstLabelOffset = 0;
     firstLabeledLbl->setEnabled(index != 0);
     firstLabelSpin->setEnabled(index != 0);
+    cmdRoundLabels->setEnabled(index != 0);
     previewCurrent = false;
     refreshAndReport();
     tickIntervalApplied = index;
@@ -817,6 +839,34 @@ void GageWindow::Private::FirstLabelSpin(bool up)
     refreshAndReport();
 }
 
+// Labels on round discharges: 1, 2, 3 rather than 0.2, 1.2, 2.2.
+void GageWindow::Private::CmdRoundLabels_Click()
+{
+    const std::optional<qint16> round = RoundLabelOffset(design);
+    if (!round) {
+        Dialogs().message(q, AppTitle,
+                          QStringLiteral("The discharges of this rating table do not fall on whole "
+                                         "multiples of the labeled step, so the labels stay where they are."));
+        return;
+    }
+    if (*round == design.FirstLabelOffset)
+        return;
+    design.FirstLabelOffset = *round;
+    design.UnSavedGage = true;
+    previewCurrent = false;
+    refreshAndReport();
+}
+
+// The first of the readability warnings under the picture, all of them in
+// its tooltip.
+void GageWindow::Private::showReadability()
+{
+    const QStringList &warnings = picture->readabilityWarnings();
+    readabilityLabel->setText(warnings.isEmpty() ? QString() : warnings.first());
+    readabilityLabel->setToolTip(warnings.join(QLatin1Char('\n')));
+    readabilityLabel->setVisible(!warnings.isEmpty() && picture->isVisible());
+}
+
 void GageWindow::Private::CmdPrintSetup_Click()
 {
     if (MainWindow *main = mainWindow()) {
@@ -886,6 +936,12 @@ void GageWindow::Private::printGage()
     if (outcome.misleadingLabels) {
         Dialogs().message(q, AppTitle, RoundingWarningText(), UserDialogs::Buttons::Ok,
                           UserDialogs::Icon::Warning);
+    }
+    if (!outcome.readabilityWarnings.isEmpty()) {
+        Dialogs().message(q, AppTitle,
+                          QStringLiteral("The wall gage was printed, but it may be hard to read:\n\n")
+                              + outcome.readabilityWarnings.join(QStringLiteral("\n\n")),
+                          UserDialogs::Buttons::Ok, UserDialogs::Icon::Warning);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "model/ratingcomputation.h"
 
+#include "drawing/labelfit.h"
+
 #include "ui/numberformat.h"
 
 #include <QLocale>
@@ -147,6 +149,11 @@ Status ApplyRatingEquation(GageDesign &gage, const RatingEquation &equation)
                         : ComputeRatingTable(gage, gage.Qmin,
                                              RatingTableTop(gage.Qmin, gage.Qmax, gage.Qinc),
                                              gage.Qinc);
+    // A fresh table is labelled on round discharges where it allows.
+    if (status) {
+        if (const std::optional<qint16> round = RoundLabelOffset(gage))
+            gage.FirstLabelOffset = *round;
+    }
     gage.UnSavedGage = true;
     return status;
 }

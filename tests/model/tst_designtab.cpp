@@ -399,9 +399,10 @@ private slots:
         window->setPrinter(pdfPrinter.get());
         window->startNewGage(1);
         window->design().LF = 1;
-        // Every tick labelled, 0.1 apart in discharge.
+        // Every tick labelled, 0.1 apart in discharge and 15 mm apart on
+        // paper: room for labels that read well.
         for (int i = 0; i < rows; ++i)
-            window->design().rating.append({0.01f * i, 0.1f * i});
+            window->design().rating.append({0.015f * i, 0.1f * i});
         window->activated();
         child<QTabWidget>(*window, "SSTab1")->setCurrentIndex(1);
         auto *list = child<QComboBox>(*window, "TickIntervalList");

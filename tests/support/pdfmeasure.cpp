@@ -1,7 +1,9 @@
 #include "support/pdfmeasure.h"
 
 #include <QFile>
+#include <QImageReader>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -83,4 +85,49 @@ QString PdfPageText(const QString &pdf, int page)
                   {"-f", QString::number(page), "-l", QString::number(page), pdf, QStringLiteral("-")});
     process.waitForFinished(30000);
     return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QImage RenderPdfPage(const QString &pdf, int page, int dpi, const QString &scratchPrefix)
+{
+    const QStringList arguments = {"-gray", "-r", QString::number(dpi), "-f", QString::number(page),
+                                   "-l", QString::number(page), "-singlefile", pdf, scratchPrefix};
+    const QString picture = scratchPrefix + QStringLiteral(".pgm");
+    QFile::remove(picture);
+    if (QProcess::execute(QStringLiteral("pdftoppm"), arguments) != 0)
+        return {};
+    // A whole sheet at 600 dpi is larger than Qt reads by default.
+    QImageReader::setAllocationLimit(1024);
+    return QImage(picture).convertToFormat(QImage::Format_Grayscale8);
+}
+
+QList<PdfWord> PdfPageWords(const QString &pdf, int page)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {"-bbox", "-f", QString::number(page), "-l",
+                                                QString::number(page), pdf, QStringLiteral("-")});
+    process.waitForFinished(30000);
+    const QString html = QString::fromUtf8(process.readAllStandardOutput());
+    static const QRegularExpression word(QStringLiteral(
+        R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re"));
+    constexpr double mmPerPoint = 25.4 / 72;
+    QList<PdfWord> words;
+    for (auto match = word.globalMatch(html); match.hasNext();) {
+        const QRegularExpressionMatch m = match.next();
+        const QPointF topLeft(m.captured(1).toDouble() * mmPerPoint, m.captured(2).toDouble() * mmPerPoint);
+        const QPointF bottomRight(m.captured(3).toDouble() * mmPerPoint, m.captured(4).toDouble() * mmPerPoint);
+        QString text = m.captured(5);
+        text.replace(QLatin1String("&amp;"), QLatin1String("&"));
+        words.append({text, QRectF(topLeft, bottomRight)});
+    }
+    return words;
+}
+
+int PdfPageCount(const QString &pdf)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdfinfo"), {pdf});
+    process.waitForFinished(30000);
+    static const QRegularExpression pages(QStringLiteral(R"re(Pages:\s+(\d+))re"));
+    const QRegularExpressionMatch m = pages.match(QString::fromUtf8(process.readAllStandardOutput()));
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
 }

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QRectF>
 #include <QString>
 
 // Measuring printed pages: a page of a PDF file is rendered by poppler's
@@ -35,3 +36,20 @@ QList<Stripe> StripesAcross(const QImage &image, double dotsPerMm);
 
 // The text of one page, laid out as pdftotext reads it.
 QString PdfPageText(const QString &pdf, int page);
+
+// One whole page of pdf (from 1) rendered in grey at dpi, one byte a pixel;
+// a null image when poppler fails.
+QImage RenderPdfPage(const QString &pdf, int page, int dpi, const QString &scratchPrefix);
+
+// A word of a page as pdftotext finds it, with its line box in millimetres
+// from the top-left corner of the sheet.
+struct PdfWord
+{
+    QString text;
+    QRectF boxMm;
+};
+
+QList<PdfWord> PdfPageWords(const QString &pdf, int page);
+
+// The number of pages of pdf, or 0 when poppler cannot tell.
+int PdfPageCount(const QString &pdf);

@@ -267,6 +267,47 @@ private slots:
         QCOMPARE(run.err.contains(QLatin1String("misleading")), misleading);
     }
 
+    void readabilityWarnings_data()
+    {
+        QTest::addColumn<QString>("gageFile");  // empty: made by the test
+        QTest::addColumn<float>("step");        // head step, metres
+        QTest::addColumn<int>("interval");
+        QTest::addColumn<QStringList>("warnings");
+        QTest::newRow("Parshall example") << QStringLiteral(RHEOMARK_EXAMPLES "/parshall-1ft.gag") << 0.0f << 0
+                                          << QStringList{};
+        QTest::newRow("V-notch example") << QStringLiteral(RHEOMARK_EXAMPLES "/vnotch-90-metric.gag") << 0.0f << 0
+                                         << QStringList{};
+        QTest::newRow("labels 6 mm apart") << QString() << 0.006f << 1 << QStringList{};
+        QTest::newRow("labels 2 mm apart") << QString() << 0.002f << 1 << QStringList{"hard to read"};
+        QTest::newRow("ticks 0.3 mm apart") << QString() << 0.0003f << 10 << QStringList{"hard to read", "cannot be told apart"};
+    }
+
+    // A gage that is hard to read is printed all the same; what makes it hard
+    // to read follows on standard error, and nothing on a gage that reads well.
+    void readabilityWarnings()
+    {
+        QFETCH(QString, gageFile);
+        QFETCH(float, step);
+        QFETCH(int, interval);
+        QFETCH(QStringList, warnings);
+        if (gageFile.isEmpty()) {
+            GageDesign gage = makeGage(path(QStringLiteral("readability.gag")), 40, step, 1);
+            gage.LabeledTickInterval = qint16(interval);
+            gage.TextSize = 1;
+            gageFile = saveGage(gage);
+        }
+        for (const QString &paper : {QStringLiteral("A4"), QStringLiteral("Letter")}) {
+            const Run run = cli({"print", gageFile, "-o", path(QStringLiteral("readability.pdf")), "--paper", paper});
+            QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+            const QStringList lines = run.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            QCOMPARE(lines.size(), warnings.size());
+            for (qsizetype i = 0; i < warnings.size(); ++i) {
+                QVERIFY2(lines[i].startsWith(QLatin1String("rheomark-cli: warning: ")), qPrintable(lines[i]));
+                QVERIFY2(lines[i].contains(warnings[i]), qPrintable(lines[i]));
+            }
+        }
+    }
+
     void svgPages_data()
     {
         QTest::addColumn<int>("rows");

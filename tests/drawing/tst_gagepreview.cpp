@@ -1,10 +1,14 @@
 #include "drawing/gagepreviewwidget.h"
 #include "drawing/previewdrawing.h"
+#include "drawing/printedgage.h"
+#include "drawing/printtarget.h"
+#include "layoutfile/gagfile.h"
 #include "model/gagedesign.h"
 
 #include "testsupport.h"
 
 #include <QImage>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -168,6 +172,71 @@ private slots:
         }
         QVERIFY(labelInk);
         QVERIFY(!rightInk);
+    }
+
+    void previewMatchesPaper_data()
+    {
+        QTest::addColumn<QString>("example");
+        QTest::addColumn<float>("step");  // for a made gage: head step, metres
+        QTest::addColumn<int>("interval");
+        QTest::newRow("Parshall example") << "parshall-1ft.gag" << 0.0f << 0;
+        QTest::newRow("V-notch example") << "vnotch-90-metric.gag" << 0.0f << 0;
+        QTest::newRow("labels 8 mm apart") << "" << 0.008f << 1;
+        QTest::newRow("every 5th tick 2 mm apart") << "" << 0.002f << 5;
+    }
+
+    // The picture shows the labels in the proportion to the ticks that the
+    // printed gage gives them: label height over tick spacing within 10 %.
+    void previewMatchesPaper()
+    {
+        QFETCH(QString, example);
+        QFETCH(float, step);
+        QFETCH(int, interval);
+        GageDesign gage = gageOf(40, step);
+        if (!example.isEmpty()) {
+            QVERIFY(OpenGAGFile(gage, QStringLiteral(RHEOMARK_EXAMPLES "/") + example).ok);
+        } else {
+            gage.rating.removeFirst();  // no tick at the sill
+            gage.LabeledTickInterval = qint16(interval);
+            gage.FirstLabelOffset = 0;
+        }
+        const QSizeF a4Printable(210 - 2 * 6.35, 297 - 2 * 6.35);
+
+        QTemporaryDir dir;
+        PdfFileTarget target(dir.filePath(QStringLiteral("paper.pdf")), PaperSpec());
+        const GagePrintOutcome printed = PrintGage(target, gage, 0, GagePrintSettings());
+        QVERIFY(printed.status.ok);
+
+        GagePreviewWidget picture;
+        picture.setGeometry(0, 0, 700, 2400);  // large, for labels many pixels tall
+        GagePreviewWidget::Settings settings;
+        settings.pageWidth = a4Printable.width() - 11;
+        settings.printableHeight = a4Printable.height();
+        QVERIFY(picture.drawGage(gage, 0, settings));
+        QVERIFY(std::fabs(picture.paperLabels().digitHeight / printed.labels.digitHeight - 1) < 0.01);
+
+        // The labels' ink on the picture: runs of dark rows left of the ticks.
+        PreviewPlan plan;
+        QVERIFY(PlanGagePreview(gage, 0, settings.pageWidth, QRectF(picture.initialExtent()), plan));
+        const QImage image = picture.image();
+        const double pxPerMm = image.width() / plan.pageWidth;
+        const int right = int((plan.pageWidth - 5 - printed.labels.sizes.MajorTickLength - 2) * pxPerMm);
+        int tallest = 0;
+        int run = 0;
+        for (int y = 0; y <= image.height(); ++y) {
+            bool ink = false;
+            for (int x = 0; y < image.height() && x < right && !ink; ++x)
+                ink = dark(image.pixel(x, y));
+            run = ink ? run + 1 : 0;
+            tallest = std::max(tallest, run);
+        }
+        const double pixelsPerMetre = image.height() / -plan.scaleHeight;
+        const double previewHeight = tallest / pixelsPerMetre;            // metres along the gage
+        const double paperHeight = printed.labels.digitHeight / 1000;      // the same on paper
+        QVERIFY2(tallest > 10, qPrintable(QString::number(tallest)));
+        QVERIFY2(std::fabs(previewHeight / paperHeight - 1) <= 0.10,
+                 qPrintable(QStringLiteral("labels %1 m on the picture, %2 m on paper")
+                                .arg(previewHeight).arg(paperHeight)));
     }
 
     // The extent of the first drawing holds for the picture's life.

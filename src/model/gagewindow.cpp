@@ -322,9 +322,8 @@ void GageWindow::Private::setupControls()
     // Under the picture, what would make the printed gage hard to read.
     readabilityLabel = new QLabel(pages[1]);
     readabilityLabel->setObjectName(QStringLiteral("ReadabilityNotice"));
-    readabilityLabel->setWordWrap(true);
-    readabilityLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    readabilityLabel->setGeometry(TwipsToRect(180, 4890, 4860, 540, q));
+    readabilityLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    readabilityLabel->setGeometry(TwipsToRect(180, 4868, 4860, 255, q));
     readabilityLabel->hide();
 
     // The design controls on the right.
@@ -857,14 +856,16 @@ void GageWindow::Private::CmdRoundLabels_Click()
     refreshAndReport();
 }
 
-// The first of the readability warnings under the picture, all of them in
-// its tooltip.
+// The first of the readability warnings on one line under the picture, all
+// of them whole in its tooltip.
 void GageWindow::Private::showReadability()
 {
     const QStringList &warnings = picture->readabilityWarnings();
-    readabilityLabel->setText(warnings.isEmpty() ? QString() : warnings.first());
+    const QString first = warnings.isEmpty() ? QString() : warnings.first();
+    readabilityLabel->setText(
+        readabilityLabel->fontMetrics().elidedText(first, Qt::ElideRight, readabilityLabel->width()));
     readabilityLabel->setToolTip(warnings.join(QLatin1Char('\n')));
-    readabilityLabel->setVisible(!warnings.isEmpty() && picture->isVisible());
+    readabilityLabel->setVisible(!warnings.isEmpty() && !picture->isHidden());
 }
 
 void GageWindow::Private::CmdPrintSetup_Click()

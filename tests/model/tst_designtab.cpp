@@ -424,6 +424,89 @@ private slots:
             QCOMPARE(scripted->asked.last().icon, UserDialogs::Icon::None);
     }
 
+    void roundLabels_data()
+    {
+        QTest::addColumn<float>("qmin");
+        QTest::addColumn<int>("expected");  // the offset afterwards; -1 for the message
+        QTest::newRow("0.2 by 0.1: labels at 1, 2, 3") << 0.2f << 8;
+        QTest::newRow("0.25 by 0.1: never round") << 0.25f << -1;
+    }
+
+    // Round Labels moves the first label so that the labels read 1, 2, 3
+    // rather than 0.2, 1.2, 2.2, or says why it cannot.
+    void roundLabels()
+    {
+        QFETCH(float, qmin);
+        QFETCH(int, expected);
+        auto window = plotWindow(0);
+        GageDesign &design = window->design();
+        design.Qmin = qmin;
+        design.Qinc = 0.1f;
+        for (int i = 0; i < 60; ++i)
+            design.rating.append({0.01f * (i + 1), qmin + 0.1f * float(i)});
+        auto *list = child<QComboBox>(*window, "TickIntervalList");
+        list->setCurrentIndex(4);
+        emit list->activated(4);
+        design.UnSavedGage = false;
+        const qint64 before = drawing(*window);
+        scripted->asked.clear();
+
+        child<QPushButton>(*window, "CmdRoundLabels")->click();
+        if (expected < 0) {
+            QCOMPARE(scripted->messages().size(), 1);
+            QVERIFY(scripted->messages().first().contains(QLatin1String("whole multiples")));
+            QCOMPARE(design.FirstLabelOffset, qint16(0));
+            QVERIFY(!design.UnSavedGage);
+        } else {
+            QVERIFY(scripted->messages().isEmpty());
+            QCOMPARE(design.FirstLabelOffset, qint16(expected));
+            QVERIFY(design.UnSavedGage);
+            QVERIFY(drawing(*window) != before);
+        }
+        // With a label on every tick there is nothing to round.
+        list->setCurrentIndex(0);
+        emit list->activated(0);
+        QVERIFY(!child<QPushButton>(*window, "CmdRoundLabels")->isEnabled());
+    }
+
+    // Under the picture, a notice of what would make the printed gage hard to
+    // read; after a print, the same in a message.
+    void readabilityNotice_data()
+    {
+        QTest::addColumn<float>("step");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("labels 15 mm apart") << 0.015f << "";
+        QTest::newRow("labels 2 mm apart") << 0.002f << "hard to read";
+    }
+
+    void readabilityNotice()
+    {
+        QFETCH(float, step);
+        QFETCH(QString, notice);
+        auto window = plotWindow(0);
+        for (int i = 1; i <= 21; ++i)
+            window->design().rating.append({step * float(i), 0.1f * float(i)});
+        window->design().Decimals = 1;
+        auto *list = child<QComboBox>(*window, "TickIntervalList");
+        list->setCurrentIndex(0);
+        emit list->activated(0);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        auto *label = child<QLabel>(*window, "ReadabilityNotice");
+        QCOMPARE(label->isVisible(), !notice.isEmpty());
+        QVERIFY2(label->toolTip().contains(notice), qPrintable(label->toolTip()));
+        QVERIFY(notice.isEmpty() || label->text().startsWith(QLatin1String("Labels are only")));
+
+        scripted->asked.clear();
+        scripted->fileAnswers << dir->filePath(QStringLiteral("notice.pdf"));
+        child<QPushButton>(*window, "CmdPrint")->click();
+        QVERIFY(QFileInfo::exists(dir->filePath(QStringLiteral("notice.pdf"))));
+        const QStringList messages = scripted->messages();
+        QCOMPARE(messages.size(), notice.isEmpty() ? 0 : 1);
+        if (!notice.isEmpty())
+            QVERIFY2(messages.first().contains(notice), qPrintable(messages.first()));
+    }
+
     // Print works on both tabs (the report on the rating tab); the
     // calibrations need the main window, which this host is not.
     void printOnBothTabs()
@@ -452,6 +535,17 @@ private slots:
         commit(*window, "GageZTxt", QStringLiteral("2"));
         QTest::qWait(50);
         QVERIFY(window->grab().save(folder + QStringLiteral("/preview-sloped.png")));
+
+        // Labels too close to be read: the notice under the picture.
+        auto dense = plotWindow(0);
+        for (int i = 1; i <= 41; ++i)
+            dense->design().rating.append({0.002f * float(i), 0.1f * float(i)});
+        auto *list = child<QComboBox>(*dense, "TickIntervalList");
+        list->setCurrentIndex(0);
+        emit list->activated(0);
+        dense->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dense.get()));
+        QVERIFY(dense->grab().save(folder + QStringLiteral("/preview-dense.png")));
     }
 
     void descriptionDoesNotRedraw()

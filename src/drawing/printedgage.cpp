@@ -176,14 +176,14 @@ TopNotes planTopNotes(Page &page, const GageTicks &ticks, const LabelFit &fit, d
     return notes;
 }
 
-// On the last page of a long gage the notes above the last tick may not
-// reach past the printable area: the unit label gives up size first.
+// On the last page of a long gage the notes above the last tick stay inside
+// the page's frame: the unit label gives up size first.
 TopNotes fitTopNotes(Page &page, const GageTicks &ticks, const LabelFit &fit, double ruleTop,
                      const std::function<double(double)> &y)
 {
     double unitSize = UnitLabelSize(fit);
     TopNotes notes = planTopNotes(page, ticks, fit, ruleTop, y, unitSize);
-    for (int i = 0; i < 40 && notes.notesTop > page.height - EdgeClearance && unitSize > 2; ++i) {
+    for (int i = 0; i < 40 && notes.notesTop > page.topEdge - FrameGap && unitSize > 2; ++i) {
         unitSize *= 0.9;
         notes = planTopNotes(page, ticks, fit, ruleTop, y, unitSize);
     }

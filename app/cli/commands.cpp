@@ -6,6 +6,7 @@
 #include "model/gagedesign.h"
 #include "model/ratingcomputation.h"
 #include "model/ratingimport.h"
+#include "model/resampling.h"
 #include "model/structures.h"
 #include "model/units.h"
 #include "reports/ratingreport.h"
@@ -40,7 +41,7 @@ const char UsageText[] =
     "  rheomark-cli compute -o OUT.gag --structure ID [--crest-length L]\n"
     "                       [--head-units TEXT] [--flow-units TEXT] [--qmin N] [--qmax N]\n"
     "                       [--qinc N] [--description TEXT]\n"
-    "  rheomark-cli import  TABLE.txt -o OUT.gag\n"
+    "  rheomark-cli import  TABLE.txt -o OUT.gag [--resample [--qmin N] [--qmax N] [--qinc N]]\n"
     "  rheomark-cli structures [--json]\n"
     "  rheomark-cli show    FILE.gag [--json]\n"
     "  rheomark-cli report  FILE.gag [-o OUT.txt [--append]]\n"
@@ -61,7 +62,8 @@ const char UsageText[] =
     "         A discharge range not given is proposed from the published head range.\n"
     "import   makes a new gage whose rating table is read from a text file: a line\n"
     "         with the head and discharge units, then head and discharge pairs.\n"
-
+    "         --resample puts the ticks at round discharges Qmin, Qmin + Qinc, ...\n"
+    "         within the measured ones (a range not given is proposed).\n"
     "structures lists the catalogue of standard flumes and weirs with their\n"
     "         published ratings and sources, or as a JSON array with --json.\n"
     "show     prints a gage layout file readably, or as one JSON object with --json.\n"
@@ -408,7 +410,8 @@ int Cli::compute(const QStringList &arguments)
 
 int Cli::import(const QStringList &arguments)
 {
-    const ParsedOptions options = parseOptions(arguments, {"-o"}, {});
+    const ParsedOptions options =
+        parseOptions(arguments, {"-o", "--qmin", "--qmax", "--qinc"}, {"--resample"});
     if (!options.error.isEmpty())
         return usageError(options.error);
     if (options.positional.size() != 1)
@@ -416,6 +419,19 @@ int Cli::import(const QStringList &arguments)
     const QString outPath = options.values.value(QStringLiteral("-o"));
     if (outPath.isEmpty())
         return usageError(QStringLiteral("import needs an output file: -o OUT.gag"));
+    const bool resample = options.flags.contains(QStringLiteral("--resample"));
+    std::optional<float> range[3];
+    const char *rangeOptions[] = {"--qmin", "--qmax", "--qinc"};
+    for (int i = 0; i < 3; ++i) {
+        const QString name = QLatin1String(rangeOptions[i]);
+        if (!options.values.contains(name))
+            continue;
+        if (!resample)
+            return usageError(QStringLiteral("%1 goes with --resample").arg(name));
+        range[i] = parseOptionNumber(options.values.value(name));
+        if (!range[i])
+            return usageError(QStringLiteral("%1: '%2' is not a number").arg(name, options.values.value(name)));
+    }
 
     const QString tablePath = options.positional.first();
     if (!FileExists(tablePath))
@@ -424,6 +440,25 @@ int Cli::import(const QStringList &arguments)
     gage.hQDataFile = QFileInfo(tablePath).absoluteFilePath();
     if (Status status = LoadRatingTextFile(gage); !status)
         return inputError(tablePath, status);
+    if (resample) {
+        // What is not given is proposed within the measured discharges.
+        DischargeRange chosen;
+        if (!range[0] || !range[1] || !range[2]) {
+            const double lowest = gage.rating.isEmpty() ? 0 : gage.rating.first().Q;
+            const double highest = gage.rating.isEmpty() ? 0 : gage.rating.last().Q;
+            const std::optional<DischargeRange> proposed =
+                ProposeDischargeRange(range[0].value_or(float(lowest)), range[1].value_or(float(highest)));
+            if (!proposed)
+                return inputError(tablePath, Status::failure(QStringLiteral(
+                    "no round discharges fit within the measured ones; give --qmin, --qmax and --qinc")));
+            chosen = *proposed;
+        }
+        chosen.Qmin = range[0].value_or(chosen.Qmin);
+        chosen.Qmax = range[1].value_or(chosen.Qmax);
+        chosen.Qinc = range[2].value_or(chosen.Qinc);
+        if (Status status = ResampleRatingTable(gage, chosen); !status)
+            return inputError(tablePath, status);
+    }
     return saveGage(gage, outPath);
 }
 

@@ -456,6 +456,44 @@ private slots:
         QVERIFY2(run.err.contains(message), qPrintable(run.err));
         QVERIFY(!QFile::exists(out));
     }
+
+    // A measured table resampled at round discharges, within the measured ones.
+    void importResampled_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("range given") << QStringList{"--resample", "--qmin", "1", "--qmax", "33", "--qinc", "1"} << 0 << 33 << "";
+        QTest::newRow("range proposed") << QStringList{"--resample"} << 0 << 0 << "";
+        QTest::newRow("below the measured") << QStringList{"--resample", "--qmin", "0.5", "--qmax", "30", "--qinc", "0.5"} << 1 << 0 << "outside the measured";
+        QTest::newRow("range without --resample") << QStringList{"--qmin", "1"} << 2 << 0 << "goes with --resample";
+    }
+    void importResampled()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(int, rows);
+        QFETCH(QString, message);
+        const QString out = path("resampled.gag");
+        QFile::remove(out);
+        const QString table = QStringLiteral(RHEOMARK_TEST_DATA "/vnotch-cm-ls.txt");
+        const Run run = cli(QStringList{"import", table, "-o", out} + arguments);
+        QCOMPARE(run.exitCode, exitCode);
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+        QCOMPARE(QFile::exists(out), exitCode == 0);
+        if (exitCode != 0)
+            return;
+        const QJsonObject gage = showJson(out);
+        const QJsonArray pairs = gage.value("rows").toArray();
+        if (rows)
+            QCOMPARE(pairs.size(), qsizetype(rows));
+        else
+            QVERIFY(pairs.size() >= 100 && pairs.size() <= 301);
+        QVERIFY(pairs.first().toArray().at(1).toDouble() >= 0.78);
+        QVERIFY(pairs.last().toArray().at(1).toDouble() <= 33.2);
+        QVERIFY(gage.value("hQDataFile").toString().endsWith("vnotch-cm-ls.txt"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -1,10 +1,14 @@
 // Timings of the core work on the largest gage the program allows: computing a
-// 32,767-row rating table, writing its layout file and reading it back.
+// 32,767-row rating table, writing its layout file and reading it back; solving
+// the heads of a rating function (the contracted weir) and resampling a measured
+// table, at the same size.
 // Run in a Release build: build-release/bench/rheomark-bench
 
 #include "layoutfile/gagfile.h"
 #include "model/gagedesign.h"
 #include "model/ratingcomputation.h"
+#include "model/resampling.h"
+#include "model/structures.h"
 #include "model/units.h"
 
 #include <QByteArray>
@@ -79,6 +83,49 @@ void BM_ComputeRatingTable(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * MaxRatingRows);
 }
 BENCHMARK(BM_ComputeRatingTable)->Unit(benchmark::kMillisecond);
+
+// A 100-ft contracted weir in ft and cfs: every head solved by bisection.
+void BM_SolveContractedWeir(benchmark::State &state)
+{
+    const Structure *weir = Structures().find(QStringLiteral("rectangular-contracted"));
+    StructureRating rating;
+    if (!weir || !StructureRating::make(*weir, 0, CfsFlowUnit, 100.0, rating)) {
+        Fail(state, QStringLiteral("no contracted weir in the catalogue"));
+        return;
+    }
+    GageDesign gage = BenchGage();
+    for (auto _ : state) {
+        const Status status = ApplyStructure(gage, rating, {FirstQ, LastQ, StepQ});
+        if (!status || gage.rating.size() != MaxRatingRows) {
+            Fail(state, QStringLiteral("the weir's table was not made: ") + status.message);
+            return;
+        }
+        benchmark::DoNotOptimize(gage.rating.constData());
+    }
+    state.SetItemsProcessed(state.iterations() * MaxRatingRows);
+}
+BENCHMARK(BM_SolveContractedWeir)->Unit(benchmark::kMillisecond);
+
+// The full table read as a measured one and resampled at half steps, all of
+// the same size.
+void BM_ResampleRatingTable(benchmark::State &state)
+{
+    GageDesign measured;
+    if (!ComputedGage(state, measured))
+        return;
+    const float top = FirstQ + (MaxRatingRows - 1) * 0.5f;
+    for (auto _ : state) {
+        GageDesign gage = measured;
+        const Status status = ResampleRatingTable(gage, {FirstQ, top, 0.5f});
+        if (!status || gage.rating.size() != MaxRatingRows) {
+            Fail(state, QStringLiteral("resampling refused: ") + status.message);
+            return;
+        }
+        benchmark::DoNotOptimize(gage.rating.constData());
+    }
+    state.SetItemsProcessed(state.iterations() * MaxRatingRows);
+}
+BENCHMARK(BM_ResampleRatingTable)->Unit(benchmark::kMillisecond);
 
 void BM_LayoutFileBytes(benchmark::State &state)
 {

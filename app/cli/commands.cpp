@@ -6,6 +6,8 @@
 #include "model/gagedesign.h"
 #include "model/ratingcomputation.h"
 #include "model/ratingimport.h"
+#include "model/resampling.h"
+#include "model/structures.h"
 #include "model/units.h"
 #include "reports/ratingreport.h"
 #include "shell/appsettings.h"
@@ -15,6 +17,9 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocale>
 
 #include <charconv>
@@ -33,7 +38,11 @@ const char UsageText[] =
     "  rheomark-cli compute -o OUT.gag [--k1 N] [--k2 N] [--u N] [--qmin N] [--qmax N]\n"
     "                       [--qinc N] [--head-units TEXT] [--flow-units TEXT]\n"
     "                       [--description TEXT]\n"
-    "  rheomark-cli import  TABLE.txt -o OUT.gag\n"
+    "  rheomark-cli compute -o OUT.gag --structure ID [--crest-length L]\n"
+    "                       [--head-units TEXT] [--flow-units TEXT] [--qmin N] [--qmax N]\n"
+    "                       [--qinc N] [--description TEXT]\n"
+    "  rheomark-cli import  TABLE.txt -o OUT.gag [--resample [--qmin N] [--qmax N] [--qinc N]]\n"
+    "  rheomark-cli structures [--json]\n"
     "  rheomark-cli show    FILE.gag [--json]\n"
     "  rheomark-cli report  FILE.gag [-o OUT.txt [--append]]\n"
     "  rheomark-cli print   FILE.gag -o OUT.pdf|OUT.svg [--ratio R]\n"
@@ -47,8 +56,16 @@ const char UsageText[] =
     "         Head units: m, cm, mm, ft, in (or their long names).\n"
     "         Flow units: m^3/s, L/s, L/min, cfs, gpm, ac-ft/hr, MI(AZ), MI(ID), MI(CO),\n"
     "         ML/hr, mgd, ML/day (or their usual aliases).\n"
+    "         With --structure, the rating is that of a standard structure from the\n"
+    "         catalogue (see structures), in the units asked (its own by default);\n"
+    "         weirs rated per crest length need --crest-length, in the head unit.\n"
+    "         A discharge range not given is proposed from the published head range.\n"
     "import   makes a new gage whose rating table is read from a text file: a line\n"
     "         with the head and discharge units, then head and discharge pairs.\n"
+    "         --resample puts the ticks at round discharges Qmin, Qmin + Qinc, ...\n"
+    "         within the measured ones (a range not given is proposed).\n"
+    "structures lists the catalogue of standard flumes and weirs with their\n"
+    "         published ratings and sources, or as a JSON array with --json.\n"
     "show     prints a gage layout file readably, or as one JSON object with --json.\n"
     "report   writes the rating table report of a gage to OUT.txt, or to standard\n"
     "         output; with --append it is added to OUT.txt after three empty lines.\n"
@@ -60,6 +77,8 @@ const char UsageText[] =
     "\n"
     "Exit status: 0 success, 1 bad input, 2 usage error.\n";
 
+struct ParsedOptions;
+
 class Cli
 {
 public:
@@ -69,7 +88,9 @@ public:
 
 private:
     int compute(const QStringList &arguments);
+    int computeStructure(const ParsedOptions &options, GageDesign &gage);
     int import(const QStringList &arguments);
+    int structures(const QStringList &arguments);
     int show(const QStringList &arguments);
     int report(const QStringList &arguments);
     int printGage(const QStringList &arguments);
@@ -314,6 +335,8 @@ int Cli::run(const QStringList &arguments)
         return report(rest);
     if (command == QLatin1String("print"))
         return printGage(rest);
+    if (command == QLatin1String("structures"))
+        return structures(rest);
     return usageError(QStringLiteral("unknown command %1").arg(command));
 }
 
@@ -322,7 +345,7 @@ int Cli::compute(const QStringList &arguments)
     const ParsedOptions options = parseOptions(
         arguments,
         {"-o", "--k1", "--k2", "--u", "--qmin", "--qmax", "--qinc", "--head-units",
-         "--flow-units", "--description"},
+         "--flow-units", "--description", "--structure", "--crest-length"},
         {});
     if (!options.error.isEmpty())
         return usageError(options.error);
@@ -333,6 +356,20 @@ int Cli::compute(const QStringList &arguments)
         return usageError(QStringLiteral("compute needs an output file: -o OUT.gag"));
 
     GageDesign gage = NewGageDesign(1);
+    if (options.values.contains(QStringLiteral("--description")))
+        gage.Description = options.values.value(QStringLiteral("--description"));
+    if (options.values.contains(QStringLiteral("--structure"))) {
+        for (const char *name : {"--k1", "--k2", "--u"}) {
+            if (options.values.contains(QLatin1String(name)))
+                return usageError(QStringLiteral("%1 does not go with --structure: the structure gives the equation").arg(QLatin1String(name)));
+        }
+        if (const int exit = computeStructure(options, gage); exit != Success)
+            return exit;
+        return saveGage(gage, outPath);
+    }
+    if (options.values.contains(QStringLiteral("--crest-length")))
+        return usageError(QStringLiteral("--crest-length goes with --structure"));
+
     RatingEquation equation;
     const std::pair<const char *, float *> numbers[] = {
         {"--k1", &equation.K1}, {"--k2", &equation.K2}, {"--u", &equation.U},
@@ -363,8 +400,6 @@ int Cli::compute(const QStringList &arguments)
         equation.flowUnit = *unit;
         equation.Qunits = FlowUnitTable()[*unit].abbreviation;
     }
-    if (options.values.contains(QStringLiteral("--description")))
-        gage.Description = options.values.value(QStringLiteral("--description"));
 
     if (Status status = ApplyRatingEquation(gage, equation); !status) {
         print(m_err, QStringLiteral("rheomark-cli: %1\n").arg(status.message));
@@ -375,7 +410,8 @@ int Cli::compute(const QStringList &arguments)
 
 int Cli::import(const QStringList &arguments)
 {
-    const ParsedOptions options = parseOptions(arguments, {"-o"}, {});
+    const ParsedOptions options =
+        parseOptions(arguments, {"-o", "--qmin", "--qmax", "--qinc"}, {"--resample"});
     if (!options.error.isEmpty())
         return usageError(options.error);
     if (options.positional.size() != 1)
@@ -383,6 +419,19 @@ int Cli::import(const QStringList &arguments)
     const QString outPath = options.values.value(QStringLiteral("-o"));
     if (outPath.isEmpty())
         return usageError(QStringLiteral("import needs an output file: -o OUT.gag"));
+    const bool resample = options.flags.contains(QStringLiteral("--resample"));
+    std::optional<float> range[3];
+    const char *rangeOptions[] = {"--qmin", "--qmax", "--qinc"};
+    for (int i = 0; i < 3; ++i) {
+        const QString name = QLatin1String(rangeOptions[i]);
+        if (!options.values.contains(name))
+            continue;
+        if (!resample)
+            return usageError(QStringLiteral("%1 goes with --resample").arg(name));
+        range[i] = parseOptionNumber(options.values.value(name));
+        if (!range[i])
+            return usageError(QStringLiteral("%1: '%2' is not a number").arg(name, options.values.value(name)));
+    }
 
     const QString tablePath = options.positional.first();
     if (!FileExists(tablePath))
@@ -391,7 +440,191 @@ int Cli::import(const QStringList &arguments)
     gage.hQDataFile = QFileInfo(tablePath).absoluteFilePath();
     if (Status status = LoadRatingTextFile(gage); !status)
         return inputError(tablePath, status);
+    if (resample) {
+        // What is not given is proposed within the measured discharges.
+        DischargeRange chosen;
+        if (!range[0] || !range[1] || !range[2]) {
+            const double lowest = gage.rating.isEmpty() ? 0 : gage.rating.first().Q;
+            const double highest = gage.rating.isEmpty() ? 0 : gage.rating.last().Q;
+            const std::optional<DischargeRange> proposed =
+                ProposeDischargeRange(range[0].value_or(float(lowest)), range[1].value_or(float(highest)));
+            if (!proposed)
+                return inputError(tablePath, Status::failure(QStringLiteral(
+                    "no round discharges fit within the measured ones; give --qmin, --qmax and --qinc")));
+            chosen = *proposed;
+        }
+        chosen.Qmin = range[0].value_or(chosen.Qmin);
+        chosen.Qmax = range[1].value_or(chosen.Qmax);
+        chosen.Qinc = range[2].value_or(chosen.Qinc);
+        if (Status status = ResampleRatingTable(gage, chosen); !status)
+            return inputError(tablePath, status);
+    }
     return saveGage(gage, outPath);
+}
+
+int Cli::computeStructure(const ParsedOptions &options, GageDesign &gage)
+{
+    const QString id = options.values.value(QStringLiteral("--structure"));
+    const Structure *structure = Structures().find(id);
+    if (!structure) {
+        print(m_err, QStringLiteral("rheomark-cli: --structure: no structure '%1' in the catalogue; "
+                                    "'rheomark-cli structures' lists them\n").arg(id));
+        return BadInput;
+    }
+    const auto badInput = [this, &id](const QString &message) {
+        print(m_err, QStringLiteral("rheomark-cli: %1: %2\n").arg(id, message));
+        return int(BadInput);
+    };
+
+    qint16 headUnit = structure->headUnit;
+    qint16 flowUnit = structure->flowUnit;
+    if (options.values.contains(QStringLiteral("--head-units"))) {
+        const QString text = options.values.value(QStringLiteral("--head-units"));
+        const std::optional<qint16> unit = headUnitOption(text);
+        if (!unit)
+            return usageError(QStringLiteral("--head-units: '%1' is not a head unit (m, cm, mm, ft, in)").arg(text));
+        headUnit = *unit;
+    }
+    if (options.values.contains(QStringLiteral("--flow-units"))) {
+        const QString text = options.values.value(QStringLiteral("--flow-units"));
+        const std::optional<qint16> unit = flowUnitOption(text);
+        if (!unit)
+            return usageError(QStringLiteral("--flow-units: '%1' is not a discharge unit (see --help)").arg(text));
+        flowUnit = *unit;
+    }
+
+    std::optional<double> crestLength;
+    if (options.values.contains(QStringLiteral("--crest-length"))) {
+        const QString text = options.values.value(QStringLiteral("--crest-length"));
+        const std::optional<float> value = parseOptionNumber(text);
+        if (!value)
+            return usageError(QStringLiteral("--crest-length: '%1' is not a number").arg(text));
+        if (!structure->needsCrestLength)
+            return badInput(QStringLiteral("the %1 has no crest length to give").arg(structure->name()));
+        crestLength = *value;
+    }
+    StructureRating rating;
+    if (Status status = StructureRating::make(*structure, headUnit, flowUnit, crestLength, rating); !status)
+        return badInput(status.message + QStringLiteral(" Give it with --crest-length, in %1.")
+                                             .arg(HeadUnitTable()[headUnit].longName));
+
+    std::optional<float> given[3];
+    const char *rangeOptions[] = {"--qmin", "--qmax", "--qinc"};
+    for (int i = 0; i < 3; ++i) {
+        const QString name = QLatin1String(rangeOptions[i]);
+        if (!options.values.contains(name))
+            continue;
+        given[i] = parseOptionNumber(options.values.value(name));
+        if (!given[i])
+            return usageError(QStringLiteral("%1: '%2' is not a number").arg(name, options.values.value(name)));
+    }
+    DischargeRange range;
+    if (!given[0] || !given[1] || !given[2]) {
+        // The published head range proposes what is not given.
+        std::optional<double> top = given[1];
+        if (!top && rating.hMax())
+            top = rating.dischargeAt(*rating.hMax());
+        if (!top)
+            return badInput(QStringLiteral("no valid head range is published for the %1, so no discharge "
+                                           "range can be proposed: give its top with --qmax (and --qmin, --qinc as you wish)")
+                                .arg(rating.name()));
+        const double bottom = given[0] ? double(*given[0]) : rating.hMin() ? rating.dischargeAt(*rating.hMin()) : 0;
+        const std::optional<DischargeRange> proposed = ProposeDischargeRange(bottom, *top);
+        if (!proposed)
+            return badInput(RangeMessage());
+        range = *proposed;
+    }
+    range.Qmin = given[0].value_or(range.Qmin);
+    range.Qmax = given[1].value_or(range.Qmax);
+    range.Qinc = given[2].value_or(range.Qinc);
+
+    const float top = range.Qinc > 0 ? RatingTableTop(range.Qmin, range.Qmax, range.Qinc) : range.Qmax;
+    const double capacity = rating.capacity();
+    if (double(top) > capacity * (1 + 1e-6)) {
+        const QString unit = FlowUnitTable()[flowUnit].abbreviation;
+        return badInput(QStringLiteral("the %1 cannot pass %2 %3: its rating reaches %4 %3%5")
+                            .arg(rating.name(), GeneralText(top), unit, GeneralText(float(capacity)),
+                                 rating.hMax() ? QStringLiteral(" at the top of its published head range, %1 %2")
+                                                     .arg(GeneralText(float(*rating.hMax())),
+                                                          HeadUnitTable()[headUnit].abbreviation)
+                                               : QString()));
+    }
+    if (Status status = ApplyStructure(gage, rating, range); !status)
+        return badInput(status.message);
+    for (const QString &warning : StructureWarnings(rating, range.Qmin, top))
+        print(m_err, QStringLiteral("rheomark-cli: warning: %1\n").arg(warning));
+    return Success;
+}
+
+int Cli::structures(const QStringList &arguments)
+{
+    const ParsedOptions options = parseOptions(arguments, {}, {"--json"});
+    if (!options.error.isEmpty())
+        return usageError(options.error);
+    if (!options.positional.isEmpty())
+        return usageError(QStringLiteral("unexpected argument %1").arg(options.positional.first()));
+
+    const StructureCatalogue &catalogue = Structures();
+    const auto orNull = [](std::optional<double> value, bool use = true) {
+        return value && use ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
+    };
+    if (options.flags.contains(QStringLiteral("--json"))) {
+        QJsonArray list;
+        for (const Structure &s : catalogue.structures) {
+            QJsonObject object{
+                {"id", s.id},
+                {"family", s.family},
+                {"size", s.size},
+                {"form", s.form == Structure::Form::PowerLaw ? "power" : "francis-contracted"},
+                {"K1", s.K1},
+                {"K2", s.K2},
+                {"u", s.u},
+                {"head_units", HeadUnitTable()[s.headUnit].abbreviation},
+                {"flow_units", FlowUnitTable()[s.flowUnit].abbreviation},
+                {"h_min", orNull(s.hMin, !s.rangePerCrestLength)},
+                {"h_max", orNull(s.hMax, !s.rangePerCrestLength)},
+                {"needs", s.needsCrestLength ? QJsonArray{"crest_length"} : QJsonArray{}},
+                {"accuracy", s.accuracy.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(s.accuracy)},
+                {"extrapolated", s.extrapolated},
+                {"source", catalogue.sourceText(s.source)},
+                {"tag", s.tag},
+                {"note", s.note},
+            };
+            if (s.form == Structure::Form::FrancisContracted)
+                object.insert("contraction", s.contraction);
+            if (s.rangePerCrestLength) {
+                object.insert("h_min_per_crest_length", orNull(s.hMin));
+                object.insert("h_max_per_crest_length", orNull(s.hMax));
+            }
+            list.append(object);
+        }
+        const QByteArray json = QJsonDocument(list).toJson(QJsonDocument::Indented);
+        std::fwrite(json.constData(), 1, std::size_t(json.size()), m_out);
+        return Success;
+    }
+
+    QString text;
+    for (const Structure &s : catalogue.structures) {
+        const QString head = HeadUnitTable()[s.headUnit].abbreviation;
+        const QString per = s.needsCrestLength ? QStringLiteral(" L") : QString();
+        QString equation =
+            s.form == Structure::Form::PowerLaw
+                ? QStringLiteral("Q = %1%2 (h + %3)^%4").arg(s.K1).arg(per).arg(s.K2).arg(s.u)
+                : QStringLiteral("Q = %1 h^%2 (L - %3 h)").arg(s.K1).arg(s.u).arg(s.contraction);
+        QString range = QStringLiteral("no published head range");
+        if (s.hMin || s.hMax) {
+            const auto bound = [&](std::optional<double> h) {
+                return h ? QString::number(*h, 'g', 4) + per : QStringLiteral("?");
+            };
+            range = QStringLiteral("h %1 to %2 %3").arg(bound(s.hMin), bound(s.hMax), head);
+        }
+        text += QStringLiteral("%1  %2\n    %3, h in %4, Q in %5; %6; %7 (%8)%9\n")
+                    .arg(s.id.leftJustified(24), s.name(), equation, head,
+                         FlowUnitTable()[s.flowUnit].abbreviation, range, s.tag, s.source,
+                         s.extrapolated ? QStringLiteral("; extrapolated") : QString());
+    }
+    print(m_out, text);
+    return Success;
 }
 
 int Cli::show(const QStringList &arguments)

@@ -10,6 +10,8 @@
 #include "model/ratingcomputation.h"
 #include "model/ratingequationdialog.h"
 #include "model/ratingimport.h"
+#include "model/resampleoffer.h"
+#include "model/structures.h"
 #include "model/units.h"
 #include "reports/overwriteform.h"
 #include "reports/ratingreport.h"
@@ -1086,11 +1088,13 @@ void GageWindow::Private::equationDialogHidden(RatingEquationDialog *dialog)
     equationDialog = nullptr;
     const bool cancelled = dialog->Cancelled();
     const RatingEquation equation = dialog->equation();
+    const std::optional<StructureRating> structure = dialog->structureRating();
     dialog->deleteLater();
     if (cancelled)
         return;
 
-    const Status computed = ApplyRatingEquation(design, equation);
+    const Status computed = ApplyEquationOrStructure(design, equation, structure);
+    descriptionText->setText(design.Description);
     decimalsTxt->setText(QString::number(design.Decimals));
     grid->hide();
     previewCurrent = false;
@@ -1121,6 +1125,8 @@ void GageWindow::Private::LoadTextFileButton_Click()
     if (!loaded)
         Dialogs().message(q, AppTitle, loaded.message, UserDialogs::Buttons::Ok,
                           UserDialogs::Icon::Warning);
+    else if (OfferResample(q, design))
+        decimalsTxt->setText(QString::number(design.Decimals));
     previewCurrent = false;
     letEventsRun();
     FillRatingGrid();

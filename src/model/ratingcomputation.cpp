@@ -32,22 +32,51 @@ QString noHeadMessage(float q)
         .arg(GeneralText(q));
 }
 
-// The head, in metres, that the gage's equation gives for discharge q: the
-// inverse of Q = K1 (h + K2)^U in double precision, stored in single.
-float headForDischarge(const GageDesign &gage, float q)
+// The head, in the gage's head unit, that the gage's equation gives for
+// discharge q: the inverse of Q = K1 (h + K2)^U in double precision.
+double equationHead(const GageDesign &gage, float q)
 {
-    const float head = float(std::pow(double(q) / double(gage.K1), 1.0 / double(gage.U))
-                             - double(gage.K2));
-    return head / gage.LF;
+    return std::pow(double(q) / double(gage.K1), 1.0 / double(gage.U)) - double(gage.K2);
 }
 
 bool validRange(const GageDesign &gage, float first, float last, float step)
 {
-    // A step that is not positive would never reach last; K1, U or LF of 0
-    // would divide by zero.
+    // A step that is not positive would never reach last; an LF of 0 would
+    // divide by zero.
     const bool finite = std::isfinite(first) && std::isfinite(last) && std::isfinite(step);
-    return finite && last != 0 && step > 0 && first < last && gage.K1 != 0 && gage.U != 0
-           && gage.LF != 0;
+    return finite && last != 0 && step > 0 && first < last && gage.LF != 0;
+}
+
+// Decimals, LF, the units and the range of a confirmed equation dialog.
+void takeUnitsAndRange(GageDesign &gage, const RatingEquation &equation)
+{
+    gage.Qmin = equation.Qmin;
+    gage.Qmax = equation.Qmax;
+    gage.Qinc = equation.Qinc;
+    gage.Hunits = equation.Hunits;
+    gage.Qunits = equation.Qunits;
+    CurrentHeadUnit = qBound(qint16(0), equation.headUnit, qint16(HeadUnitCount - 1));
+    CurrentFlowUnit = qBound(qint16(0), equation.flowUnit, qint16(FlowUnitCount - 1));
+
+    gage.Decimals = MaxInteger(CountDecimals(GeneralText(gage.Qmin)),
+                               CountDecimals(GeneralText(gage.Qinc)));
+    gage.LF = HeadUnitTable()[CurrentHeadUnit].unitsPerMetre;
+}
+
+Status computeFromRange(GageDesign &gage, const HeadOfDischarge &headOf)
+{
+    Status status = gage.Qinc == 0
+                        ? Status::failure(RangeMessage())
+                        : ComputeRatingTableWith(gage, gage.Qmin,
+                                                 RatingTableTop(gage.Qmin, gage.Qmax, gage.Qinc),
+                                                 gage.Qinc, headOf);
+    // A fresh table is labelled on round discharges where it allows.
+    if (status) {
+        if (const std::optional<qint16> round = RoundLabelOffset(gage))
+            gage.FirstLabelOffset = *round;
+    }
+    gage.UnSavedGage = true;
+    return status;
 }
 
 } // namespace
@@ -64,6 +93,24 @@ float RatingTableTop(float qmin, float qmax, float qinc)
 }
 
 Status ComputeRatingTable(GageDesign &gage, float first, float last, float step)
+{
+    // K1 or U of 0 would divide by zero.
+    if (gage.K1 == 0 || gage.U == 0)
+        return Status::failure(RangeMessage());
+    return ComputeRatingTableWith(gage, first, last, step,
+                                  [&gage](float q) { return equationHead(gage, q); });
+}
+
+Status ComputeRatingTableWith(GageDesign &gage, float first, float last, float step,
+                              const HeadOfDischarge &headOf)
+{
+    // In double precision, stored in single, then in metres.
+    return ComputeRatingTableMetres(gage, first, last, step,
+                                    [&gage, &headOf](float q) { return float(headOf(q)) / gage.LF; });
+}
+
+Status ComputeRatingTableMetres(GageDesign &gage, float first, float last, float step,
+                                const std::function<float(float q)> &metresOf)
 {
     if (!validRange(gage, first, last, step))
         return Status::failure(RangeMessage());
@@ -82,7 +129,7 @@ Status ComputeRatingTable(GageDesign &gage, float first, float last, float step)
         if (next == q)
             return Status::failure(stepTooSmallMessage(q));
         q = next >= last ? last : next;
-        const float h = headForDischarge(gage, q);
+        const float h = metresOf(q);
         if (!std::isfinite(h))
             return Status::failure(noHeadMessage(q));
         table.append({h, q});
@@ -132,28 +179,17 @@ Status ApplyRatingEquation(GageDesign &gage, const RatingEquation &equation)
     gage.K1 = equation.K1;
     gage.K2 = equation.K2;
     gage.U = equation.U;
-    gage.Qmin = equation.Qmin;
-    gage.Qmax = equation.Qmax;
-    gage.Qinc = equation.Qinc;
-    gage.Hunits = equation.Hunits;
-    gage.Qunits = equation.Qunits;
-    CurrentHeadUnit = qBound(qint16(0), equation.headUnit, qint16(HeadUnitCount - 1));
-    CurrentFlowUnit = qBound(qint16(0), equation.flowUnit, qint16(FlowUnitCount - 1));
-
-    gage.Decimals = MaxInteger(CountDecimals(GeneralText(gage.Qmin)),
-                               CountDecimals(GeneralText(gage.Qinc)));
-    gage.LF = HeadUnitTable()[CurrentHeadUnit].unitsPerMetre;
-
-    Status status = gage.Qinc == 0
-                        ? Status::failure(RangeMessage())
-                        : ComputeRatingTable(gage, gage.Qmin,
-                                             RatingTableTop(gage.Qmin, gage.Qmax, gage.Qinc),
-                                             gage.Qinc);
-    // A fresh table is labelled on round discharges where it allows.
-    if (status) {
-        if (const std::optional<qint16> round = RoundLabelOffset(gage))
-            gage.FirstLabelOffset = *round;
+    takeUnitsAndRange(gage, equation);
+    if (gage.K1 == 0 || gage.U == 0) {
+        gage.UnSavedGage = true;
+        return Status::failure(RangeMessage());
     }
-    gage.UnSavedGage = true;
-    return status;
+    return computeFromRange(gage, [&gage](float q) { return equationHead(gage, q); });
+}
+
+Status ApplyRatingFunction(GageDesign &gage, const RatingEquation &equation,
+                           const HeadOfDischarge &headOf)
+{
+    takeUnitsAndRange(gage, equation);
+    return computeFromRange(gage, headOf);
 }

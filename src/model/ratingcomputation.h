@@ -7,6 +7,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
+
 // "Please specify valid discharge range and increments"
 QString RangeMessage();
 
@@ -18,6 +20,15 @@ float RatingTableTop(float qmin, float qmax, float qinc);
 // last in steps of step, heads from the gage's equation and LF. A refused
 // computation leaves the table as it was and says why.
 Status ComputeRatingTable(GageDesign &gage, float first, float last, float step);
+
+// The head, in the gage's head unit, at which a rating gives discharge q; not
+// finite when the rating gives none.
+using HeadOfDischarge = std::function<double(float q)>;
+
+// The same rows as ComputeRatingTable, heads from any rating: the discharges
+// are accumulated alike, and each head is headOf(q) stored in metres.
+Status ComputeRatingTableWith(GageDesign &gage, float first, float last, float step,
+                              const HeadOfDischarge &headOf);
 
 qint16 CountDecimals(const QString &text);
 qint16 MaxInteger(qint16 a, qint16 b);
@@ -47,3 +58,13 @@ RatingEquation EquationOf(const GageDesign &gage);
 // table (or keeps the old one and reports the range message) and is marked
 // unsaved. The grid and preview refresh belong to the window.
 Status ApplyRatingEquation(GageDesign &gage, const RatingEquation &equation);
+
+// The rows alone, each head already in metres as the table stores it.
+Status ComputeRatingTableMetres(GageDesign &gage, float first, float last, float step,
+                                const std::function<float(float q)> &metresOf);
+
+// Like ApplyRatingEquation for a rating that is not a single power law: the
+// gage takes the units and range of equation (its K1, K2 and U stay as they
+// were) and keeps a table whose heads come from headOf, like an imported one.
+Status ApplyRatingFunction(GageDesign &gage, const RatingEquation &equation,
+                           const HeadOfDischarge &headOf);

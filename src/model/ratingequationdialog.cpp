@@ -1,6 +1,7 @@
 #include "model/ratingequationdialog.h"
 
 #include "model/units.h"
+#include "ui/userdialogs.h"
 #include "ui/formscaling.h"
 #include "ui/numberformat.h"
 #include "ui/numericfield.h"
@@ -73,7 +74,12 @@ RatingEquationDialog::RatingEquationDialog(QWidget *parent)
 
     // Left half: the coefficients, the form of the equation and the head unit.
     auto *coefficients = new QGridLayout;
-    coefficients->addWidget(label(QStringLiteral("Coefficients:"), frame), 0, 0, 1, 3);
+    coefficients->addWidget(label(QStringLiteral("Coefficients:"), frame), 0, 0, 1, 2);
+    auto *structureButton = new QPushButton(QStringLiteral("&Standard structure..."), frame);
+    structureButton->setObjectName(QStringLiteral("CmdStructure"));
+    structureButton->setAutoDefault(false);
+    connect(structureButton, &QPushButton::clicked, this, &RatingEquationDialog::CmdStructure_Click);
+    coefficients->addWidget(structureButton, 0, 1, 1, 2, Qt::AlignRight);
     coefficients->addWidget(label(QStringLiteral("K<sub>1</sub>"), frame, "K1Label"), 1, 0);
     coefficients->addWidget(m_fields[K1Field], 1, 1);
     coefficients->addWidget(label(QStringLiteral("K<sub>2</sub>"), frame, "K2Label"), 2, 0);
@@ -158,8 +164,16 @@ RatingEquationDialog::RatingEquationDialog(QWidget *parent)
     buttons->addStretch(1);
     buttons->addWidget(ok);
 
+    // The structure in effect: its name, valid head range, note and sources.
+    m_structureInfo = new QLabel(this);
+    m_structureInfo->setObjectName(QStringLiteral("StructureInfo"));
+    m_structureInfo->setWordWrap(true);
+    m_structureInfo->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_structureInfo->hide();
+
     auto *page = new QVBoxLayout(this);
     page->addWidget(frame, 1);
+    page->addWidget(m_structureInfo);
     page->addLayout(buttons);
 
     connect(m_headUnitsList, &QComboBox::currentIndexChanged, this,
@@ -170,7 +184,8 @@ RatingEquationDialog::RatingEquationDialog(QWidget *parent)
     // Top to bottom, left half first.
     setTabOrder(m_fields[K1Field], m_fields[K2Field]);
     setTabOrder(m_fields[K2Field], m_fields[UField]);
-    setTabOrder(m_fields[UField], m_headUnitsList);
+    setTabOrder(m_fields[UField], structureButton);
+    setTabOrder(structureButton, m_headUnitsList);
     setTabOrder(m_headUnitsList, m_fields[QminField]);
     setTabOrder(m_fields[QminField], m_fields[QmaxField]);
     setTabOrder(m_fields[QmaxField], m_fields[QincField]);
@@ -263,6 +278,8 @@ void RatingEquationDialog::HUnitsList_Click(int index)
     m_headUnitsLabel->setText(abbreviation);
     m_newLengthUnits = qint16(index);
     m_hunits = abbreviation;
+    if (!m_filling && m_structure && index != m_structure->headUnit())
+        dropStructure();
 }
 
 void RatingEquationDialog::QUnitsList_Click(int index)
@@ -274,10 +291,24 @@ void RatingEquationDialog::QUnitsList_Click(int index)
         unitsLabel->setText(abbreviation);
     m_newFlowUnits = qint16(index);
     m_qunits = abbreviation;
+    if (!m_filling && m_structure && index != m_structure->flowUnit())
+        dropStructure();
 }
 
 void RatingEquationDialog::commitField(int field, float value)
 {
+    // A number filled in from a structure, still shown as it was, stays exact.
+    if (!m_filledText[field].isEmpty() && m_fields[field]->text() == m_filledText[field])
+        return;
+    m_filledText[field].clear();
+    // A coefficient of the user's own is no longer the structure's.
+    if (m_structure && field <= UField && m_fields[field]->isEnabled()) {
+        const float filled = field == K1Field ? float(m_structure->K1())
+                             : field == K2Field ? float(m_structure->K2())
+                                                : float(m_structure->u());
+        if (value != filled && !(value <= 0 && field != K2Field))
+            dropStructure();
+    }
     // A refused number brings back the field's last accepted one.
     if (!Rules[field].acceptsZeroAndNegative && value <= 0)
         value = m_lastAccepted[field];
@@ -296,6 +327,8 @@ void RatingEquationDialog::CmdOK_Click()
         if (field->hasFocus())
             field->commit();
     }
+    if (m_structure && !confirmStructureRange())
+        return;
     m_cancelled = false;
     accept();
 }
@@ -310,4 +343,126 @@ void RatingEquationDialog::reject()
 {
     m_cancelled = true;
     QDialog::reject();
+}
+
+void RatingEquationDialog::CmdStructure_Click()
+{
+    StructureChoice current = m_structureChoice;
+    current.headUnit = m_newLengthUnits;
+    current.flowUnit = m_newFlowUnits;
+    const std::optional<StructureChoice> chosen = Dialogs().standardStructure(this, current);
+    if (chosen)
+        applyStructure(*chosen);
+}
+
+// A field takes a value without the rounding of its display pattern.
+void RatingEquationDialog::fillField(int field, float value)
+{
+    m_values[field] = value;
+    m_lastAccepted[field] = value;
+    m_filledText[field] = GeneralText(value);
+    m_fields[field]->setText(m_filledText[field]);
+}
+
+void RatingEquationDialog::applyStructure(const StructureChoice &choice)
+{
+    const Structure *structure = Structures().find(choice.id);
+    StructureRating rating;
+    const Status made = structure ? StructureRating::make(*structure, choice.headUnit, choice.flowUnit,
+                                                          choice.crestLength, rating)
+                                  : Status::failure(QStringLiteral("The structure %1 is not in the catalogue.")
+                                                        .arg(choice.id));
+    if (!made) {
+        Dialogs().message(this, AppTitle, made.message, UserDialogs::Buttons::Ok,
+                          UserDialogs::Icon::Warning);
+        return;
+    }
+
+    m_filling = true;
+    m_headUnitsList->setCurrentIndex(rating.headUnit());
+    HUnitsList_Click(rating.headUnit());
+    m_flowUnitsList->setCurrentIndex(rating.flowUnit());
+    QUnitsList_Click(rating.flowUnit());
+    m_filling = false;
+
+    // A rating function has no K1, K2 and u: those fields stand aside.
+    const bool powerLaw = rating.isPowerLaw();
+    for (int field : {K1Field, K2Field, UField})
+        m_fields[field]->setEnabled(powerLaw);
+    if (powerLaw) {
+        fillField(K1Field, float(rating.K1()));
+        fillField(K2Field, float(rating.K2()));
+        fillField(UField, float(rating.u()));
+    }
+    if (const std::optional<DischargeRange> range = ProposeDischargeRange(rating)) {
+        fillField(QminField, range->Qmin);
+        fillField(QmaxField, range->Qmax);
+        fillField(QincField, range->Qinc);
+    }
+    m_structure = rating;
+    m_structureChoice = choice;
+
+    QStringList lines{QStringLiteral("Standard structure: %1").arg(rating.name())};
+    if (!powerLaw)
+        lines << QStringLiteral("Q = %1 h^%2 (%3 - %4 h), not a single power law: the rating "
+                                "table is made point by point.")
+                     .arg(GeneralText(float(rating.K1())), GeneralText(float(rating.u())),
+                          GeneralText(float(*rating.crestLength())),
+                          GeneralText(float(structure->contraction)));
+    const QString head = HeadUnitTable()[rating.headUnit()].abbreviation;
+    if (rating.hMin() || rating.hMax()) {
+        const auto bound = [&head](std::optional<double> h) {
+            return h ? QStringLiteral("%1 %2").arg(GeneralText(float(*h)), head)
+                     : QStringLiteral("(not published)");
+        };
+        lines << QStringLiteral("Valid head range: %1 to %2").arg(bound(rating.hMin()), bound(rating.hMax()));
+    } else {
+        lines << QStringLiteral("Valid head range: not published; the discharge range is yours to check.");
+    }
+    if (!structure->note.isEmpty())
+        lines << structure->note;
+    lines << QStringLiteral("Source (%1): %2")
+                 .arg(structure->tag, Structures().sourceText(structure->source).replace(QLatin1Char('\n'), QStringLiteral("; ")));
+    m_structureInfo->setText(lines.join(QLatin1Char('\n')));
+    m_structureInfo->show();
+    // The dialog has a fixed size: make room for the text.
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    const int width = this->width();
+    m_structureInfo->setFixedWidth(width - layout()->contentsMargins().left() - layout()->contentsMargins().right());
+    setFixedSize(width, sizeHint().height());
+}
+
+// The coefficients or units are the user's own now: the structure no longer applies.
+void RatingEquationDialog::dropStructure()
+{
+    m_structure.reset();
+    for (int field : {K1Field, K2Field, UField})
+        m_fields[field]->setEnabled(true);
+    if (m_structureInfo->isVisible())
+        m_structureInfo->setText(QStringLiteral("No standard structure: the equation has been changed."));
+}
+
+// Before compute: a range the structure cannot pass is refused; one outside its
+// valid head range, or an extrapolated rating, asks first.
+bool RatingEquationDialog::confirmStructureRange()
+{
+    const float top = Qinc() > 0 ? RatingTableTop(Qmin(), Qmax(), Qinc()) : Qmax();
+    if (double(top) > m_structure->peakDischarge() * (1 + 1e-6)) {
+        Dialogs().message(this, AppTitle,
+                          QStringLiteral("The %1 cannot pass %2 %3: its rating reaches no more "
+                                         "than %4 %3.  Please choose a smaller discharge range.")
+                              .arg(m_structure->name(), GeneralText(top), Qunits(),
+                                   GeneralText(float(m_structure->peakDischarge()))),
+                          UserDialogs::Buttons::Ok, UserDialogs::Icon::Warning);
+        return false;
+    }
+    QStringList warnings = StructureWarnings(*m_structure, Qmin(), top);
+    if (warnings.isEmpty())
+        return true;
+    warnings << QStringLiteral("Compute the rating table anyway?");
+    return Dialogs().message(this, AppTitle, warnings.join(QStringLiteral("\n\n")),
+                             UserDialogs::Buttons::OkCancel, UserDialogs::Icon::Warning,
+                             UserDialogs::Answer::Cancel)
+           == UserDialogs::Answer::Ok;
 }

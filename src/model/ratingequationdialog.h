@@ -1,12 +1,15 @@
 #pragma once
 
 #include "model/ratingcomputation.h"
+#include "model/structures.h"
+#include "ui/userdialogs.h"
 
 #include <QDialog>
 #include <QString>
 #include <QtGlobal>
 
 #include <array>
+#include <optional>
 
 class NumericField;
 class QComboBox;
@@ -18,9 +21,14 @@ class QPushButton;
 // hands it the gage's values, shows it (modally), and reads them back when it
 // was left with OK. The dialog edits only its own copies.
 //
+// "Standard structure..." fills the coefficients, units and a proposed range
+// from the catalogue of standard structures; the structure stays in effect
+// until the user changes a coefficient or a unit, and OK then warns when the
+// range leaves its valid head range or its rating is extrapolated.
+//
 // Controls carry their program names as object names (TxtK1, TxtK2, TxtU,
 // QTxt0..QTxt2, HUnitsList, QUnitsList, HUnitsTxt, QUnitsTxt0..QUnitsTxt2,
-// CmdOK, CmdCancel).
+// CmdOK, CmdCancel, CmdStructure, StructureInfo).
 class RatingEquationDialog : public QDialog
 {
     Q_OBJECT
@@ -62,8 +70,14 @@ public:
     void setEquation(const RatingEquation &equation);
     RatingEquation equation() const;
 
+    // The standard structure in effect, in the units chosen: its rating, which
+    // for a structure that is not a single power law is what the gage is made
+    // from (K1, K2 and u do not describe it).
+    std::optional<StructureRating> structureRating() const { return m_structure; }
+
 public slots:
     void CmdOK_Click();
+    void CmdStructure_Click();
     void CmdCancel_Click();
     void reject() override;
 
@@ -75,6 +89,10 @@ private:
 
     void activate();
     void commitField(int field, float value);
+    void fillField(int field, float value);
+    void applyStructure(const StructureChoice &choice);
+    void dropStructure();
+    bool confirmStructureRange();
     void HUnitsList_Click(int index);
     void QUnitsList_Click(int index);
 
@@ -82,6 +100,14 @@ private:
     // The last value each field accepted; 0 until the field first commits.
     std::array<float, FieldCount> m_lastAccepted{};
     std::array<NumericField *, FieldCount> m_fields{};
+    // The text a structure filled a field with, while the field still shows
+    // it: its exact value is kept however often the field is entered and left.
+    std::array<QString, FieldCount> m_filledText{};
+
+    std::optional<StructureRating> m_structure;
+    StructureChoice m_structureChoice;
+    bool m_filling = false;
+    QLabel *m_structureInfo = nullptr;
 
     QString m_hunits;
     QString m_qunits;

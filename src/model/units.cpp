@@ -65,30 +65,36 @@ std::optional<qint16> findAlias(const Groups &groups, const QString &text)
 const std::array<HeadUnit, HeadUnitCount> &HeadUnitTable()
 {
     static const std::array<HeadUnit, HeadUnitCount> table{{
-        {"ft", "feet", 3.28084f},
-        {"in.", "inches", 39.37008f},
-        {"m", "meters", 1.0f},
-        {"mm", "millimeters", 1000.0f},
-        {"cm", "centimeters", 100.0f},
+        {"ft", "feet", 3.28084f, 0.3048},
+        {"in.", "inches", 39.37008f, 0.0254},
+        {"m", "meters", 1.0f, 1.0},
+        {"mm", "millimeters", 1000.0f, 0.001},
+        {"cm", "centimeters", 100.0f, 0.01},
     }};
     return table;
 }
 
+// Exact definitions: 1 ft = 0.3048 m, 1 US gallon = 231 cubic inches, 1 acre-foot =
+// 43 560 cubic feet; the miner's inch is 1/40 cfs by Arizona law, 1/50 cfs by
+// Idaho's and 1/38.4 cfs by Colorado's.
+constexpr double CubicFoot = 0.3048 * 0.3048 * 0.3048;
+constexpr double UsGallon = 231 * 0.0254 * 0.0254 * 0.0254;
+
 const std::array<FlowUnit, FlowUnitCount> &FlowUnitTable()
 {
     static const std::array<FlowUnit, FlowUnitCount> table{{
-        {"cu. m/s", "m^3/s"},
-        {"liters/s", "L/s"},
-        {"liters/min", "L/min"},
-        {"cu. ft/s (cfs)", "cfs"},
-        {"gal/min (gpm)", "gpm"},
-        {"ac-ft/hr", "ac-ft/hr"},
-        {"AZ miner's inch", "MI(AZ)"},
-        {"ID miner's inch", "MI(ID)"},
-        {"CO miner's inch", "MI(CO)"},
-        {"Megaliters/hr", "ML/hr"},
-        {"million gal/day (mgd)", "mgd"},
-        {"Megaliters/day", "ML/day"},
+        {"cu. m/s", "m^3/s", 1.0},
+        {"liters/s", "L/s", 0.001},
+        {"liters/min", "L/min", 0.001 / 60},
+        {"cu. ft/s (cfs)", "cfs", CubicFoot},
+        {"gal/min (gpm)", "gpm", UsGallon / 60},
+        {"ac-ft/hr", "ac-ft/hr", 43560 * CubicFoot / 3600},
+        {"AZ miner's inch", "MI(AZ)", CubicFoot / 40},
+        {"ID miner's inch", "MI(ID)", CubicFoot / 50},
+        {"CO miner's inch", "MI(CO)", CubicFoot / 38.4},
+        {"Megaliters/hr", "ML/hr", 1000.0 / 3600},
+        {"million gal/day (mgd)", "mgd", 1e6 * UsGallon / 86400},
+        {"Megaliters/day", "ML/day", 1000.0 / 86400},
     }};
     return table;
 }

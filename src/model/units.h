@@ -15,12 +15,14 @@ struct HeadUnit
     QString abbreviation;  // stored in a gage's Hunits by the equation dialog
     QString longName;      // shown in lists, grid and report headings
     float unitsPerMetre;   // a gage's LF
+    double metres;         // exact length of one unit, for converting coefficients
 };
 
 struct FlowUnit
 {
     QString longName;      // shown in lists and the printed gage's note
     QString abbreviation;  // stored in a gage's Qunits
+    double cubicMetresPerSecond;  // exact size of one unit, for converting coefficients
 };
 
 constexpr int HeadUnitCount = 5;

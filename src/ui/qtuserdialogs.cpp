@@ -1,5 +1,7 @@
 #include "ui/qtuserdialogs.h"
 
+#include "model/structuredialog.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QFont>
@@ -152,4 +154,14 @@ std::optional<QString> QtUserDialogs::fontFamily(QWidget *parent, const QString 
     if (!ok)
         return std::nullopt;
     return chosen;
+}
+
+std::optional<StructureChoice> QtUserDialogs::standardStructure(QWidget *parent,
+                                                               const StructureChoice &current)
+{
+    StructureDialog dialog(parent);
+    dialog.setChoice(current);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.choice();
 }

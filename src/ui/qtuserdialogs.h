@@ -30,4 +30,6 @@ public:
                      const QString &fileName, const QString &filter) override;
     QString saveFile(QWidget *parent, const QString &title, const QString &folder,
                      const QString &fileName, const QString &filter, bool confirmOverwrite) override;
+    std::optional<StructureChoice> standardStructure(QWidget *parent,
+                                                     const StructureChoice &current) override;
 };

@@ -2,10 +2,20 @@
 
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 #include <optional>
 
 class QWidget;
+
+// A standard structure picked from the catalogue, and the units to rate it in.
+struct StructureChoice
+{
+    QString id;                         // empty: none chosen yet
+    std::optional<double> crestLength;  // in headUnit, where the structure needs one
+    qint16 headUnit = 0;
+    qint16 flowUnit = 3;
+};
 
 // The title of the program's own message boxes.
 inline const QString AppTitle = QStringLiteral("Rheomark");
@@ -44,6 +54,11 @@ public:
     virtual QString saveFile(QWidget *parent, const QString &title, const QString &folder,
                              const QString &fileName, const QString &filter,
                              bool confirmOverwrite) = 0;
+
+    // The standard structure chooser, opened on current; nothing when it is
+    // cancelled.
+    virtual std::optional<StructureChoice> standardStructure(QWidget *parent,
+                                                             const StructureChoice &current) = 0;
 };
 
 // The dialogs in use: the Qt ones unless a test has installed its own.

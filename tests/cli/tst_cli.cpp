@@ -6,7 +6,10 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QSet>
 #include <QTest>
+
+#include <cmath>
 
 namespace {
 
@@ -326,6 +329,170 @@ private slots:
             QVERIFY(file.open(QIODevice::ReadOnly));
             QCOMPARE(file.readAll(), QByteArray("keep me\r\n"));
         }
+    }
+
+    // The catalogue as JSON: one object per structure, every family there.
+    void structuresAsJson()
+    {
+        const Run run = cli({"structures", "--json"});
+        QCOMPARE(run.exitCode, 0);
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(run.out.toUtf8(), &error);
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QVERIFY(document.isArray());
+        QSet<QString> families;
+        QHash<QString, QJsonObject> byId;
+        for (const QJsonValue &value : document.array()) {
+            const QJsonObject entry = value.toObject();
+            for (const char *key : {"id", "family", "size", "K1", "K2", "u", "head_units", "flow_units",
+                                    "h_min", "h_max", "needs", "source", "tag", "note"})
+                QVERIFY2(entry.contains(QLatin1String(key)), key);
+            families.insert(entry.value("family").toString());
+            byId.insert(entry.value("id").toString(), entry);
+        }
+        QCOMPARE(families, (QSet<QString>{"Parshall flume", "Montana flume", "Cutthroat flume",
+                                          "V-notch weir", "Cipolletti weir", "Rectangular weir, suppressed",
+                                          "Rectangular weir, contracted"}));
+        const QJsonObject cipolletti = byId.value("cipolletti");
+        QCOMPARE(cipolletti.value("K1").toDouble(), 3.367);
+        QCOMPARE(cipolletti.value("needs").toArray(), QJsonArray{"crest_length"});
+        QVERIFY(cipolletti.value("h_max").isNull());
+        QVERIFY(cipolletti.value("source").toString().contains("Water Measurement Manual"));
+        const QJsonObject notch = byId.value("vnotch-90");
+        QCOMPARE(notch.value("h_max").toDouble(), 1.25);
+        QCOMPARE(notch.value("head_units").toString(), QStringLiteral("ft"));
+        QCOMPARE(notch.value("flow_units").toString(), QStringLiteral("cfs"));
+        QCOMPARE(notch.value("needs").toArray(), QJsonArray());
+        QVERIFY(byId.value("vnotch-22.5").value("note").toString().contains("extrapolated"));
+        QCOMPARE(byId.value("parshall-1in").value("tag").toString(), QStringLiteral("quoted"));
+
+        const Run text = cli({"structures"});
+        QCOMPARE(text.exitCode, 0);
+        QVERIFY(text.out.contains("parshall-9in"));
+        QCOMPARE(cli({"structures", "extra"}).exitCode, 2);
+    }
+
+    // A gage made from a catalogue entry, in the units asked, over the
+    // proposed range unless one is given.
+    void computeFromAStructure_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("hunits");
+        QTest::addColumn<QString>("qunits");
+        QTest::addColumn<double>("K1");
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<int>("rows");  // 0: about 100 to 300
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("9-in Parshall, its own units")
+            << QStringList{"--structure", "parshall-9in"} << "ft" << "cfs" << 3.07 << "Parshall flume 9 in" << 0 << "";
+        QTest::newRow("90-deg V-notch in cm and L/s")
+            << QStringList{"--structure", "vnotch-90", "--head-units", "cm", "--flow-units", "L/s"}
+            << "cm" << "L/s" << 2.4724 * 28.316846592 / std::pow(30.48, 2.5) << "V-notch weir 90° (Kindsvater-Shen)" << 0 << "";
+        QTest::newRow("Cipolletti, range given")
+            << QStringList{"--structure", "cipolletti", "--crest-length", "2", "--qmin", "0.5", "--qmax", "10", "--qinc", "0.5", "--description", "Ditch 4"}
+            << "ft" << "cfs" << 6.734 << "Ditch 4" << 20 << "No valid head range";
+        QTest::newRow("contracted weir, solved")
+            << QStringList{"--structure", "rectangular-contracted", "--crest-length", "3"}
+            << "ft" << "cfs" << 1.0 << "Rectangular weir, contracted, crest length 3 ft" << 0 << "";
+        QTest::newRow("extrapolated V-notch")
+            << QStringList{"--structure", "vnotch-120"} << "ft" << "cfs" << 4.3729 << "V-notch weir 120° (Kindsvater-Shen)" << 0 << "extrapolated";
+    }
+    void computeFromAStructure()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, hunits);
+        QFETCH(QString, qunits);
+        QFETCH(double, K1);
+        QFETCH(QString, description);
+        QFETCH(int, rows);
+        QFETCH(QString, warning);
+        const QString out = path("structure.gag");
+        QFile::remove(out);
+        const Run run = cli(QStringList{"compute", "-o", out} + arguments);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.err.contains(QStringLiteral("warning")), !warning.isEmpty());
+        QVERIFY2(run.err.contains(warning), qPrintable(run.err));
+        const QJsonObject gage = showJson(out);
+        QCOMPARE(gage.value("Hunits").toString(), hunits);
+        QCOMPARE(gage.value("Qunits").toString(), qunits);
+        QCOMPARE(gage.value("Description").toString(), description);
+        // The layout file keeps seven significant digits of K1; its rows are exact.
+        if (!arguments.contains(QStringLiteral("rectangular-contracted")))
+            QVERIFY(std::fabs(gage.value("K1").toDouble() / K1 - 1) < 1e-6);
+        const qsizetype count = gage.value("rows").toArray().size();
+        if (rows)
+            QCOMPARE(count, qsizetype(rows));
+        else
+            QVERIFY2(count >= 100 && count <= 301, qPrintable(QString::number(count)));
+    }
+
+    // Refused: nothing is written, the message says why.
+    void structureRefused_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unknown id") << QStringList{"--structure", "parshall-7in"} << 1 << "no structure 'parshall-7in'";
+        QTest::newRow("no crest length") << QStringList{"--structure", "cipolletti", "--qmax", "5"} << 1 << "crest length";
+        QTest::newRow("crest length 0") << QStringList{"--structure", "rectangular-suppressed", "--crest-length", "0", "--qmax", "5"} << 1 << "crest length greater than 0";
+        QTest::newRow("negative crest length") << QStringList{"--structure", "cipolletti", "--crest-length", "-2", "--qmax", "5"} << 1 << "crest length greater than 0";
+        QTest::newRow("crest length of a flume") << QStringList{"--structure", "parshall-1ft", "--crest-length", "2"} << 1 << "no crest length";
+        QTest::newRow("beyond the valid range") << QStringList{"--structure", "vnotch-90", "--qmin", "1", "--qmax", "100", "--qinc", "1"} << 1 << "cannot pass";
+        QTest::newRow("beyond the weir's peak") << QStringList{"--structure", "rectangular-contracted", "--crest-length", "1", "--qmax", "50"} << 1 << "cannot pass";
+        QTest::newRow("no published range, none given") << QStringList{"--structure", "parshall-1ft"} << 1 << "--qmax";
+        QTest::newRow("coefficients with a structure") << QStringList{"--structure", "parshall-1ft", "--k1", "4"} << 2 << "--k1 does not go with --structure";
+        QTest::newRow("crest length alone") << QStringList{"--crest-length", "2"} << 2 << "goes with --structure";
+        QTest::newRow("crest length not a number") << QStringList{"--structure", "cipolletti", "--crest-length", "two"} << 2 << "not a number";
+    }
+    void structureRefused()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        const QString out = path("refused.gag");
+        QFile::remove(out);
+        const Run run = cli(QStringList{"compute", "-o", out} + arguments);
+        QCOMPARE(run.exitCode, exitCode);
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+        QVERIFY(!QFile::exists(out));
+    }
+
+    // A measured table resampled at round discharges, within the measured ones.
+    void importResampled_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("range given") << QStringList{"--resample", "--qmin", "1", "--qmax", "33", "--qinc", "1"} << 0 << 33 << "";
+        QTest::newRow("range proposed") << QStringList{"--resample"} << 0 << 0 << "";
+        QTest::newRow("below the measured") << QStringList{"--resample", "--qmin", "0.5", "--qmax", "30", "--qinc", "0.5"} << 1 << 0 << "outside the measured";
+        QTest::newRow("range without --resample") << QStringList{"--qmin", "1"} << 2 << 0 << "goes with --resample";
+    }
+    void importResampled()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(int, rows);
+        QFETCH(QString, message);
+        const QString out = path("resampled.gag");
+        QFile::remove(out);
+        const QString table = QStringLiteral(RHEOMARK_TEST_DATA "/vnotch-cm-ls.txt");
+        const Run run = cli(QStringList{"import", table, "-o", out} + arguments);
+        QCOMPARE(run.exitCode, exitCode);
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+        QCOMPARE(QFile::exists(out), exitCode == 0);
+        if (exitCode != 0)
+            return;
+        const QJsonObject gage = showJson(out);
+        const QJsonArray pairs = gage.value("rows").toArray();
+        if (rows)
+            QCOMPARE(pairs.size(), qsizetype(rows));
+        else
+            QVERIFY(pairs.size() >= 100 && pairs.size() <= 301);
+        QVERIFY(pairs.first().toArray().at(1).toDouble() >= 0.78);
+        QVERIFY(pairs.last().toArray().at(1).toDouble() <= 33.2);
+        QVERIFY(gage.value("hQDataFile").toString().endsWith("vnotch-cm-ls.txt"));
     }
 };
 

@@ -225,7 +225,8 @@ private slots:
         }
         QCOMPARE(window->design().UntitledGage, untitled);
         QCOMPARE(window->design().UnSavedGage, unsaved);
-        QCOMPARE(scripted->asked.size(), event == QLatin1String("import") ? 1 : 0);
+        // An import asks for the file, then offers to resample the table.
+        QCOMPARE(scripted->asked.size(), event == QLatin1String("import") ? 2 : 0);
     }
 
     void caption_data()

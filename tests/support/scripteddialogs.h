@@ -37,6 +37,7 @@ public:
     QList<std::optional<QString>> inputAnswers;
     QStringList fileAnswers;  // for open and save dialogs, in order
     QList<std::optional<QString>> fontAnswers;
+    QList<std::optional<StructureChoice>> structureAnswers;
 
     Answer message(QWidget *, const QString &title, const QString &text, Buttons buttons, Icon icon,
                    Answer) override
@@ -70,6 +71,18 @@ public:
             return std::nullopt;
         }
         return fontAnswers.takeFirst();
+    }
+
+    // The question's text is the id the chooser opens on.
+    std::optional<StructureChoice> standardStructure(QWidget *, const StructureChoice &current) override
+    {
+        asked.append({QStringLiteral("structure"), QStringLiteral("Standard Structure"), current.id,
+                      Buttons::OkCancel, Icon::None, {}, false, {}});
+        if (structureAnswers.isEmpty()) {
+            ++unanswered;
+            return std::nullopt;
+        }
+        return structureAnswers.takeFirst();
     }
 
     QString openFile(QWidget *, const QString &title, const QString &folder, const QString &fileName,

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -165,7 +166,7 @@ PrnCalForm::PrnCalForm(PrinterCalibrationHooks hooks, QWidget *parent)
 
     m_names->lineEdit()->installEventFilter(this);
     connect(m_names, qOverload<int>(&QComboBox::activated), this, [this](int i) { select(i); });
-    connect(m_ratio, &NumericField::committed, this, [this](float) { commitRatio(); });
+    connect(m_ratio, &NumericField::committed, this, [this](float) { commitTypedRatio(); });
     connect(m_ratio, &NumericField::characterTyped, this, [this] { m_save->setEnabled(true); });
     connect(setup, &QPushButton::clicked, this, [this] {
         if (m_hooks.changePrinter)
@@ -238,6 +239,20 @@ void PrnCalForm::commitRatio()
     m_save->setEnabled(false);
 }
 
+// A ratio the user typed: one the dialog cannot take is refused with the
+// reason, unless it is the ratio already shown.
+void PrnCalForm::commitTypedRatio()
+{
+    const float v = ParseNumber(m_ratio->text());
+    if ((!m_ratio->holdsNumber() || !RatioInRange(v)) && v != m_lastGoodRatio) {
+        m_ratio->refuse(QStringLiteral("The scale ratio must be a number between 0.5 and 1.5."),
+                        RatioText(m_lastGoodRatio));
+        m_save->setEnabled(false);
+        return;
+    }
+    commitRatio();
+}
+
 void PrnCalForm::commitName()
 {
     // Reselecting the entry refills the ratio field from the working copy:
@@ -293,11 +308,26 @@ void PrnCalForm::calibrate()
         n);
     if (!answer || answer->isEmpty())
         return;
-    const float measured = ParseNumber(*answer);
-    // A length that reads as 0 (or as no number) gives no ratio: the commit
-    // below then refuses it like any ratio out of range.
-    const float ratio = measured > 0 ? float(printed->centimetres) / measured : 0.0f;
-    m_ratio->setText(std::isfinite(ratio) ? GeneralText(ratio) : QString());
+    bool number = false;
+    const double measured = QLocale().toDouble(answer->trimmed(), &number);
+    if (!number || !(measured > 0) || !std::isfinite(measured)) {
+        Dialogs().message(this, AppTitle,
+                          QStringLiteral("\"%1\" is no length: please enter the measured length of "
+                                         "the line in centimeters, a number greater than 0.")
+                              .arg(answer->trimmed()),
+                          UserDialogs::Buttons::Ok, UserDialogs::Icon::Warning);
+        return;
+    }
+    const float ratio = float(printed->centimetres / measured);
+    if (!RatioInRange(ratio)) {
+        Dialogs().message(this, AppTitle,
+                          QStringLiteral("A line of %1 centimeters measured as %2 gives a scale ratio "
+                                         "of %3, outside 0.5 to 1.5.  Please measure the line again.")
+                              .arg(n, answer->trimmed(), RatioText(ratio)),
+                          UserDialogs::Buttons::Ok, UserDialogs::Icon::Warning);
+        return;
+    }
+    m_ratio->setText(GeneralText(ratio));
     commitRatio();
 }
 

@@ -58,6 +58,7 @@ private:
     void fill();
     void select(int index);
     void commitRatio();
+    void commitTypedRatio();
     void commitName();
     void calibrate();
     void accept() override;

@@ -51,11 +51,10 @@ QString descriptionNote(const GageDesign &gage)
     return gage.Description.left(60).trimmed();
 }
 
-QString flowUnit(bool longName)
+// The gage's own discharge unit, not the one the program worked in last.
+QString flowUnit(const GageDesign &gage, bool longName)
 {
-    const auto &table = FlowUnitTable();
-    const int unit = CurrentFlowUnit >= 0 && CurrentFlowUnit < int(table.size()) ? CurrentFlowUnit : 0;
-    return longName ? table.at(unit).longName : table.at(unit).abbreviation;
+    return longName ? GageFlowUnitName(gage.Qunits) : GageFlowUnitLabel(gage.Qunits);
 }
 
 // The rule from Btm to Tp (metres above BottomEdge); with annotations, the unit
@@ -107,7 +106,7 @@ void printGageNotes(Page &page, double q, int pageNumber)
     s.fillBox(x, base, page.rightEdge - 10, base + 2);
 
     const QStringList lines = {
-        QStringLiteral("Gage shows discharge in ") + flowUnit(true),
+        QStringLiteral("Gage shows discharge in ") + flowUnit(page.gage, true),
         page.gage.Filename,
         descriptionNote(page.gage),
     };
@@ -173,7 +172,7 @@ bool printTicks(Page &page, const GageTicks &ticks, const TickSizes &sizes, Layo
     placement.labelInterval = page.gage.LabeledTickInterval;
     placement.firstLabelOffset = page.gage.FirstLabelOffset;
     placement.rule = true;
-    placement.unitLabel = annotations ? flowUnit(false) : QString();
+    placement.unitLabel = annotations ? flowUnit(page.gage, false) : QString();
 
     const SurfaceTextMetrics metrics(page.surface, page.settings.labelsFont);
     const GageLayout layout = LayoutGage(ticks, sizes, placement, metrics);

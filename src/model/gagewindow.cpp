@@ -1,5 +1,6 @@
 #include "model/gagewindow.h"
 
+#include "calibration/paperchoice.h"
 #include "calibration/printercalibration.h"
 #include "calibration/printersetup.h"
 #include "calibration/screencalibration.h"
@@ -24,7 +25,9 @@
 #include "ui/paths.h"
 #include "ui/userdialogs.h"
 
+#include <QAction>
 #include <QButtonGroup>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -47,6 +50,7 @@
 #include <QTableWidget>
 #include <QToolButton>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <exception>
@@ -159,6 +163,8 @@ public:
     void placeGrid();
     void sizeGridColumns();
     void SSTab1_Click();
+    void showTabButtons(int tab);
+    void copyRatingRows();
 
     // Why a redraw of the preview did not happen.
     struct Redraw
@@ -266,7 +272,17 @@ void GageWindow::Private::setupControls()
     grid->setObjectName(QStringLiteral("QGageGrid"));
     grid->setGeometry(TwipsToRect(180, GridTop, GridDesignWidth, 4695, q));
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionMode(QAbstractItemView::NoSelection);
+    // Rows can be chosen for the clipboard; Copy takes them, or every row
+    // when none is chosen, as text for a spreadsheet.
+    grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    auto *copyRows = new QAction(QStringLiteral("&Copy"), grid);
+    copyRows->setObjectName(QStringLiteral("CopyRatingRows"));
+    copyRows->setShortcut(QKeySequence::Copy);
+    copyRows->setShortcutContext(Qt::WidgetShortcut);
+    grid->addAction(copyRows);
+    grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(copyRows, &QAction::triggered, this, [this] { copyRatingRows(); });
     grid->verticalHeader()->hide();
     grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -294,7 +310,8 @@ void GageWindow::Private::setupControls()
     descriptionText->setObjectName(QStringLiteral("GageDescriptionText"));
     descriptionText->setGeometry(TwipsToRect(180, 390, 8580, 315, q));
     descriptionLabel->setBuddy(descriptionText);
-    connect(descriptionText, &QLineEdit::textChanged, this, [this](const QString &text) {
+    // Only the user's editing changes the gage; FillForm showing it does not.
+    connect(descriptionText, &QLineEdit::textEdited, this, [this](const QString &text) {
         design.Description = text;
         design.UnSavedGage = true;
     });
@@ -399,9 +416,9 @@ void GageWindow::Private::setupControls()
     connect(decimalsSpin.up, &QToolButton::clicked, this, [this] { DecSpin(true); });
     connect(decimalsSpin.down, &QToolButton::clicked, this, [this] { DecSpin(false); });
 
-    // The buttons below the tabs. Each tab shows its own set once it has been
-    // chosen. "Print to Disk" shows only where the calibration buttons do not,
-    // so it shares their room.
+    // The buttons below the tabs: each tab shows its own set, the first one
+    // from the start. "Print to Disk" shows only where the calibration buttons
+    // do not, so it shares their room.
     const auto place = [&](QPushButton *b, double left, double width) {
         b->setGeometry(TwipsToRect(left, 5760, width, 420, q));
     };
@@ -460,6 +477,7 @@ void GageWindow::Private::load()
     TickIntervalList_Click(tickIntervalIndex);
     // A fresh window's slope field holds no number yet: Z becomes 0.
     GageZTxt_Commit();
+    showTabButtons(0);
 }
 
 void GageWindow::Private::FillForm()
@@ -538,7 +556,8 @@ void GageWindow::Private::FillRatingGrid()
 
     placeGrid();
     letEventsRun();
-    grid->setCurrentCell(0, 1);
+    // The current cell without a selection: Copy then takes the whole table.
+    grid->selectionModel()->setCurrentIndex(grid->model()->index(0, 1), QItemSelectionModel::NoUpdate);
     grid->scrollToTop();
     grid->show();
 }
@@ -576,6 +595,15 @@ bool GageWindow::Private::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
+void GageWindow::Private::copyRatingRows()
+{
+    QList<qsizetype> rows;
+    for (const QModelIndex &index : grid->selectionModel()->selectedRows())
+        rows.append(index.row() + 1);
+    std::sort(rows.begin(), rows.end());
+    QGuiApplication::clipboard()->setText(RatingTableClipboardText(design, rows));
+}
+
 void GageWindow::Private::SSTab1_Click()
 {
     const int tab = tabs->currentIndex();
@@ -586,22 +614,11 @@ void GageWindow::Private::SSTab1_Click()
         pages[1 - tab]->setEnabled(false);
         letEventsRun();
 
+        showTabButtons(tab);
         if (tab == 0) {
-            cmdPrint->show();
-            cmdPrintToDisk->show();
-            cmdPrintSetup->show();
-            cmdCalibratePrinter->hide();
-            cmdCalibrateScreen->hide();
-            enablePrintButtons();
             WaitCursor wait;
             FillRatingGrid();
         } else {
-            cmdPrint->show();
-            cmdPrintSetup->show();
-            cmdCalibratePrinter->show();
-            cmdCalibrateScreen->show();
-            cmdPrintToDisk->hide();
-            enablePrintButtons();
             if (design.Z == 0)
                 selectSlopeOption(0);
             Redraw redraw;
@@ -623,6 +640,16 @@ void GageWindow::Private::SSTab1_Click()
     }
 }
 
+void GageWindow::Private::showTabButtons(int tab)
+{
+    cmdPrint->show();
+    cmdPrintSetup->show();
+    cmdPrintToDisk->setVisible(tab == 0);
+    cmdCalibratePrinter->setVisible(tab == 1);
+    cmdCalibrateScreen->setVisible(tab == 1);
+    enablePrintButtons();
+}
+
 // Redraws the picture when it is out of date; the notice and the picture show
 // whether there is enough of a rating table to draw.
 GageWindow::Private::Redraw GageWindow::Private::RefreshPreview()
@@ -633,7 +660,7 @@ GageWindow::Private::Redraw GageWindow::Private::RefreshPreview()
     if (previewCurrent)
         return {};
 
-    design.UnSavedGage = true;
+    // Drawing the picture changes nothing of the gage.
     Redraw redraw;
     {
         WaitCursor wait;
@@ -691,11 +718,14 @@ void GageWindow::Private::TickIntervalList_Click(int index)
 {
     if (index < 0 || index >= int(TickIntervalValues.size()) || index == tickIntervalApplied)
         return;
-    design.UnSavedGage = true;
     tickIntervalIndex = index;
+    if (design.LabeledTickInterval != TickIntervalValues[index])
+        design.UnSavedGage = true;
     design.LabeledTickInterval = TickIntervalValues[index];
-    if (design.FirstLabelOffset >= design.LabeledTickInterval)
+    if (design.FirstLabelOffset >= design.LabeledTickInterval) {
         design.FirstLabelOffset = 0;
+        design.UnSavedGage = true;
+    }
     firstLabeledLbl->setEnabled(index != 0);
     firstLabelSpin->setEnabled(index != 0);
     previewCurrent = false;
@@ -714,7 +744,8 @@ void GageWindow::Private::SlopeOption_Click(int index)
 {
     if (index == slopeApplied)
         return;
-    design.UnSavedGage = true;
+    if (design.SlopeChoice != index)
+        design.UnSavedGage = true;
     design.SlopeChoice = qint16(index);
     previewCurrent = false;
     refreshAndReport();
@@ -724,10 +755,14 @@ void GageWindow::Private::SlopeOption_Click(int index)
 void GageWindow::Private::GageZTxt_Commit()
 {
     const float v = ParseNumber(gageZTxt->text());
-    // A negative slope is ignored and stays as typed.
-    if (v < 0)
+    if (!gageZTxt->holdsNumber() || v < 0) {
+        gageZTxt->refuse(QStringLiteral("The slope Z must be a number of 0 or more: 0 for a vertical "
+                                        "gage, or Z horizontal to 1 vertical for a gage on a slope."),
+                         FormatTrim(design.Z, u"###0.###"));
         return;
-    design.UnSavedGage = true;
+    }
+    if (design.Z != v)
+        design.UnSavedGage = true;
     previewCurrent = false;
     design.Z = v;
     gageZTxt->setText(FormatTrim(design.Z, u"###0.###"));
@@ -745,12 +780,19 @@ void GageWindow::Private::LabelSizeTxt_Commit()
         return;
     }
     // Outside 0.25 to 4 the last valid factor comes back.
-    if (!(v >= 0.25f && v <= 4))
+    if (!labelSizeTxt->holdsNumber() || !(v >= 0.25f && v <= 4)) {
+        if (v != labelSizeApplied || !labelSizeTxt->holdsNumber()) {
+            labelSizeTxt->refuse(QStringLiteral("The label text-size factor must be a number from 0.25 to 4."),
+                                 FormatTrim(labelSizeApplied, u"##0.000"));
+            return;
+        }
         v = labelSizeApplied;
+    }
     labelSizeTxt->setText(FormatTrim(v, u"##0.000"));
     if (v == labelSizeApplied)
         return;
-    design.UnSavedGage = true;
+    if (design.TextSize != v)
+        design.UnSavedGage = true;
     design.TextSize = v;
     previewCurrent = false;
     refreshAndReport();
@@ -760,7 +802,11 @@ void GageWindow::Private::LabelSizeTxt_Commit()
 void GageWindow::Private::LblSizeSpin(bool up)
 {
     const float v = ParseNumber(labelSizeTxt->text());
-    labelSizeTxt->setText(GeneralText(up ? v + LabelSizeStep : v - LabelSizeStep));
+    const float next = up ? v + LabelSizeStep : v - LabelSizeStep;
+    // The arrows stop at the ends of the range rather than be refused there.
+    if (labelSizeTxt->holdsNumber() && !(next >= 0.25f && next <= 4))
+        return;
+    labelSizeTxt->setText(GeneralText(next));
     labelSizeTxt->commit();
 }
 
@@ -769,14 +815,21 @@ void GageWindow::Private::DecimalsTxt_Commit()
     const double whole = std::floor(double(ParseNumber(decimalsTxt->text())));
     // A negative count, or one beyond what a label could ever show, brings
     // back the last one applied.
-    const bool usable = whole >= 0 && whole <= std::numeric_limits<qint16>::max();
+    const bool usable = decimalsTxt->holdsNumber() && whole >= 0 && whole <= std::numeric_limits<qint16>::max();
+    if (!usable && decimalsApplied != NoneApplied) {
+        decimalsTxt->refuse(QStringLiteral("The decimal precision for labels must be a whole number "
+                                           "of 0 or more."),
+                            QString::number(decimalsApplied));
+        return;
+    }
     const int d = usable ? int(whole) : decimalsApplied;
     if (d == decimalsApplied) {
         if (d != NoneApplied)
             decimalsTxt->setText(QString::number(d));
         return;
     }
-    design.UnSavedGage = true;
+    if (design.Decimals != d)
+        design.UnSavedGage = true;
     design.Decimals = qint16(d);
     decimalsTxt->setText(QString::number(d));
     previewCurrent = false;
@@ -810,8 +863,9 @@ void GageWindow::Private::FirstLabelSpin(bool up)
         --offset;
         if (offset < 0)
             offset = interval - 1;
-        design.UnSavedGage = true;
     }
+    if (design.FirstLabelOffset != qMax(offset, 0))
+        design.UnSavedGage = true;
     design.FirstLabelOffset = qint16(qMax(offset, 0));
     previewCurrent = false;
     refreshAndReport();
@@ -968,10 +1022,10 @@ bool GageWindow::Private::OpenReportFile(QString &path, bool &append)
     const QString filename = design.Filename;
     const qsizetype stop = filename.indexOf(QLatin1Char('.'));
     const QString suggested = (stop < 0 ? filename : filename.left(stop)) + QStringLiteral(".Txt");
-    const QString chosen = Dialogs().saveFile(q, QStringLiteral("Save Rating Table"), host.lastDirectory(),
-                                              suggested,
-                                              QStringLiteral("Text Files (*.Txt *.Prn *.Dat);;All Files (*)"),
-                                              false);
+    const QString chosen = AskSaveFileName(q, QStringLiteral("Save Rating Table"), host.lastDirectory(),
+                                           suggested,
+                                           QStringLiteral("Text Files (*.Txt *.Prn *.Dat);;All Files (*)"),
+                                           false);
     if (chosen.isEmpty())
         return false;
     host.setLastDirectory(FolderOfPath(chosen));
@@ -1002,8 +1056,10 @@ QPrinter &GageWindow::Private::printer()
         return *printerOverride;
     if (MainWindow *main = mainWindow())
         return main->printer();
-    if (!ownPrinter)
+    if (!ownPrinter) {
         ownPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        ApplyPaperSettings(*ownPrinter);
+    }
     return *ownPrinter;
 }
 
@@ -1016,6 +1072,17 @@ void GageWindow::Private::ComputeRatingButton_Click()
     }
     auto *dialog = new RatingEquationDialog(q);
     dialog->setEquation(EquationOf(design));
+    // A refused equation or range keeps the dialog open on what was typed;
+    // the gage changes only when a table comes of it.
+    dialog->setCheck([this](const RatingEquation &equation) {
+        GageDesign trial = design;
+        const qint16 headUnit = CurrentHeadUnit;
+        const qint16 flowUnit = CurrentFlowUnit;
+        const Status status = ApplyRatingEquation(trial, equation);
+        CurrentHeadUnit = headUnit;
+        CurrentFlowUnit = flowUnit;
+        return status;
+    });
     equationDialog = dialog;
     // Modal for the whole program; the rest of the handler runs when the dialog
     // has hidden itself.
@@ -1034,12 +1101,14 @@ void GageWindow::Private::equationDialogHidden(RatingEquationDialog *dialog)
         return;
 
     const Status computed = ApplyRatingEquation(design, equation);
+    if (!computed) {
+        Dialogs().message(q, AppTitle, computed.message, UserDialogs::Buttons::Ok,
+                          UserDialogs::Icon::Warning);
+        return;
+    }
     decimalsTxt->setText(QString::number(design.Decimals));
     grid->hide();
     previewCurrent = false;
-    if (!computed)
-        Dialogs().message(q, AppTitle, computed.message, UserDialogs::Buttons::Ok,
-                          UserDialogs::Icon::Warning);
     letEventsRun();
     FillRatingGrid();
     design.UnSavedGage = true;
@@ -1056,14 +1125,20 @@ void GageWindow::Private::LoadTextFileButton_Click()
     // A cancelled dialog leaves the gage with the file it named before.
     if (chosen.isEmpty())
         return;
-    design.hQDataFile = chosen;
-    if (!FileExists(design.hQDataFile))
-        return;
 
-    const Status loaded = LoadRatingTextFile(design);
-    if (!loaded)
-        Dialogs().message(q, AppTitle, loaded.message, UserDialogs::Buttons::Ok,
-                          UserDialogs::Icon::Warning);
+    // The table is read into a copy: a file that is refused leaves the gage,
+    // its units and the file it names as they were.
+    GageDesign loaded = design;
+    loaded.hQDataFile = chosen;
+    const Status status = LoadRatingTextFile(loaded);
+    if (!status) {
+        Dialogs().message(q, AppTitle,
+                          QStringLiteral("The rating table cannot be loaded from %1:\n\n%2")
+                              .arg(QDir::toNativeSeparators(chosen), status.message),
+                          UserDialogs::Buttons::Ok, UserDialogs::Icon::Warning);
+        return;
+    }
+    design = std::move(loaded);
     previewCurrent = false;
     letEventsRun();
     FillRatingGrid();
@@ -1122,12 +1197,19 @@ Status GageWindow::OpenGAGFile(const QString &filespec)
 {
     const Status read = ::OpenGAGFile(d->design, filespec);
     if (!read) {
-        Dialogs().message(this, AppTitle, read.message, UserDialogs::Buttons::Ok,
-                          UserDialogs::Icon::Warning);
+        Dialogs().message(this, AppTitle, OpenFailureMessage(filespec, read.message),
+                          UserDialogs::Buttons::Ok, UserDialogs::Icon::Warning);
         return read;
     }
+    // Just read, the gage is what its file holds.
+    d->design.UnSavedGage = false;
     setWindowTitle(filespec);
     return read;
+}
+
+QString OpenFailureMessage(const QString &filespec, const QString &reason)
+{
+    return QStringLiteral("%1 cannot be opened.\n\n%2").arg(QDir::toNativeSeparators(filespec), reason);
 }
 
 Status GageWindow::SaveGAGFile()

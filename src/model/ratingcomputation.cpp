@@ -120,33 +120,43 @@ RatingEquation EquationOf(const GageDesign &gage)
     equation.Qinc = gage.Qinc;
     equation.Hunits = gage.Hunits;
     equation.Qunits = gage.Qunits;
-    equation.headUnit = CurrentHeadUnit;
-    equation.flowUnit = CurrentFlowUnit;
+    // The dialog opens on the gage's own units; the program's pair only stands
+    // in for a unit the gage does not name.
+    equation.headUnit = GageHeadUnit(gage.Hunits, gage.LF).value_or(CurrentHeadUnit);
+    equation.flowUnit = GageFlowUnit(gage.Qunits).value_or(CurrentFlowUnit);
     return equation;
 }
 
 Status ApplyRatingEquation(GageDesign &gage, const RatingEquation &equation)
 {
-    gage.K1 = equation.K1;
-    gage.K2 = equation.K2;
-    gage.U = equation.U;
-    gage.Qmin = equation.Qmin;
-    gage.Qmax = equation.Qmax;
-    gage.Qinc = equation.Qinc;
-    gage.Hunits = equation.Hunits;
-    gage.Qunits = equation.Qunits;
-    CurrentHeadUnit = qBound(qint16(0), equation.headUnit, qint16(HeadUnitCount - 1));
-    CurrentFlowUnit = qBound(qint16(0), equation.flowUnit, qint16(FlowUnitCount - 1));
+    // All or nothing: a gage never keeps an equation and range with a table
+    // they did not make.
+    GageDesign trial = gage;
+    trial.K1 = equation.K1;
+    trial.K2 = equation.K2;
+    trial.U = equation.U;
+    trial.Qmin = equation.Qmin;
+    trial.Qmax = equation.Qmax;
+    trial.Qinc = equation.Qinc;
+    trial.Hunits = equation.Hunits;
+    trial.Qunits = equation.Qunits;
+    const qint16 headUnit = qBound(qint16(0), equation.headUnit, qint16(HeadUnitCount - 1));
+    const qint16 flowUnit = qBound(qint16(0), equation.flowUnit, qint16(FlowUnitCount - 1));
 
-    gage.Decimals = MaxInteger(CountDecimals(GeneralText(gage.Qmin)),
-                               CountDecimals(GeneralText(gage.Qinc)));
-    gage.LF = HeadUnitTable()[CurrentHeadUnit].unitsPerMetre;
+    trial.Decimals = MaxInteger(CountDecimals(GeneralText(trial.Qmin)),
+                                CountDecimals(GeneralText(trial.Qinc)));
+    trial.LF = HeadUnitTable()[headUnit].unitsPerMetre;
 
-    Status status = gage.Qinc == 0
-                        ? Status::failure(RangeMessage())
-                        : ComputeRatingTable(gage, gage.Qmin,
-                                             RatingTableTop(gage.Qmin, gage.Qmax, gage.Qinc),
-                                             gage.Qinc);
-    gage.UnSavedGage = true;
+    const Status status = trial.Qinc == 0
+                              ? Status::failure(RangeMessage())
+                              : ComputeRatingTable(trial, trial.Qmin,
+                                                   RatingTableTop(trial.Qmin, trial.Qmax, trial.Qinc),
+                                                   trial.Qinc);
+    if (!status)
+        return status;
+    trial.UnSavedGage = true;
+    gage = std::move(trial);
+    CurrentHeadUnit = headUnit;
+    CurrentFlowUnit = flowUnit;
     return status;
 }

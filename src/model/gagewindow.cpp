@@ -11,6 +11,7 @@
 #include "model/ratingcomputation.h"
 #include "model/ratingequationdialog.h"
 #include "model/ratingimport.h"
+#include "model/ratingtablemodel.h"
 #include "model/units.h"
 #include "reports/overwriteform.h"
 #include "reports/ratingreport.h"
@@ -47,7 +48,7 @@
 #include <QRadioButton>
 #include <QShortcut>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QToolButton>
 
 #include <algorithm>
@@ -214,7 +215,8 @@ public:
 
     QTabWidget *tabs = nullptr;
     std::array<QWidget *, 2> pages{};
-    QTableWidget *grid = nullptr;
+    QTableView *grid = nullptr;
+    RatingTableModel *gridModel = nullptr;
     QLabel *descriptionLabel = nullptr;
     QLineEdit *descriptionText = nullptr;
     QLabel *noDataLabel = nullptr;
@@ -268,8 +270,10 @@ void GageWindow::Private::setupControls()
     tabs->addTab(pages[1], QStringLiteral("Wall &Gage Plot"));
 
     // Rating table tab: the grid on the left, the two ways to a table on the right.
-    grid = new QTableWidget(pages[0]);
+    grid = new QTableView(pages[0]);
     grid->setObjectName(QStringLiteral("QGageGrid"));
+    gridModel = new RatingTableModel(grid);
+    grid->setModel(gridModel);
     grid->setGeometry(TwipsToRect(180, GridTop, GridDesignWidth, 4695, q));
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // Rows can be chosen for the clipboard; Copy takes them, or every row
@@ -284,6 +288,9 @@ void GageWindow::Private::setupControls()
     grid->setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(copyRows, &QAction::triggered, this, [this] { copyRatingRows(); });
     grid->verticalHeader()->hide();
+    // Rows of one height, set once: measuring 32,000 rows would cost more
+    // than the rest of opening the gage.
+    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid->setWordWrap(false);
@@ -523,36 +530,17 @@ void GageWindow::Private::FillRatingGrid()
     if (design.rating.size() < 2)
         return;
 
-    const int columns = design.Z == 0 ? 2 : 3;
-    grid->clear();
-    grid->setRowCount(0);
-    grid->setColumnCount(columns);
-
-    QStringList heading = RatingGridHeading(design).split(QLatin1Char('\t'));
-    for (QString &cell : heading)
-        cell.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    grid->setHorizontalHeaderLabels(heading);
-    QHeaderView *header = grid->horizontalHeader();
-    const int headingHeight = qRound(2.4 * descriptionLabel->height());
-    header->setFixedHeight(qMax(headingHeight, header->sizeHint().height()));
-
     // Fixed-pitch digits, so that the blanks after each number line up the
     // decimal separators of a column.
     QFont cellFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     if (grid->font().pointSizeF() > 0)
         cellFont.setPointSizeF(grid->font().pointSizeF());
-    const qsizetype rows = design.rating.size();
-    grid->setRowCount(int(rows));
-    for (qsizetype row = 1; row <= rows; ++row) {
-        const QStringList cells = RatingTableRow(design, 0, row).split(QLatin1Char('\t'));
-        for (int column = 0; column < columns && column < cells.size(); ++column) {
-            auto *item = new QTableWidgetItem(cells.at(column));
-            item->setTextAlignment(Qt::AlignCenter);
-            item->setFont(cellFont);
-            grid->setItem(int(row - 1), column, item);
-        }
-    }
-    grid->resizeRowsToContents();
+    gridModel->setCellFont(cellFont);
+    gridModel->setGage(design);
+    grid->verticalHeader()->setDefaultSectionSize(QFontMetrics(cellFont).height() + 6);
+    QHeaderView *header = grid->horizontalHeader();
+    const int headingHeight = qRound(2.4 * descriptionLabel->height());
+    header->setFixedHeight(qMax(headingHeight, header->sizeHint().height()));
 
     placeGrid();
     letEventsRun();
@@ -578,10 +566,10 @@ void GageWindow::Private::placeGrid()
 void GageWindow::Private::sizeGridColumns()
 {
     const double w = 0.98 * grid->width();
-    if (grid->columnCount() == 2) {
+    if (gridModel->columnCount() == 2) {
         grid->setColumnWidth(0, qRound(0.42 * w));
         grid->setColumnWidth(1, qRound(0.53 * w));
-    } else if (grid->columnCount() == 3) {
+    } else if (gridModel->columnCount() == 3) {
         grid->setColumnWidth(0, qRound(0.25 * w));
         grid->setColumnWidth(1, qRound(0.30 * w));
         grid->setColumnWidth(2, qRound(0.40 * w));
@@ -601,7 +589,8 @@ void GageWindow::Private::copyRatingRows()
     for (const QModelIndex &index : grid->selectionModel()->selectedRows())
         rows.append(index.row() + 1);
     std::sort(rows.begin(), rows.end());
-    QGuiApplication::clipboard()->setText(RatingTableClipboardText(design, rows));
+    // The table as the grid shows it.
+    QGuiApplication::clipboard()->setText(RatingTableClipboardText(gridModel->gage(), rows));
 }
 
 void GageWindow::Private::SSTab1_Click()

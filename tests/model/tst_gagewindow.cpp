@@ -25,7 +25,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -62,9 +62,17 @@ private:
         return found;
     }
 
-    static QTableWidget *grid(const GageWindow &window)
+    static QTableView *grid(const GageWindow &window)
     {
-        return child<QTableWidget>(window, "QGageGrid");
+        return child<QTableView>(window, "QGageGrid");
+    }
+    static QString cell(const QTableView *g, int row, int column)
+    {
+        return g->model()->index(row, column).data().toString();
+    }
+    static QString heading(const QTableView *g, int column)
+    {
+        return g->model()->headerData(column, Qt::Horizontal).toString();
     }
 
     // The buttons below the tabs that are not hidden, in a fixed order.
@@ -353,29 +361,28 @@ private slots:
         gage.Z = z;
         gage.rating = table;
         window->FillForm();
-        QTableWidget *g = grid(*window);
+        QTableView *g = grid(*window);
         if (firstRow.isEmpty()) {
             QVERIFY(g->isHidden());
             return;
         }
         QVERIFY(!g->isHidden());
-        QCOMPARE(g->rowCount(), int(table.size()));
-        QCOMPARE(g->columnCount(), int(firstRow.size()));
+        QCOMPARE(g->model()->rowCount(), int(table.size()));
+        QCOMPARE(g->model()->columnCount(), int(firstRow.size()));
         for (int column = 0; column < firstRow.size(); ++column) {
-            QCOMPARE(g->item(0, column)->text().trimmed(), Dec(firstRow.at(column).toLatin1().constData()));
-            QCOMPARE(int(g->item(0, column)->textAlignment()), int(Qt::AlignCenter));
+            QCOMPARE(cell(g, 0, column).trimmed(), Dec(firstRow.at(column).toLatin1().constData()));
+            QCOMPARE(g->model()->index(0, column).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
         }
-        const QString heading = g->horizontalHeaderItem(0)->text();
-        QCOMPARE(heading, QStringLiteral(" \nDischarge\ncfs"));
-        QCOMPARE(g->horizontalHeaderItem(1)->text(), QStringLiteral("Sill-referenced\nhead (vertical)\nfeet"));
+        QCOMPARE(heading(g, 0), QStringLiteral(" \nDischarge\ncfs"));
+        QCOMPARE(heading(g, 1), QStringLiteral("Sill-referenced\nhead (vertical)\nfeet"));
         if (z != 0)
-            QCOMPARE(g->horizontalHeaderItem(2)->text(),
+            QCOMPARE(heading(g, 2),
                      QStringLiteral("Sill-referenced\ndistance (2:1 slope)\nfeet"));
         // The decimal separators of a column line up: every cell of a column
         // ends with as many characters after its separator.
-        const int sep = g->item(0, 1)->text().indexOf(DecimalSeparator);
-        QCOMPARE(g->item(1, 1)->text().size() - g->item(1, 1)->text().indexOf(DecimalSeparator),
-                 g->item(0, 1)->text().size() - sep);
+        const int sep = cell(g, 0, 1).indexOf(DecimalSeparator);
+        QCOMPARE(cell(g, 1, 1).size() - cell(g, 1, 1).indexOf(DecimalSeparator),
+                 cell(g, 0, 1).size() - sep);
     }
 
     // A grid that had rows goes away when the table drops below two rows.
@@ -617,10 +624,10 @@ private slots:
         }
         QVERIFY(gage.UnSavedGage);
         QCOMPARE(gage.LF, 3.28084f);
-        QTableWidget *g = grid(*window);
+        QTableView *g = grid(*window);
         QVERIFY(!g->isHidden());
-        QCOMPARE(g->rowCount(), rowCount);
-        QCOMPARE(g->item(rowCount - 1, 0)->text().trimmed(), FormatPattern(lastQ, u"###0.00"));
+        QCOMPARE(g->model()->rowCount(), rowCount);
+        QCOMPARE(cell(g, rowCount - 1, 0).trimmed(), FormatPattern(lastQ, u"###0.00"));
     }
 
     // A refused range corrected in the open dialog: the gage takes the
@@ -686,8 +693,8 @@ private slots:
         QCOMPARE(gage.LF, 1.0f);
         QCOMPARE(gage.rating.size(), 4);
         QCOMPARE(gage.rating.last().h, 2.0f);
-        QCOMPARE(grid(*window)->item(3, 1)->text().trimmed(), Dec("2.000"));
-        QVERIFY(grid(*window)->horizontalHeaderItem(1)->text().endsWith(QLatin1String("meters")));
+        QCOMPARE(cell(grid(*window), 3, 1).trimmed(), Dec("2.000"));
+        QVERIFY(heading(grid(*window), 1).endsWith(QLatin1String("meters")));
     }
 
     void load_data()
@@ -771,7 +778,7 @@ private slots:
                             .arg(QDir::toNativeSeparators(path), message);
         }
         QCOMPARE(scripted->messages(), expected);
-        QCOMPARE(grid(*window)->rowCount(), rowCount);
+        QCOMPARE(grid(*window)->model()->rowCount(), rowCount);
         QVERIFY(!grid(*window)->isHidden());
     }
 
@@ -828,9 +835,9 @@ private slots:
             auto *tabs = child<QTabWidget>(*e.window, "SSTab1");
             tabs->setCurrentIndex(1);
             tabs->setCurrentIndex(0);
-            QTableWidget *g = grid(*e.window);
-            QVERIFY2(g->horizontalHeaderItem(0)->text().endsWith(e.flowAbbreviation), qPrintable(gage));
-            QVERIFY2(g->horizontalHeaderItem(1)->text().endsWith(e.headName), qPrintable(gage));
+            QTableView *g = grid(*e.window);
+            QVERIFY2(heading(g, 0).endsWith(e.flowAbbreviation), qPrintable(gage));
+            QVERIFY2(heading(g, 1).endsWith(e.headName), qPrintable(gage));
 
             const QString report = RatingReportText(e.window->design(), QDateTime::currentDateTime());
             QVERIFY2(report.contains(e.flowName) && report.contains(e.headName), qPrintable(report));
@@ -878,7 +885,7 @@ private slots:
         window->design().Z = z;
         window->design().rating = rows({{0.1f, 1}, {0.2f, 2.5f}, {0.3f, 4}});
         window->FillForm();
-        QTableWidget *g = grid(*window);
+        QTableView *g = grid(*window);
         for (int row : selected)
             g->selectionModel()->select(g->model()->index(row, 0),
                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);

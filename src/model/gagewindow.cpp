@@ -395,11 +395,13 @@ void GageWindow::Private::setupControls()
 
     const auto numberRow = [&](const QString &caption, const char *labelName, const char *fieldName,
                                const char *spinName, double top) {
+        // The caption gets the room of the widest ("Decimal Precision for
+        // Labels") in the usual interface fonts; the field holds a few digits.
         auto *l = label(caption, labelName, pages[1]);
-        l->setGeometry(TwipsToRect(column, top + 30, 2520, 255, q));
+        l->setGeometry(TwipsToRect(column, top + 30, 2700, 255, q));
         auto *field = new NumericField(pages[1]);
         field->setObjectName(QLatin1String(fieldName));
-        field->setGeometry(TwipsToRect(column + 2580, top, 780, 315, q));
+        field->setGeometry(TwipsToRect(column + 2760, top, 600, 315, q));
         l->setBuddy(field);
         const SpinButton spin = spinButton(spinName, TwipsToRect(column + 3375, top - 45, 255, 405, q),
                                            pages[1]);

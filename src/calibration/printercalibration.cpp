@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QPushButton>
 
 #include <cmath>
@@ -45,11 +46,13 @@ QString NotesText()
         "scale ratio should be 1.000.");
 }
 
-QString InstructionsText()
+// The rules between the steps are as long as fits a line of the box, so that
+// none of them breaks onto a second line.
+QString InstructionsText(int hyphenCount = 82, int equalsCount = 45)
 {
     const QString crlf = QStringLiteral("\r\n");
-    const QString hyphens = QString(82, QLatin1Char('-')) + crlf;
-    const QString equals = QString(45, QLatin1Char('=')) + crlf;
+    const QString hyphens = QString(hyphenCount, QLatin1Char('-')) + crlf;
+    const QString equals = QString(equalsCount, QLatin1Char('=')) + crlf;
     const QString mark = QStringLiteral("\u00BB\u00BB ");
     return mark + QStringLiteral("Confirm that you have selected and properly configured the correct "
                                  "printer driver.") + crlf
@@ -115,7 +118,9 @@ PrnCalForm::PrnCalForm(PrinterCalibrationHooks hooks, QWidget *parent)
     auto *instructionsLabel = new QLabel(QStringLiteral("Instructions"), this);
     instructionsLabel->setObjectName(QStringLiteral("Label1_2"));
     instructionsLabel->setGeometry(TwipsToRect(120, 1410, 4000, 255));
-    LockedText(InstructionsText(), "Text1_1", this)->setGeometry(TwipsToRect(120, 1680, 3960, 4260));
+    m_instructions = LockedText(InstructionsText(), "Text1_1", this);
+    m_instructions->setGeometry(TwipsToRect(120, 1680, 3960, 4260));
+    m_instructions->installEventFilter(this);
 
     auto *driverFrame = new QGroupBox(QStringLiteral("Current Printer Driver"), this);
     driverFrame->setGeometry(TwipsToRect(4200, 1410, 3960, 1440));
@@ -269,6 +274,25 @@ void PrnCalForm::commitName()
 
 bool PrnCalForm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_instructions
+        && (event->type() == QEvent::Resize || event->type() == QEvent::Show
+            || event->type() == QEvent::FontChange)) {
+        // The width of a line: the box less its frame, its scroll bar (there
+        // whenever the text is longer than the box) and the text's margins.
+        const QFontMetricsF metrics(m_instructions->font());
+        const int room = m_instructions->width() - 2 * m_instructions->frameWidth()
+                         - m_instructions->verticalScrollBar()->sizeHint().width()
+                         - 2 * int(std::ceil(m_instructions->document()->documentMargin()));
+        const auto fitting = [&](QChar c, int most) {
+            // Two characters to spare, for the rounding of the layout.
+            return qBound(8, int(room / qMax(1.0, metrics.horizontalAdvance(c))) - 2, most);
+        };
+        const int hyphens = fitting(QLatin1Char('-'), 82);
+        if (hyphens != m_ruleLength) {
+            m_ruleLength = hyphens;
+            m_instructions->setPlainText(InstructionsText(hyphens, fitting(QLatin1Char('='), 45)));
+        }
+    }
     if (watched == m_names->lineEdit()) {
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent *>(event)->key();

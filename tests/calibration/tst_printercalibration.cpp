@@ -15,7 +15,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QPlainTextEdit>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 
 #include <memory>
 
@@ -33,6 +37,7 @@ private slots:
     void measuredLengthGivesTheRatio_data();
     void measuredLengthGivesTheRatio();
     void shortPageGetsAShorterLine();
+    void instructionRulesFitTheirLine();
     void typedRatioOutOfRangeIsRefused_data();
     void typedRatioOutOfRangeIsRefused();
     void renameIsKeptOnlyAfterOk_data();
@@ -166,6 +171,25 @@ void TestPrinterCalibration::measuredLengthGivesTheRatio()
     QCOMPARE(form.editRatio(0), ParseNumber(shown));
     // Only OK hands the ratio back.
     QCOMPARE(AppSettings.PrinterCalRatios[0], 0.98f);
+}
+
+// The rules between the steps of the instructions each stay on one line of
+// the box, in whatever font and size the desktop gives.
+void TestPrinterCalibration::instructionRulesFitTheirLine()
+{
+    PrnCalForm form(hooks());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto *box = form.findChild<QPlainTextEdit *>(QStringLiteral("Text1_1"));
+    QVERIFY(box);
+    int rules = 0;
+    for (QTextBlock block = box->document()->begin(); block.isValid(); block = block.next()) {
+        if (!block.text().startsWith(QLatin1String("---")) && !block.text().startsWith(QLatin1String("===")))
+            continue;
+        ++rules;
+        QCOMPARE(block.layout()->lineCount(), 1);
+    }
+    QCOMPARE(rules, 4);
 }
 
 void TestPrinterCalibration::shortPageGetsAShorterLine()

@@ -68,9 +68,11 @@ DecimalStyle decimalStyle(const QString &text, qsizetype start)
         qsizetype end = i;
         while (end < text.size() && !isLineEnd(text.at(end)))
             ++end;
-        const QString content = text.mid(i, end - i);
-        const QStringList fields = content.split(blanks, Qt::SkipEmptyParts);
-        if (fields.size() >= 2 && content.contains(QLatin1Char(','))
+        const QStringView content = QStringView(text).mid(i, end - i);
+        const QStringList fields = content.contains(QLatin1Char(','))
+                                       ? content.toString().split(blanks, Qt::SkipEmptyParts)
+                                       : QStringList();
+        if (fields.size() >= 2
             && std::all_of(fields.cbegin(), fields.cend(),
                            [](const QString &field) { return number.match(field).hasMatch(); })) {
             style.comma = true;

@@ -11,9 +11,11 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QPushButton>
 
 #include <cmath>
@@ -44,11 +46,13 @@ QString NotesText()
         "scale ratio should be 1.000.");
 }
 
-QString InstructionsText()
+// The rules between the steps are as long as fits a line of the box, so that
+// none of them breaks onto a second line.
+QString InstructionsText(int hyphenCount = 82, int equalsCount = 45)
 {
     const QString crlf = QStringLiteral("\r\n");
-    const QString hyphens = QString(82, QLatin1Char('-')) + crlf;
-    const QString equals = QString(45, QLatin1Char('=')) + crlf;
+    const QString hyphens = QString(hyphenCount, QLatin1Char('-')) + crlf;
+    const QString equals = QString(equalsCount, QLatin1Char('=')) + crlf;
     const QString mark = QStringLiteral("\u00BB\u00BB ");
     return mark + QStringLiteral("Confirm that you have selected and properly configured the correct "
                                  "printer driver.") + crlf
@@ -114,7 +118,9 @@ PrnCalForm::PrnCalForm(PrinterCalibrationHooks hooks, QWidget *parent)
     auto *instructionsLabel = new QLabel(QStringLiteral("Instructions"), this);
     instructionsLabel->setObjectName(QStringLiteral("Label1_2"));
     instructionsLabel->setGeometry(TwipsToRect(120, 1410, 4000, 255));
-    LockedText(InstructionsText(), "Text1_1", this)->setGeometry(TwipsToRect(120, 1680, 3960, 4260));
+    m_instructions = LockedText(InstructionsText(), "Text1_1", this);
+    m_instructions->setGeometry(TwipsToRect(120, 1680, 3960, 4260));
+    m_instructions->installEventFilter(this);
 
     auto *driverFrame = new QGroupBox(QStringLiteral("Current Printer Driver"), this);
     driverFrame->setGeometry(TwipsToRect(4200, 1410, 3960, 1440));
@@ -165,7 +171,7 @@ PrnCalForm::PrnCalForm(PrinterCalibrationHooks hooks, QWidget *parent)
 
     m_names->lineEdit()->installEventFilter(this);
     connect(m_names, qOverload<int>(&QComboBox::activated), this, [this](int i) { select(i); });
-    connect(m_ratio, &NumericField::committed, this, [this](float) { commitRatio(); });
+    connect(m_ratio, &NumericField::committed, this, [this](float) { commitTypedRatio(); });
     connect(m_ratio, &NumericField::characterTyped, this, [this] { m_save->setEnabled(true); });
     connect(setup, &QPushButton::clicked, this, [this] {
         if (m_hooks.changePrinter)
@@ -238,6 +244,20 @@ void PrnCalForm::commitRatio()
     m_save->setEnabled(false);
 }
 
+// A ratio the user typed: one the dialog cannot take is refused with the
+// reason, unless it is the ratio already shown.
+void PrnCalForm::commitTypedRatio()
+{
+    const float v = ParseNumber(m_ratio->text());
+    if ((!m_ratio->holdsNumber() || !RatioInRange(v)) && v != m_lastGoodRatio) {
+        m_ratio->refuse(QStringLiteral("The scale ratio must be a number between 0.5 and 1.5."),
+                        RatioText(m_lastGoodRatio));
+        m_save->setEnabled(false);
+        return;
+    }
+    commitRatio();
+}
+
 void PrnCalForm::commitName()
 {
     // Reselecting the entry refills the ratio field from the working copy:
@@ -254,6 +274,25 @@ void PrnCalForm::commitName()
 
 bool PrnCalForm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_instructions
+        && (event->type() == QEvent::Resize || event->type() == QEvent::Show
+            || event->type() == QEvent::FontChange)) {
+        // The width of a line: the box less its frame, its scroll bar (there
+        // whenever the text is longer than the box) and the text's margins.
+        const QFontMetricsF metrics(m_instructions->font());
+        const int room = m_instructions->width() - 2 * m_instructions->frameWidth()
+                         - m_instructions->verticalScrollBar()->sizeHint().width()
+                         - 2 * int(std::ceil(m_instructions->document()->documentMargin()));
+        const auto fitting = [&](QChar c, int most) {
+            // Two characters to spare, for the rounding of the layout.
+            return qBound(8, int(room / qMax(1.0, metrics.horizontalAdvance(c))) - 2, most);
+        };
+        const int hyphens = fitting(QLatin1Char('-'), 82);
+        if (hyphens != m_ruleLength) {
+            m_ruleLength = hyphens;
+            m_instructions->setPlainText(InstructionsText(hyphens, fitting(QLatin1Char('='), 45)));
+        }
+    }
     if (watched == m_names->lineEdit()) {
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent *>(event)->key();
@@ -293,11 +332,26 @@ void PrnCalForm::calibrate()
         n);
     if (!answer || answer->isEmpty())
         return;
-    const float measured = ParseNumber(*answer);
-    // A length that reads as 0 (or as no number) gives no ratio: the commit
-    // below then refuses it like any ratio out of range.
-    const float ratio = measured > 0 ? float(printed->centimetres) / measured : 0.0f;
-    m_ratio->setText(std::isfinite(ratio) ? GeneralText(ratio) : QString());
+    bool number = false;
+    const double measured = QLocale().toDouble(answer->trimmed(), &number);
+    if (!number || !(measured > 0) || !std::isfinite(measured)) {
+        Dialogs().message(this, AppTitle,
+                          QStringLiteral("\"%1\" is no length: please enter the measured length of "
+                                         "the line in centimeters, a number greater than 0.")
+                              .arg(answer->trimmed()),
+                          UserDialogs::Buttons::Ok, UserDialogs::Icon::Warning);
+        return;
+    }
+    const float ratio = float(printed->centimetres / measured);
+    if (!RatioInRange(ratio)) {
+        Dialogs().message(this, AppTitle,
+                          QStringLiteral("A line of %1 centimeters measured as %2 gives a scale ratio "
+                                         "of %3, outside 0.5 to 1.5.  Please measure the line again.")
+                              .arg(n, answer->trimmed(), RatioText(ratio)),
+                          UserDialogs::Buttons::Ok, UserDialogs::Icon::Warning);
+        return;
+    }
+    m_ratio->setText(GeneralText(ratio));
     commitRatio();
 }
 

@@ -13,6 +13,7 @@
 class MainWindow;
 class NumericField;
 class QComboBox;
+class QPlainTextEdit;
 class QLabel;
 class QPushButton;
 
@@ -58,6 +59,7 @@ private:
     void fill();
     void select(int index);
     void commitRatio();
+    void commitTypedRatio();
     void commitName();
     void calibrate();
     void accept() override;
@@ -67,6 +69,8 @@ private:
     PrinterCalibrationHooks m_hooks;
     QLabel *m_printerLabel = nullptr;
     QComboBox *m_names = nullptr;
+    QPlainTextEdit *m_instructions = nullptr;
+    int m_ruleLength = 0;  // of the rules in the instructions as shown
     NumericField *m_ratio = nullptr;
     QPushButton *m_save = nullptr;
 

@@ -1,5 +1,6 @@
 #include "calibration/printersetup.h"
 
+#include "calibration/paperchoice.h"
 #include "drawing/qprintertarget.h"
 #include "shell/appsettings.h"
 #include "shell/mainwindow.h"
@@ -7,11 +8,15 @@
 #include "ui/formscaling.h"
 #include "ui/userdialogs.h"
 
+#include <QButtonGroup>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPrinter>
 #include <QPushButton>
+#include <QRadioButton>
 
 namespace {
 
@@ -37,6 +42,11 @@ PrinterSetupHooks MainWindowPrinterSetupHooks(MainWindow &main)
     hooks.printerName = [&main] { return QPrinterTarget(main.printer()).deviceName(); };
     hooks.changePrinter = [&main] { main.ChangePrinter(); };
     hooks.fontFamilies = [&main] { return QPrinterTarget(main.printer()).fontFamilies(); };
+    hooks.pageLayout = [&main] { return main.printer().pageLayout(); };
+    hooks.setPaper = [&main](QPageSize::PageSizeId size, QPageLayout::Orientation orientation) {
+        main.printer().setPageSize(QPageSize(size));
+        main.printer().setPageOrientation(orientation);
+    };
     return hooks;
 }
 
@@ -58,8 +68,28 @@ PrnSetupForm::PrnSetupForm(PrinterSetupHooks hooks, SettingsStore &store, QWidge
     changePrinter->setObjectName(QStringLiteral("CmdChangePrinter"));
     changePrinter->setGeometry(TwipsToRect(5160, 120, 1600, 400));
 
+    // The paper, for the gage and the report alike.
+    auto *paperCaption = new QLabel(QStringLiteral("P&aper"), this);
+    paperCaption->setObjectName(QStringLiteral("PaperCaption"));
+    paperCaption->setGeometry(TwipsToRect(120, 780, 900, 300));
+    m_paperList = new QComboBox(this);
+    m_paperList->setObjectName(QStringLiteral("PaperSizeList"));
+    m_paperList->setGeometry(TwipsToRect(1080, 720, 2700, 400));
+    for (const QPageSize::PageSizeId id : OfferedPaperSizes())
+        m_paperList->addItem(QPageSize::name(id), int(id));
+    paperCaption->setBuddy(m_paperList);
+    m_portrait = new QRadioButton(QStringLiteral("Po&rtrait"), this);
+    m_portrait->setObjectName(QStringLiteral("PortraitOption"));
+    m_portrait->setGeometry(TwipsToRect(3960, 750, 1400, 340));
+    m_landscape = new QRadioButton(QStringLiteral("&Landscape"), this);
+    m_landscape->setObjectName(QStringLiteral("LandscapeOption"));
+    m_landscape->setGeometry(TwipsToRect(5400, 750, 1500, 340));
+    auto *orientation = new QButtonGroup(this);
+    orientation->addButton(m_portrait);
+    orientation->addButton(m_landscape);
+
     auto *frame = new QGroupBox(QStringLiteral("Fonts"), this);
-    frame->setGeometry(TwipsToRect(120, 720, 6640, 1980));
+    frame->setGeometry(TwipsToRect(120, 1260, 6640, 1980));
     const QString captions[] = {QStringLiteral("Dadu Dizo Labels"),
                                 QStringLiteral("Dadu Dizo Annotations"),
                                 QStringLiteral("Reports, Rating Tables, etc.")};
@@ -83,11 +113,11 @@ PrnSetupForm::PrnSetupForm(PrinterSetupHooks hooks, SettingsStore &store, QWidge
 
     auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
     cancel->setObjectName(QStringLiteral("CmdCancel"));
-    cancel->setGeometry(TwipsToRect(1800, 2940, 1300, 420));
+    cancel->setGeometry(TwipsToRect(1800, 3480, 1300, 420));
     cancel->setAutoDefault(false);
     auto *ok = new QPushButton(QStringLiteral("&OK"), this);
     ok->setObjectName(QStringLiteral("CmdOK"));
-    ok->setGeometry(TwipsToRect(3900, 2940, 1300, 420));
+    ok->setGeometry(TwipsToRect(3900, 3480, 1300, 420));
     ok->setDefault(true);
     changePrinter->setAutoDefault(false);
 
@@ -97,11 +127,14 @@ PrnSetupForm::PrnSetupForm(PrinterSetupHooks hooks, SettingsStore &store, QWidge
         QCoreApplication::processEvents();
         if (m_hooks.printerName)
             m_printerLabel->setText(m_hooks.printerName());
+        // The printer's own dialog may have chosen another paper.
+        if (m_hooks.pageLayout)
+            showPaper(m_hooks.pageLayout());
     });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
-    ScaleFormToScreen(this, 9600, 7200, 7000, 3980, true);
+    ScaleFormToScreen(this, 9600, 7200, 7000, 4520, true);
     CenterForm(this);
     fill();
 }
@@ -111,6 +144,16 @@ QString PrnSetupForm::fontName(int i) const
     return i >= 0 && i < 3 ? m_fontLabels[size_t(i)]->text() : QString();
 }
 
+QPageSize::PageSizeId PrnSetupForm::paperSize() const
+{
+    return QPageSize::PageSizeId(m_paperList->currentData().toInt());
+}
+
+QPageLayout::Orientation PrnSetupForm::paperOrientation() const
+{
+    return m_landscape->isChecked() ? QPageLayout::Landscape : QPageLayout::Portrait;
+}
+
 void PrnSetupForm::fill()
 {
     const auto fonts = StoredFonts();
@@ -118,6 +161,22 @@ void PrnSetupForm::fill()
         m_fontLabels[size_t(i)]->setText(fonts[size_t(i)]);
     if (m_hooks.printerName)
         m_printerLabel->setText(m_hooks.printerName());
+    // The printer's paper where it has one of the listed sizes, else the
+    // paper of the settings.
+    QPageLayout layout(QPageSize(PaperSizeOfSetting(AppSettings.PaperSize)),
+                       PaperOrientationOfSetting(AppSettings.PaperOrientation), QMarginsF());
+    if (m_hooks.pageLayout)
+        layout = m_hooks.pageLayout();
+    showPaper(layout);
+}
+
+void PrnSetupForm::showPaper(const QPageLayout &layout)
+{
+    int index = m_paperList->findData(int(layout.pageSize().id()));
+    if (index < 0)
+        index = m_paperList->findData(int(PaperSizeOfSetting(AppSettings.PaperSize)));
+    m_paperList->setCurrentIndex(qMax(index, 0));
+    (layout.orientation() == QPageLayout::Landscape ? m_landscape : m_portrait)->setChecked(true);
 }
 
 void PrnSetupForm::showEvent(QShowEvent *event)
@@ -144,12 +203,18 @@ void PrnSetupForm::accept()
     AppSettings.GageLabelsFont = fontName(0);
     AppSettings.GageNotesFont = fontName(1);
     AppSettings.ReportsFont = fontName(2);
+    AppSettings.PaperSize = PaperSizeSetting(paperSize());
+    AppSettings.PaperOrientation = PaperOrientationSetting(paperOrientation());
+    if (m_hooks.setPaper)
+        m_hooks.setPaper(paperSize(), paperOrientation());
     const Status saved = m_store.apply(
         {SettingsChange::save(QStringLiteral("GageLabelsFont"), AppSettings.GageLabelsFont),
          SettingsChange::save(QStringLiteral("GageNotesFont"), AppSettings.GageNotesFont),
          SettingsChange::erase(QStringLiteral("GaugeLabelsFont")),
          SettingsChange::erase(QStringLiteral("GaugeNotesFont")),
-         SettingsChange::save(QStringLiteral("ReportsFont"), AppSettings.ReportsFont)});
+         SettingsChange::save(QStringLiteral("ReportsFont"), AppSettings.ReportsFont),
+         SettingsChange::save(QStringLiteral("PaperSize"), AppSettings.PaperSize),
+         SettingsChange::save(QStringLiteral("PaperOrientation"), AppSettings.PaperOrientation)});
     if (!saved.ok)
         Dialogs().message(this, AppTitle, saved.message, UserDialogs::Buttons::Ok,
                           UserDialogs::Icon::Warning);
@@ -162,6 +227,10 @@ bool PrnSetupForm::userCloseRequested()
     bool same = true;
     for (int i = 0; i < 3; ++i)
         same = same && fontName(i) == fonts[size_t(i)];
+    if (m_hooks.pageLayout) {
+        const QPageLayout layout = m_hooks.pageLayout();
+        same = same && layout.pageSize().id() == paperSize() && layout.orientation() == paperOrientation();
+    }
     if (same)
         return true;
     return Dialogs().message(this, AppTitle, QStringLiteral("Do you want to discard your changes?"),

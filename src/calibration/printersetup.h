@@ -1,13 +1,17 @@
 #pragma once
 
 #include <QDialog>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QStringList>
 
 #include <array>
 #include <functional>
 
 class MainWindow;
+class QComboBox;
 class QLabel;
+class QRadioButton;
 class SettingsStore;
 
 // What the printer setup needs of the program's printer.
@@ -17,13 +21,17 @@ struct PrinterSetupHooks
     std::function<void()> changePrinter;
     // The font families the printer (or the PDF writer) can print with.
     std::function<QStringList()> fontFamilies;
+    // The printer's paper, and putting the paper chosen here on it.
+    std::function<QPageLayout()> pageLayout;
+    std::function<void(QPageSize::PageSizeId, QPageLayout::Orientation)> setPaper;
 };
 
 // The main window's printer.
 PrinterSetupHooks MainWindowPrinterSetupHooks(MainWindow &main);
 
-// The printer in use and the three font names of printed output: gage
-// labels, gage annotations and reports. OK writes the fonts to the settings
+// The printer in use, its paper size and orientation, and the three font
+// names of printed output: gage labels, gage annotations and reports. OK puts
+// the paper on the printer and writes the paper and fonts to the settings
 // store at once; the printer chosen here stays chosen however the dialog is
 // left.
 class PrnSetupForm : public QDialog
@@ -35,6 +43,9 @@ public:
 
     // The working font names: labels, annotations, reports.
     QString fontName(int i) const;
+    // The working paper choice.
+    QPageSize::PageSizeId paperSize() const;
+    QPageLayout::Orientation paperOrientation() const;
 
     // What a close from the window's close box does: true when the window may
     // close (nothing changed, or the user agreed to discard the changes).
@@ -46,6 +57,7 @@ protected:
 
 private:
     void fill();
+    void showPaper(const QPageLayout &layout);
     void changeFont(int i);
     void accept() override;
 
@@ -53,4 +65,7 @@ private:
     SettingsStore &m_store;
     QLabel *m_printerLabel = nullptr;
     std::array<QLabel *, 3> m_fontLabels{};
+    QComboBox *m_paperList = nullptr;
+    QRadioButton *m_portrait = nullptr;
+    QRadioButton *m_landscape = nullptr;
 };

@@ -61,12 +61,10 @@ QString descriptionNote(const GageDesign &gage)
     return gage.Description.left(60).trimmed();
 }
 
+// The gage's own discharge unit, not the one the program worked in last.
 QString flowUnit(const GageDesign &gage, bool longName)
 {
-    Q_UNUSED(gage);
-    const auto &table = FlowUnitTable();
-    const int unit = CurrentFlowUnit >= 0 && CurrentFlowUnit < int(table.size()) ? CurrentFlowUnit : 0;
-    return longName ? table.at(unit).longName : table.at(unit).abbreviation;
+    return longName ? GageFlowUnitName(gage.Qunits) : GageFlowUnitLabel(gage.Qunits);
 }
 
 // Half the size the text size asks for the labels, but never larger than

@@ -40,9 +40,9 @@ Status QPrinterTarget::beginDocument(const QString &title)
         if (suggested.isEmpty())
             suggested = QDir::home().filePath(title + QStringLiteral(".pdf"));
         const QFileInfo info(suggested);
-        const QString path = Dialogs().saveFile(m_parent, QStringLiteral("Print to PDF File"), info.path(),
-                                                info.fileName(), QStringLiteral("PDF Files (*.pdf);;All Files (*)"),
-                                                true);
+        const QString path = AskSaveFileName(m_parent, QStringLiteral("Print to PDF File"), info.path(),
+                                             info.fileName(), QStringLiteral("PDF Files (*.pdf);;All Files (*)"),
+                                             true);
         if (path.isEmpty()) {
             m_cancelled = true;
             return Status::failure(QStringLiteral("Printing was cancelled."));

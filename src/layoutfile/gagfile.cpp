@@ -186,6 +186,12 @@ QString HeadUnitsNotRecognizedMessage()
     return QStringLiteral("Head units are not recognized.  No data were loaded.");
 }
 
+QString NotALayoutFileMessage()
+{
+    return QStringLiteral("This is not a gage layout file: none of its lines holds a setting of a "
+                          "gage.  No data were loaded.");
+}
+
 QByteArray LayoutFileBytes(const GageDesign &gage)
 {
     QStringList lines;
@@ -275,11 +281,13 @@ Status OpenGAGFile(GageDesign &gage, const QString &filespec)
 
     qsizetype pos = 0;
     int lineNumber = 0;
+    bool settingsFound = false;
     while (pos < text.size()) {
         const LayoutLine line = ReadLayoutLine(text, pos);
         ++lineNumber;
         if (line.hasTab && !readKeyLine(gage, line))
             return Status::failure(HeadUnitsNotRecognizedMessage(), lineNumber);
+        settingsFound = settingsFound || (line.hasTab && fieldOfKey(line.key.trimmed()) != Field::None);
         if (line.key.contains(QLatin1String("RATING TABLE DATA"), Qt::CaseInsensitive))
             break;
     }
@@ -318,6 +326,9 @@ Status OpenGAGFile(GageDesign &gage, const QString &filespec)
         }
     }
 
+    // Any other file would open as an empty gage that says nothing of why.
+    if (!settingsFound)
+        return Status::failure(NotALayoutFileMessage());
     gage.rating = std::move(rows);
     gage.Filename = filespec;
     return Status::success();

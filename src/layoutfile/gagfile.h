@@ -7,6 +7,8 @@
 #include <QStringView>
 
 QString HeadUnitsNotRecognizedMessage();
+// What the reader says of a file without a single line of a gage setting.
+QString NotALayoutFileMessage();
 
 // Writes the gage to its Filename through a temporary file and a rename, then
 // marks it titled and saved. On failure the old file and the flags are as before.

@@ -38,8 +38,9 @@ bool isSeparator(QChar c)
            || c == QLatin1Char('\r') || c == QLatin1Char('\n');
 }
 
-// A number written with "." as the decimal point; a leading "+" is allowed.
-bool parsePlainNumber(QStringView token, float &value)
+} // namespace
+
+bool ParsePlainNumber(QStringView token, float &value)
 {
     char buffer[64];
     if (token.size() >= qsizetype(sizeof buffer))
@@ -62,8 +63,6 @@ bool parsePlainNumber(QStringView token, float &value)
     value = float(number);
     return true;
 }
-
-} // namespace
 
 QString DecodeText(const QByteArray &bytes)
 {
@@ -132,5 +131,5 @@ NumberStream::Result NumberStream::next(float &value)
     const qsizetype start = m_pos;
     while (m_pos < m_text.size() && !isSeparator(m_text.at(m_pos)))
         ++m_pos;
-    return parsePlainNumber(m_text.mid(start, m_pos - start), value) ? Number : NotANumber;
+    return ParsePlainNumber(m_text.mid(start, m_pos - start), value) ? Number : NotANumber;
 }

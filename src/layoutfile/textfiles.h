@@ -21,6 +21,10 @@ Status WriteFileAtomically(const QString &path, const QByteArray &bytes);
 
 // A stream of numbers separated by TABs, blanks, commas or line ends, "." as the
 // decimal point, as the rating pairs of both file kinds are written.
+// A number written with "." as the decimal point, a leading "+" allowed, that
+// fits a float; false for anything else.
+bool ParsePlainNumber(QStringView token, float &value);
+
 class NumberStream
 {
 public:

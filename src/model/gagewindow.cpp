@@ -1,5 +1,6 @@
 #include "model/gagewindow.h"
 
+#include "calibration/paperchoice.h"
 #include "calibration/printercalibration.h"
 #include "calibration/printersetup.h"
 #include "calibration/screencalibration.h"
@@ -10,6 +11,7 @@
 #include "model/ratingcomputation.h"
 #include "model/ratingequationdialog.h"
 #include "model/ratingimport.h"
+#include "model/ratingtablemodel.h"
 #include "model/resampleoffer.h"
 #include "model/structures.h"
 #include "model/units.h"
@@ -26,7 +28,9 @@
 #include "ui/paths.h"
 #include "ui/userdialogs.h"
 
+#include <QAction>
 #include <QButtonGroup>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -46,9 +50,10 @@
 #include <QRadioButton>
 #include <QShortcut>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QToolButton>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <exception>
@@ -161,6 +166,8 @@ public:
     void placeGrid();
     void sizeGridColumns();
     void SSTab1_Click();
+    void showTabButtons(int tab);
+    void copyRatingRows();
 
     // Why a redraw of the preview did not happen.
     struct Redraw
@@ -212,7 +219,8 @@ public:
 
     QTabWidget *tabs = nullptr;
     std::array<QWidget *, 2> pages{};
-    QTableWidget *grid = nullptr;
+    QTableView *grid = nullptr;
+    RatingTableModel *gridModel = nullptr;
     QLabel *descriptionLabel = nullptr;
     QLineEdit *descriptionText = nullptr;
     QLabel *noDataLabel = nullptr;
@@ -268,12 +276,27 @@ void GageWindow::Private::setupControls()
     tabs->addTab(pages[1], QStringLiteral("Wall &Gage Plot"));
 
     // Rating table tab: the grid on the left, the two ways to a table on the right.
-    grid = new QTableWidget(pages[0]);
+    grid = new QTableView(pages[0]);
     grid->setObjectName(QStringLiteral("QGageGrid"));
+    gridModel = new RatingTableModel(grid);
+    grid->setModel(gridModel);
     grid->setGeometry(TwipsToRect(180, GridTop, GridDesignWidth, 4695, q));
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionMode(QAbstractItemView::NoSelection);
+    // Rows can be chosen for the clipboard; Copy takes them, or every row
+    // when none is chosen, as text for a spreadsheet.
+    grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    auto *copyRows = new QAction(QStringLiteral("&Copy"), grid);
+    copyRows->setObjectName(QStringLiteral("CopyRatingRows"));
+    copyRows->setShortcut(QKeySequence::Copy);
+    copyRows->setShortcutContext(Qt::WidgetShortcut);
+    grid->addAction(copyRows);
+    grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(copyRows, &QAction::triggered, this, [this] { copyRatingRows(); });
     grid->verticalHeader()->hide();
+    // Rows of one height, set once: measuring 32,000 rows would cost more
+    // than the rest of opening the gage.
+    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid->setWordWrap(false);
@@ -300,7 +323,8 @@ void GageWindow::Private::setupControls()
     descriptionText->setObjectName(QStringLiteral("GageDescriptionText"));
     descriptionText->setGeometry(TwipsToRect(180, 390, 8580, 315, q));
     descriptionLabel->setBuddy(descriptionText);
-    connect(descriptionText, &QLineEdit::textChanged, this, [this](const QString &text) {
+    // Only the user's editing changes the gage; FillForm showing it does not.
+    connect(descriptionText, &QLineEdit::textEdited, this, [this](const QString &text) {
         design.Description = text;
         design.UnSavedGage = true;
     });
@@ -384,11 +408,13 @@ void GageWindow::Private::setupControls()
 
     const auto numberRow = [&](const QString &caption, const char *labelName, const char *fieldName,
                                const char *spinName, double top) {
+        // The caption gets the room of the widest ("Decimal Precision for
+        // Labels") in the usual interface fonts; the field holds a few digits.
         auto *l = label(caption, labelName, pages[1]);
-        l->setGeometry(TwipsToRect(column, top + 30, 2520, 255, q));
+        l->setGeometry(TwipsToRect(column, top + 30, 2700, 255, q));
         auto *field = new NumericField(pages[1]);
         field->setObjectName(QLatin1String(fieldName));
-        field->setGeometry(TwipsToRect(column + 2580, top, 780, 315, q));
+        field->setGeometry(TwipsToRect(column + 2760, top, 600, 315, q));
         l->setBuddy(field);
         const SpinButton spin = spinButton(spinName, TwipsToRect(column + 3375, top - 45, 255, 405, q),
                                            pages[1]);
@@ -417,9 +443,9 @@ void GageWindow::Private::setupControls()
     cmdRoundLabels->setToolTip(QStringLiteral("Put the labels on whole multiples of the labeled step"));
     connect(cmdRoundLabels, &QPushButton::clicked, this, [this] { CmdRoundLabels_Click(); });
 
-    // The buttons below the tabs. Each tab shows its own set once it has been
-    // chosen. "Print to Disk" shows only where the calibration buttons do not,
-    // so it shares their room.
+    // The buttons below the tabs: each tab shows its own set, the first one
+    // from the start. "Print to Disk" shows only where the calibration buttons
+    // do not, so it shares their room.
     const auto place = [&](QPushButton *b, double left, double width) {
         b->setGeometry(TwipsToRect(left, 5760, width, 420, q));
     };
@@ -478,6 +504,7 @@ void GageWindow::Private::load()
     TickIntervalList_Click(tickIntervalIndex);
     // A fresh window's slope field holds no number yet: Z becomes 0.
     GageZTxt_Commit();
+    showTabButtons(0);
 }
 
 void GageWindow::Private::FillForm()
@@ -523,40 +550,22 @@ void GageWindow::Private::FillRatingGrid()
     if (design.rating.size() < 2)
         return;
 
-    const int columns = design.Z == 0 ? 2 : 3;
-    grid->clear();
-    grid->setRowCount(0);
-    grid->setColumnCount(columns);
-
-    QStringList heading = RatingGridHeading(design).split(QLatin1Char('\t'));
-    for (QString &cell : heading)
-        cell.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    grid->setHorizontalHeaderLabels(heading);
-    QHeaderView *header = grid->horizontalHeader();
-    const int headingHeight = qRound(2.4 * descriptionLabel->height());
-    header->setFixedHeight(qMax(headingHeight, header->sizeHint().height()));
-
     // Fixed-pitch digits, so that the blanks after each number line up the
     // decimal separators of a column.
     QFont cellFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     if (grid->font().pointSizeF() > 0)
         cellFont.setPointSizeF(grid->font().pointSizeF());
-    const qsizetype rows = design.rating.size();
-    grid->setRowCount(int(rows));
-    for (qsizetype row = 1; row <= rows; ++row) {
-        const QStringList cells = RatingTableRow(design, 0, row).split(QLatin1Char('\t'));
-        for (int column = 0; column < columns && column < cells.size(); ++column) {
-            auto *item = new QTableWidgetItem(cells.at(column));
-            item->setTextAlignment(Qt::AlignCenter);
-            item->setFont(cellFont);
-            grid->setItem(int(row - 1), column, item);
-        }
-    }
-    grid->resizeRowsToContents();
+    gridModel->setCellFont(cellFont);
+    gridModel->setGage(design);
+    grid->verticalHeader()->setDefaultSectionSize(QFontMetrics(cellFont).height() + 6);
+    QHeaderView *header = grid->horizontalHeader();
+    const int headingHeight = qRound(2.4 * descriptionLabel->height());
+    header->setFixedHeight(qMax(headingHeight, header->sizeHint().height()));
 
     placeGrid();
     letEventsRun();
-    grid->setCurrentCell(0, 1);
+    // The current cell without a selection: Copy then takes the whole table.
+    grid->selectionModel()->setCurrentIndex(grid->model()->index(0, 1), QItemSelectionModel::NoUpdate);
     grid->scrollToTop();
     grid->show();
 }
@@ -577,10 +586,10 @@ void GageWindow::Private::placeGrid()
 void GageWindow::Private::sizeGridColumns()
 {
     const double w = 0.98 * grid->width();
-    if (grid->columnCount() == 2) {
+    if (gridModel->columnCount() == 2) {
         grid->setColumnWidth(0, qRound(0.42 * w));
         grid->setColumnWidth(1, qRound(0.53 * w));
-    } else if (grid->columnCount() == 3) {
+    } else if (gridModel->columnCount() == 3) {
         grid->setColumnWidth(0, qRound(0.25 * w));
         grid->setColumnWidth(1, qRound(0.30 * w));
         grid->setColumnWidth(2, qRound(0.40 * w));
@@ -594,6 +603,16 @@ bool GageWindow::Private::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
+void GageWindow::Private::copyRatingRows()
+{
+    QList<qsizetype> rows;
+    for (const QModelIndex &index : grid->selectionModel()->selectedRows())
+        rows.append(index.row() + 1);
+    std::sort(rows.begin(), rows.end());
+    // The table as the grid shows it.
+    QGuiApplication::clipboard()->setText(RatingTableClipboardText(gridModel->gage(), rows));
+}
+
 void GageWindow::Private::SSTab1_Click()
 {
     const int tab = tabs->currentIndex();
@@ -604,22 +623,11 @@ void GageWindow::Private::SSTab1_Click()
         pages[1 - tab]->setEnabled(false);
         letEventsRun();
 
+        showTabButtons(tab);
         if (tab == 0) {
-            cmdPrint->show();
-            cmdPrintToDisk->show();
-            cmdPrintSetup->show();
-            cmdCalibratePrinter->hide();
-            cmdCalibrateScreen->hide();
-            enablePrintButtons();
             WaitCursor wait;
             FillRatingGrid();
         } else {
-            cmdPrint->show();
-            cmdPrintSetup->show();
-            cmdCalibratePrinter->show();
-            cmdCalibrateScreen->show();
-            cmdPrintToDisk->hide();
-            enablePrintButtons();
             if (design.Z == 0)
                 selectSlopeOption(0);
             Redraw redraw;
@@ -641,6 +649,16 @@ void GageWindow::Private::SSTab1_Click()
     }
 }
 
+void GageWindow::Private::showTabButtons(int tab)
+{
+    cmdPrint->show();
+    cmdPrintSetup->show();
+    cmdPrintToDisk->setVisible(tab == 0);
+    cmdCalibratePrinter->setVisible(tab == 1);
+    cmdCalibrateScreen->setVisible(tab == 1);
+    enablePrintButtons();
+}
+
 // Redraws the picture when it is out of date; the notice and the picture show
 // whether there is enough of a rating table to draw.
 GageWindow::Private::Redraw GageWindow::Private::RefreshPreview()
@@ -652,7 +670,7 @@ GageWindow::Private::Redraw GageWindow::Private::RefreshPreview()
     if (previewCurrent)
         return {};
 
-    design.UnSavedGage = true;
+    // Drawing the picture changes nothing of the gage.
     Redraw redraw;
     {
         WaitCursor wait;
@@ -713,11 +731,14 @@ void GageWindow::Private::TickIntervalList_Click(int index)
 {
     if (index < 0 || index >= int(TickIntervalValues.size()) || index == tickIntervalApplied)
         return;
-    design.UnSavedGage = true;
     tickIntervalIndex = index;
+    if (design.LabeledTickInterval != TickIntervalValues[index])
+        design.UnSavedGage = true;
     design.LabeledTickInterval = TickIntervalValues[index];
-    if (design.FirstLabelOffset >= design.LabeledTickInterval)
+    if (design.FirstLabelOffset >= design.LabeledTickInterval) {
         design.FirstLabelOffset = 0;
+        design.UnSavedGage = true;
+    }
     firstLabeledLbl->setEnabled(index != 0);
     firstLabelSpin->setEnabled(index != 0);
     cmdRoundLabels->setEnabled(index != 0);
@@ -737,7 +758,8 @@ void GageWindow::Private::SlopeOption_Click(int index)
 {
     if (index == slopeApplied)
         return;
-    design.UnSavedGage = true;
+    if (design.SlopeChoice != index)
+        design.UnSavedGage = true;
     design.SlopeChoice = qint16(index);
     previewCurrent = false;
     refreshAndReport();
@@ -747,10 +769,14 @@ void GageWindow::Private::SlopeOption_Click(int index)
 void GageWindow::Private::GageZTxt_Commit()
 {
     const float v = ParseNumber(gageZTxt->text());
-    // A negative slope is ignored and stays as typed.
-    if (v < 0)
+    if (!gageZTxt->holdsNumber() || v < 0) {
+        gageZTxt->refuse(QStringLiteral("The slope Z must be a number of 0 or more: 0 for a vertical "
+                                        "gage, or Z horizontal to 1 vertical for a gage on a slope."),
+                         FormatTrim(design.Z, u"###0.###"));
         return;
-    design.UnSavedGage = true;
+    }
+    if (design.Z != v)
+        design.UnSavedGage = true;
     previewCurrent = false;
     design.Z = v;
     gageZTxt->setText(FormatTrim(design.Z, u"###0.###"));
@@ -768,12 +794,19 @@ void GageWindow::Private::LabelSizeTxt_Commit()
         return;
     }
     // Outside 0.25 to 4 the last valid factor comes back.
-    if (!(v >= 0.25f && v <= 4))
+    if (!labelSizeTxt->holdsNumber() || !(v >= 0.25f && v <= 4)) {
+        if (v != labelSizeApplied || !labelSizeTxt->holdsNumber()) {
+            labelSizeTxt->refuse(QStringLiteral("The label text-size factor must be a number from 0.25 to 4."),
+                                 FormatTrim(labelSizeApplied, u"##0.000"));
+            return;
+        }
         v = labelSizeApplied;
+    }
     labelSizeTxt->setText(FormatTrim(v, u"##0.000"));
     if (v == labelSizeApplied)
         return;
-    design.UnSavedGage = true;
+    if (design.TextSize != v)
+        design.UnSavedGage = true;
     design.TextSize = v;
     previewCurrent = false;
     refreshAndReport();
@@ -783,7 +816,11 @@ void GageWindow::Private::LabelSizeTxt_Commit()
 void GageWindow::Private::LblSizeSpin(bool up)
 {
     const float v = ParseNumber(labelSizeTxt->text());
-    labelSizeTxt->setText(GeneralText(up ? v + LabelSizeStep : v - LabelSizeStep));
+    const float next = up ? v + LabelSizeStep : v - LabelSizeStep;
+    // The arrows stop at the ends of the range rather than be refused there.
+    if (labelSizeTxt->holdsNumber() && !(next >= 0.25f && next <= 4))
+        return;
+    labelSizeTxt->setText(GeneralText(next));
     labelSizeTxt->commit();
 }
 
@@ -792,14 +829,21 @@ void GageWindow::Private::DecimalsTxt_Commit()
     const double whole = std::floor(double(ParseNumber(decimalsTxt->text())));
     // A negative count, or one beyond what a label could ever show, brings
     // back the last one applied.
-    const bool usable = whole >= 0 && whole <= std::numeric_limits<qint16>::max();
+    const bool usable = decimalsTxt->holdsNumber() && whole >= 0 && whole <= std::numeric_limits<qint16>::max();
+    if (!usable && decimalsApplied != NoneApplied) {
+        decimalsTxt->refuse(QStringLiteral("The decimal precision for labels must be a whole number "
+                                           "of 0 or more."),
+                            QString::number(decimalsApplied));
+        return;
+    }
     const int d = usable ? int(whole) : decimalsApplied;
     if (d == decimalsApplied) {
         if (d != NoneApplied)
             decimalsTxt->setText(QString::number(d));
         return;
     }
-    design.UnSavedGage = true;
+    if (design.Decimals != d)
+        design.UnSavedGage = true;
     design.Decimals = qint16(d);
     decimalsTxt->setText(QString::number(d));
     previewCurrent = false;
@@ -833,8 +877,9 @@ void GageWindow::Private::FirstLabelSpin(bool up)
         --offset;
         if (offset < 0)
             offset = interval - 1;
-        design.UnSavedGage = true;
     }
+    if (design.FirstLabelOffset != qMax(offset, 0))
+        design.UnSavedGage = true;
     design.FirstLabelOffset = qint16(qMax(offset, 0));
     previewCurrent = false;
     refreshAndReport();
@@ -1027,10 +1072,10 @@ bool GageWindow::Private::OpenReportFile(QString &path, bool &append)
     const QString filename = design.Filename;
     const qsizetype stop = filename.indexOf(QLatin1Char('.'));
     const QString suggested = (stop < 0 ? filename : filename.left(stop)) + QStringLiteral(".Txt");
-    const QString chosen = Dialogs().saveFile(q, QStringLiteral("Save Rating Table"), host.lastDirectory(),
-                                              suggested,
-                                              QStringLiteral("Text Files (*.Txt *.Prn *.Dat);;All Files (*)"),
-                                              false);
+    const QString chosen = AskSaveFileName(q, QStringLiteral("Save Rating Table"), host.lastDirectory(),
+                                           suggested,
+                                           QStringLiteral("Text Files (*.Txt *.Prn *.Dat);;All Files (*)"),
+                                           false);
     if (chosen.isEmpty())
         return false;
     host.setLastDirectory(FolderOfPath(chosen));
@@ -1061,8 +1106,10 @@ QPrinter &GageWindow::Private::printer()
         return *printerOverride;
     if (MainWindow *main = mainWindow())
         return main->printer();
-    if (!ownPrinter)
+    if (!ownPrinter) {
         ownPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        ApplyPaperSettings(*ownPrinter);
+    }
     return *ownPrinter;
 }
 
@@ -1075,6 +1122,17 @@ void GageWindow::Private::ComputeRatingButton_Click()
     }
     auto *dialog = new RatingEquationDialog(q);
     dialog->setEquation(EquationOf(design));
+    // A refused equation or range keeps the dialog open on what was typed;
+    // the gage changes only when a table comes of it.
+    dialog->setCheck([this, dialog](const RatingEquation &equation) {
+        GageDesign trial = design;
+        const qint16 headUnit = CurrentHeadUnit;
+        const qint16 flowUnit = CurrentFlowUnit;
+        const Status status = ApplyEquationOrStructure(trial, equation, dialog->structureRating());
+        CurrentHeadUnit = headUnit;
+        CurrentFlowUnit = flowUnit;
+        return status;
+    });
     equationDialog = dialog;
     // Modal for the whole program; the rest of the handler runs when the dialog
     // has hidden itself.
@@ -1094,13 +1152,15 @@ void GageWindow::Private::equationDialogHidden(RatingEquationDialog *dialog)
         return;
 
     const Status computed = ApplyEquationOrStructure(design, equation, structure);
+    if (!computed) {
+        Dialogs().message(q, AppTitle, computed.message, UserDialogs::Buttons::Ok,
+                          UserDialogs::Icon::Warning);
+        return;
+    }
     descriptionText->setText(design.Description);
     decimalsTxt->setText(QString::number(design.Decimals));
     grid->hide();
     previewCurrent = false;
-    if (!computed)
-        Dialogs().message(q, AppTitle, computed.message, UserDialogs::Buttons::Ok,
-                          UserDialogs::Icon::Warning);
     letEventsRun();
     FillRatingGrid();
     design.UnSavedGage = true;
@@ -1117,15 +1177,21 @@ void GageWindow::Private::LoadTextFileButton_Click()
     // A cancelled dialog leaves the gage with the file it named before.
     if (chosen.isEmpty())
         return;
-    design.hQDataFile = chosen;
-    if (!FileExists(design.hQDataFile))
-        return;
 
-    const Status loaded = LoadRatingTextFile(design);
-    if (!loaded)
-        Dialogs().message(q, AppTitle, loaded.message, UserDialogs::Buttons::Ok,
-                          UserDialogs::Icon::Warning);
-    else if (OfferResample(q, design))
+    // The table is read into a copy: a file that is refused leaves the gage,
+    // its units and the file it names as they were.
+    GageDesign loaded = design;
+    loaded.hQDataFile = chosen;
+    const Status status = LoadRatingTextFile(loaded);
+    if (!status) {
+        Dialogs().message(q, AppTitle,
+                          QStringLiteral("The rating table cannot be loaded from %1:\n\n%2")
+                              .arg(QDir::toNativeSeparators(chosen), status.message),
+                          UserDialogs::Buttons::Ok, UserDialogs::Icon::Warning);
+        return;
+    }
+    design = std::move(loaded);
+    if (OfferResample(q, design))
         decimalsTxt->setText(QString::number(design.Decimals));
     previewCurrent = false;
     letEventsRun();
@@ -1185,12 +1251,19 @@ Status GageWindow::OpenGAGFile(const QString &filespec)
 {
     const Status read = ::OpenGAGFile(d->design, filespec);
     if (!read) {
-        Dialogs().message(this, AppTitle, read.message, UserDialogs::Buttons::Ok,
-                          UserDialogs::Icon::Warning);
+        Dialogs().message(this, AppTitle, OpenFailureMessage(filespec, read.message),
+                          UserDialogs::Buttons::Ok, UserDialogs::Icon::Warning);
         return read;
     }
+    // Just read, the gage is what its file holds.
+    d->design.UnSavedGage = false;
     setWindowTitle(filespec);
     return read;
+}
+
+QString OpenFailureMessage(const QString &filespec, const QString &reason)
+{
+    return QStringLiteral("%1 cannot be opened.\n\n%2").arg(QDir::toNativeSeparators(filespec), reason);
 }
 
 Status GageWindow::SaveGAGFile()

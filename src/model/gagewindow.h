@@ -8,6 +8,9 @@
 class GageWindowHost;
 class QPrinter;
 
+// What opening a layout file that is refused says: the file, then why.
+QString OpenFailureMessage(const QString &filespec, const QString &reason);
+
 // One open gage: the document window with its two tabs, "&Rating Table" and
 // "Wall &Gage Plot". It owns the gage's design and rating table; the main
 // window reaches it only through the members below.

@@ -55,27 +55,30 @@ void takeUnitsAndRange(GageDesign &gage, const RatingEquation &equation)
     gage.Qinc = equation.Qinc;
     gage.Hunits = equation.Hunits;
     gage.Qunits = equation.Qunits;
-    CurrentHeadUnit = qBound(qint16(0), equation.headUnit, qint16(HeadUnitCount - 1));
-    CurrentFlowUnit = qBound(qint16(0), equation.flowUnit, qint16(FlowUnitCount - 1));
-
     gage.Decimals = MaxInteger(CountDecimals(GeneralText(gage.Qmin)),
                                CountDecimals(GeneralText(gage.Qinc)));
-    gage.LF = HeadUnitTable()[CurrentHeadUnit].unitsPerMetre;
+    gage.LF = HeadUnitTable()[qBound(qint16(0), equation.headUnit, qint16(HeadUnitCount - 1))].unitsPerMetre;
 }
 
-Status computeFromRange(GageDesign &gage, const HeadOfDischarge &headOf)
+// Computes the trial's table over its range; only a table that could be made
+// replaces the gage, with the equation's units as the program's pair.
+Status computeFromRange(GageDesign &gage, GageDesign &trial, const RatingEquation &equation,
+                        const HeadOfDischarge &headOf)
 {
-    Status status = gage.Qinc == 0
-                        ? Status::failure(RangeMessage())
-                        : ComputeRatingTableWith(gage, gage.Qmin,
-                                                 RatingTableTop(gage.Qmin, gage.Qmax, gage.Qinc),
-                                                 gage.Qinc, headOf);
+    const Status status = trial.Qinc == 0
+                              ? Status::failure(RangeMessage())
+                              : ComputeRatingTableWith(trial, trial.Qmin,
+                                                       RatingTableTop(trial.Qmin, trial.Qmax, trial.Qinc),
+                                                       trial.Qinc, headOf);
+    if (!status)
+        return status;
     // A fresh table is labelled on round discharges where it allows.
-    if (status) {
-        if (const std::optional<qint16> round = RoundLabelOffset(gage))
-            gage.FirstLabelOffset = *round;
-    }
-    gage.UnSavedGage = true;
+    if (const std::optional<qint16> round = RoundLabelOffset(trial))
+        trial.FirstLabelOffset = *round;
+    trial.UnSavedGage = true;
+    gage = std::move(trial);
+    CurrentHeadUnit = qBound(qint16(0), equation.headUnit, qint16(HeadUnitCount - 1));
+    CurrentFlowUnit = qBound(qint16(0), equation.flowUnit, qint16(FlowUnitCount - 1));
     return status;
 }
 
@@ -169,27 +172,31 @@ RatingEquation EquationOf(const GageDesign &gage)
     equation.Qinc = gage.Qinc;
     equation.Hunits = gage.Hunits;
     equation.Qunits = gage.Qunits;
-    equation.headUnit = CurrentHeadUnit;
-    equation.flowUnit = CurrentFlowUnit;
+    // The dialog opens on the gage's own units; the program's pair only stands
+    // in for a unit the gage does not name.
+    equation.headUnit = GageHeadUnit(gage.Hunits, gage.LF).value_or(CurrentHeadUnit);
+    equation.flowUnit = GageFlowUnit(gage.Qunits).value_or(CurrentFlowUnit);
     return equation;
 }
 
 Status ApplyRatingEquation(GageDesign &gage, const RatingEquation &equation)
 {
-    gage.K1 = equation.K1;
-    gage.K2 = equation.K2;
-    gage.U = equation.U;
-    takeUnitsAndRange(gage, equation);
-    if (gage.K1 == 0 || gage.U == 0) {
-        gage.UnSavedGage = true;
+    // All or nothing: a gage never keeps an equation and range with a table
+    // they did not make.
+    GageDesign trial = gage;
+    trial.K1 = equation.K1;
+    trial.K2 = equation.K2;
+    trial.U = equation.U;
+    takeUnitsAndRange(trial, equation);
+    if (trial.K1 == 0 || trial.U == 0)
         return Status::failure(RangeMessage());
-    }
-    return computeFromRange(gage, [&gage](float q) { return equationHead(gage, q); });
+    return computeFromRange(gage, trial, equation, [&trial](float q) { return equationHead(trial, q); });
 }
 
 Status ApplyRatingFunction(GageDesign &gage, const RatingEquation &equation,
                            const HeadOfDischarge &headOf)
 {
-    takeUnitsAndRange(gage, equation);
-    return computeFromRange(gage, headOf);
+    GageDesign trial = gage;
+    takeUnitsAndRange(trial, equation);
+    return computeFromRange(gage, trial, equation, headOf);
 }

@@ -49,14 +49,16 @@ struct RatingEquation
     QString Qunits = QStringLiteral("cfs");
 };
 
-// The gage's equation, units and range as the equation dialog opens on them,
-// with the program's current unit pair.
+// The gage's equation, units and range as the equation dialog opens on them:
+// the unit entries the gage's own texts name, the program's current pair for
+// a unit it does not name.
 RatingEquation EquationOf(const GageDesign &gage);
 
 // What a gage does when its equation dialog is confirmed: takes the equation,
 // units and range, sets the program's unit pair, Decimals and LF, rebuilds the
-// table (or keeps the old one and reports the range message) and is marked
-// unsaved. The grid and preview refresh belong to the window.
+// table and is marked unsaved. A refused equation or range changes nothing
+// (neither the gage nor the program's unit pair) and says why. The grid and
+// preview refresh belong to the window.
 Status ApplyRatingEquation(GageDesign &gage, const RatingEquation &equation);
 
 // The rows alone, each head already in metres as the table stores it.

@@ -5,6 +5,7 @@
 #include "ui/formscaling.h"
 #include "ui/numberformat.h"
 #include "ui/numericfield.h"
+#include "ui/userdialogs.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -23,15 +24,16 @@ struct FieldRule
     const char *name;
     bool acceptsZeroAndNegative;
     const char16_t *pattern;
+    const char *caption;  // in the messages that refuse a value
 };
 
 constexpr FieldRule Rules[] = {
-    {"TxtK1", false, u"###0.####"},
-    {"TxtK2", true, u"###0.####"},
-    {"TxtU", false, u"###0.###"},
-    {"QTxt0", false, u"###0.###"},
-    {"QTxt1", false, u"###0.###"},
-    {"QTxt2", false, u"###0.###"},
+    {"TxtK1", false, u"###0.####", "K1"},
+    {"TxtK2", true, u"###0.####", "K2"},
+    {"TxtU", false, u"###0.###", "The exponent u"},
+    {"QTxt0", false, u"###0.###", "Q Minimum"},
+    {"QTxt1", false, u"###0.###", "Q Maximum"},
+    {"QTxt2", false, u"###0.###", "Q Increment"},
 };
 
 // The dialog was laid out at 8070 x 4725 twips.
@@ -309,9 +311,21 @@ void RatingEquationDialog::commitField(int field, float value)
         if (value != filled && !(value <= 0 && field != K2Field))
             dropStructure();
     }
-    // A refused number brings back the field's last accepted one.
-    if (!Rules[field].acceptsZeroAndNegative && value <= 0)
+    // A refused number brings back the field's last accepted one, and says why
+    // unless that is what the field shows already.
+    NumericField *box = m_fields[field];
+    const bool number = box->holdsNumber();
+    if (!number || (!Rules[field].acceptsZeroAndNegative && value <= 0)) {
+        const QString typed = box->text().trimmed();
+        const QString restored = FormatTrim(m_lastAccepted[field], Rules[field].pattern);
+        if (typed != restored) {
+            box->refuse(number ? QLatin1String(Rules[field].caption) + QStringLiteral(" must be greater than 0.")
+                               : QStringLiteral("\"%1\" is not a number.").arg(typed),
+                        restored);
+            return;
+        }
         value = m_lastAccepted[field];
+    }
     if (value != m_lastAccepted[field]) {
         m_lastAccepted[field] = value;
         m_values[field] = value;
@@ -329,6 +343,17 @@ void RatingEquationDialog::CmdOK_Click()
     }
     if (m_structure && !confirmStructureRange())
         return;
+    if (m_check) {
+        if (const Status checked = m_check(equation()); !checked) {
+            Dialogs().message(this, AppTitle, checked.message, UserDialogs::Buttons::Ok,
+                              UserDialogs::Icon::Warning);
+            // Back to the range, where such a refusal is mostly mended.
+            NumericField *field = m_fields[QminField];
+            field->setFocus(Qt::OtherFocusReason);
+            field->selectAll();
+            return;
+        }
+    }
     m_cancelled = false;
     accept();
 }

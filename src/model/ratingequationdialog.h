@@ -9,6 +9,7 @@
 #include <QtGlobal>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 class NumericField;
@@ -63,6 +64,11 @@ public:
     void setNewLengthUnits(int index);
     void setNewFlowUnits(int index);
 
+    // Run by OK before the dialog closes: a refusal is shown and the dialog
+    // stays open on the values, for the user to correct or cancel.
+    using Check = std::function<Status(const RatingEquation &)>;
+    void setCheck(Check check) { m_check = std::move(check); }
+
     // True unless the dialog was left with OK.
     bool Cancelled() const { return m_cancelled; }
 
@@ -114,6 +120,7 @@ private:
     qint16 m_newLengthUnits = 0;
     qint16 m_newFlowUnits = 0;
     bool m_cancelled = true;
+    Check m_check;
 
     QComboBox *m_headUnitsList = nullptr;
     QComboBox *m_flowUnitsList = nullptr;

@@ -2,6 +2,7 @@
 
 #include "layoutfile/gagfile.h"
 #include "layoutfile/textfiles.h"
+#include "model/ratingrows.h"
 #include "model/units.h"
 
 #include <QLocale>
@@ -55,12 +56,6 @@ QString trimBlanksAndTabs(const QString &text)
     return text.mid(begin, end - begin);
 }
 
-QString tooManyRowsMessage()
-{
-    return QStringLiteral("This file holds more than %1 rating table rows.  No data were loaded.")
-        .arg(QLocale().toString(MaxRatingRows));
-}
-
 } // namespace
 
 QString UnitsUnclearMessageA()
@@ -87,7 +82,6 @@ Status LoadRatingTextFile(GageDesign &gage)
 {
     if (!FileExists(gage.hQDataFile))
         return Status::failure(QStringLiteral("The file cannot be found."));
-    gage.UnSavedGage = true;
 
     QString text;
     if (Status read = ReadTextFile(gage.hQDataFile, text); !read)
@@ -109,23 +103,16 @@ Status LoadRatingTextFile(GageDesign &gage)
         return Status::failure(UnitsUnclearMessageB(), 1);
     const float lf = HeadUnitTable()[*headUnit].unitsPerMetre;
 
-    // A pair cut short by the end of the file, or text that is not a number,
-    // ends the rows; a half-read pair is never kept.
+    // The whole table is read and checked before the gage takes any of it.
     RatingTable rows;
-    NumberStream numbers(QStringView(text).mid(pos));
-    float head = 0;
-    float discharge = 0;
-    while (numbers.next(head) == NumberStream::Number
-           && numbers.next(discharge) == NumberStream::Number) {
-        if (rows.size() == MaxRatingRows)
-            return Status::failure(tooManyRowsMessage());
-        rows.append({head / lf, discharge});
-    }
+    if (Status read = ReadRatingRows(text, pos, lf, rows); !read)
+        return read;
 
     gage.Hunits = hunits;
     gage.Qunits = qunits;
     gage.LF = lf;
     gage.rating = std::move(rows);
+    gage.UnSavedGage = true;
     CurrentHeadUnit = *headUnit;
     CurrentFlowUnit = RecogniseFlowUnit(qunits);
     return Status::success();

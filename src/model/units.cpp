@@ -120,3 +120,47 @@ bool IsKnownFlowUnit(const QString &text)
 {
     return findAlias(flowUnitAliases(), text).has_value();
 }
+
+std::optional<qint16> GageHeadUnit(const QString &hunits, float lf)
+{
+    if (const std::optional<qint16> unit = RecogniseHeadUnit(hunits.trimmed()))
+        return unit;
+    const auto &table = HeadUnitTable();
+    for (qint16 i = 0; i < HeadUnitCount; ++i) {
+        if (table[i].unitsPerMetre == lf)
+            return i;
+    }
+    return std::nullopt;
+}
+
+std::optional<qint16> GageFlowUnit(const QString &qunits)
+{
+    const QString text = qunits.trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    const auto &table = FlowUnitTable();
+    for (qint16 i = 0; i < FlowUnitCount; ++i) {
+        if (text.compare(table[i].abbreviation, Qt::CaseInsensitive) == 0
+            || text.compare(table[i].longName, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return findAlias(flowUnitAliases(), text);
+}
+
+QString GageHeadUnitName(const QString &hunits, float lf)
+{
+    const std::optional<qint16> unit = GageHeadUnit(hunits, lf);
+    return unit ? HeadUnitTable()[*unit].longName : QString();
+}
+
+QString GageFlowUnitName(const QString &qunits)
+{
+    const std::optional<qint16> unit = GageFlowUnit(qunits);
+    return unit ? FlowUnitTable()[*unit].longName : qunits.trimmed();
+}
+
+QString GageFlowUnitLabel(const QString &qunits)
+{
+    const std::optional<qint16> unit = GageFlowUnit(qunits);
+    return unit ? FlowUnitTable()[*unit].abbreviation : qunits.trimmed();
+}

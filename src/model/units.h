@@ -32,8 +32,10 @@ constexpr qint16 CfsFlowUnit = 3;  // what an unrecognised discharge text select
 const std::array<HeadUnit, HeadUnitCount> &HeadUnitTable();
 const std::array<FlowUnit, FlowUnitCount> &FlowUnitTable();
 
-// The unit pair in effect for the whole program: the gage created, read or
-// given a new equation last sets it.
+// The unit pair the program last worked in: the gage created, read or given a
+// new equation last sets it. It is only where a gage without units of its own
+// starts from; whatever shows a gage's numbers names that gage's own units
+// (GageHeadUnit, GageFlowUnit below).
 inline qint16 CurrentHeadUnit = 0;
 inline qint16 CurrentFlowUnit = 0;
 
@@ -50,3 +52,21 @@ std::optional<qint16> RecogniseHeadUnit(const QString &text);
 qint16 RecogniseFlowUnit(const QString &text);
 // True when the text is one of the discharge aliases (not just the cfs fallback).
 bool IsKnownFlowUnit(const QString &text);
+
+// The table entry a gage's own head unit names: its Hunits text when that is
+// recognised, otherwise the entry whose units per metre equal its LF (the
+// factor its heads are shown in). Nothing when neither tells.
+std::optional<qint16> GageHeadUnit(const QString &hunits, float lf);
+
+// The table entry a gage's own discharge text names: an abbreviation, long name
+// or alias, in any letter case, blanks around it ignored. Nothing for a unit of
+// the user's own, which the program shows as written.
+std::optional<qint16> GageFlowUnit(const QString &qunits);
+
+// The names shown for a gage's units in headings, reports and printed notes:
+// the table's long name, or, for a discharge unit of the user's own, the text
+// itself. An unknown head unit gives no name.
+QString GageHeadUnitName(const QString &hunits, float lf);
+QString GageFlowUnitName(const QString &qunits);
+// The short form on the printed gage's unit label.
+QString GageFlowUnitLabel(const QString &qunits);

@@ -68,8 +68,24 @@ OverWriteForm::OverWriteForm(QWidget *parent)
 
     SetFormSizeTwips(this, DesignWidth, DesignHeight);
     ScaleFormToScreen(this, DesignScreenWidth, DesignScreenHeight, DesignWidth, DesignHeight, false);
+    fitButtonsToCaptions();
     CenterForm(this);
     setFixedSize(size());
+}
+
+// The design width holds the captions only in the font it was drawn with;
+// wider fonts or a larger scale widen the buttons, and the form with them.
+void OverWriteForm::fitButtonsToCaptions()
+{
+    int needed = 0;
+    for (QPushButton *b : m_buttons)
+        needed = qMax(needed, b->sizeHint().width());
+    const int extra = needed - m_buttons[0]->width();
+    if (extra <= 0)
+        return;
+    for (QPushButton *b : m_buttons)
+        b->resize(needed, b->height());
+    resize(width() + extra, height());
 }
 
 void OverWriteForm::setPath(const QString &path)

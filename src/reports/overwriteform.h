@@ -46,6 +46,7 @@ protected:
 
 private:
     void drawMessage();
+    void fitButtonsToCaptions();
 
     QString m_path;
     QLabel *m_message = nullptr;

@@ -22,20 +22,15 @@ QString centred(const QString &text)
     return PadColumn(text, 1, Centred, 0, ReportColumnWidth);
 }
 
-// The unit names come from the program's unit pair; an index outside the
-// tables (which no reader sets) gives no name rather than a crash.
-QString headUnitName()
+// Each gage names its own units, whichever gage the program worked on last.
+QString headUnitName(const GageDesign &gage)
 {
-    return CurrentHeadUnit >= 0 && CurrentHeadUnit < HeadUnitCount
-               ? HeadUnitTable()[CurrentHeadUnit].longName
-               : QString();
+    return GageHeadUnitName(gage.Hunits, gage.LF);
 }
 
-QString flowUnitName()
+QString flowUnitName(const GageDesign &gage)
 {
-    return CurrentFlowUnit >= 0 && CurrentFlowUnit < FlowUnitCount
-               ? FlowUnitTable()[CurrentFlowUnit].longName
-               : QString();
+    return GageFlowUnitName(gage.Qunits);
 }
 
 QString slopeText(float z)
@@ -83,11 +78,11 @@ QStringList ReportHeadings(const GageDesign &gage)
 {
     QString line1 = centred(QString()) + QLatin1String("  Sill referenced   ");
     QString line2 = centred(QStringLiteral("Discharge")) + centred(QStringLiteral("head (vertical)"));
-    QString line3 = centred(flowUnitName()) + centred(headUnitName());
+    QString line3 = centred(flowUnitName(gage)) + centred(headUnitName(gage));
     if (gage.Z != 0) {
         line1 += centred(QStringLiteral("Slope distance"));
         line2 += centred(QLatin1Char('(') + slopeText(gage.Z));
-        line3 += centred(headUnitName());
+        line3 += centred(headUnitName(gage));
     }
     return {line1, line2, line3};
 }
@@ -138,11 +133,11 @@ QString RatingGridHeading(const GageDesign &gage)
     QString heading = cell(QStringLiteral(" "), QStringLiteral("Discharge"), gage.Qunits)
                       + QLatin1Char('\t')
                       + cell(QStringLiteral("Sill-referenced"), QStringLiteral("head (vertical)"),
-                             headUnitName());
+                             headUnitName(gage));
     if (gage.Z != 0) {
         heading += QLatin1Char('\t')
                    + cell(QStringLiteral("Sill-referenced"),
-                          QLatin1String("distance (") + slopeText(gage.Z), headUnitName());
+                          QLatin1String("distance (") + slopeText(gage.Z), headUnitName(gage));
     }
     return heading;
 }
@@ -182,4 +177,29 @@ Status WriteRatingReport(const GageDesign &gage, const QString &path, bool appen
     if (Status status = ReportAvailable(gage); !status)
         return status;
     return WriteReportFile(path, RatingReportText(gage, printed), append);
+}
+
+QString RatingTableClipboardText(const GageDesign &gage, const QList<qsizetype> &rows)
+{
+    const QString head = headUnitName(gage);
+    QString text = QStringLiteral("Discharge (%1)\tHead, vertical (%2)").arg(gage.Qunits.trimmed(), head);
+    if (gage.Z != 0)
+        text += QStringLiteral("\tDistance along the ") + slopeText(gage.Z).chopped(1) + QStringLiteral(" (%1)").arg(head);
+    text += QLatin1Char('\n');
+    const auto addRow = [&](qsizetype row) {
+        QStringList cells = RatingTableRow(gage, 0, row).split(QLatin1Char('\t'));
+        for (QString &cell : cells)
+            cell = cell.trimmed();
+        text += cells.join(QLatin1Char('\t')) + QLatin1Char('\n');
+    };
+    if (rows.isEmpty()) {
+        for (qsizetype row = 1; row <= gage.rating.size(); ++row)
+            addRow(row);
+    } else {
+        for (const qsizetype row : rows) {
+            if (row >= 1 && row <= gage.rating.size())
+                addRow(row);
+        }
+    }
+    return text;
 }

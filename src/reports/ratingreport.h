@@ -52,3 +52,9 @@ Status WriteReportFile(const QString &path, const QString &reportText, bool appe
 // ReportAvailable, then WriteReportFile of RatingReportText: Print to Disk.
 Status WriteRatingReport(const GageDesign &gage, const QString &path, bool append,
                          const QDateTime &printed);
+
+// Rows of the rating table (1-based row numbers, in the order given; every
+// row when the list is empty) as text for a spreadsheet: a heading line that
+// names each column with its unit, then one line per row, the cells
+// separated by TABs, the numbers as the grid shows them.
+QString RatingTableClipboardText(const GageDesign &gage, const QList<qsizetype> &rows);

@@ -168,6 +168,10 @@ void LoadAppSettings(ApplicationSettings &settings, const SettingsStore &store)
                     settings.PrinterCalRatios[slot] = UsableRatio(*ratio);
                 ++slot;
             }
+        } else if (key == QLatin1String("PaperSize")) {
+            settings.PaperSize = value;
+        } else if (key == QLatin1String("PaperOrientation")) {
+            settings.PaperOrientation = value;
         } else if (key == QLatin1String("PrinterChoice")) {
             if (const auto choice = ReadInt16(value))
                 settings.PrinterChoice = *choice >= 0 && *choice < PrinterCalCount ? *choice : 0;

@@ -31,6 +31,8 @@ struct ApplicationSettings
     QString GageNotesFont = QStringLiteral("Arial");
     QString ReportsFont = QStringLiteral("Courier New");
     float PrinterScaleRatio = 1;              // PrinterCalRatios[PrinterChoice]
+    QString PaperSize;                        // chosen in Printer Setup; empty: the locale's
+    QString PaperOrientation;                 // "Portrait" or "Landscape"
 
     static QStringList defaultCalNames();
     static std::array<float, PrinterCalCount> defaultCalRatios();

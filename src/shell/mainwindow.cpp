@@ -1,5 +1,6 @@
 #include "shell/mainwindow.h"
 
+#include "calibration/paperchoice.h"
 #include "calibration/printercalibration.h"
 #include "calibration/printersetup.h"
 #include "calibration/screencalibration.h"
@@ -18,6 +19,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -46,6 +48,11 @@ const char *const ToolTipTexts[] = {
     "Open an existing flume  ",
     "Save the current flume  ",
 };
+
+QString MissingFileMessage(const QString &path)
+{
+    return QStringLiteral("%1 cannot be found.").arg(QDir::toNativeSeparators(path));
+}
 
 void ShowMessage(QWidget *parent, const QString &text)
 {
@@ -329,6 +336,9 @@ void MainWindow::loadSettings()
 {
     LoadAppSettings(AppSettings, m_store);
     m_saveOnExitAction->setChecked(AppSettings.SaveSettingsOnExit);
+    // A printer made before the settings were read takes their paper now.
+    if (m_printer)
+        ApplyPaperSettings(*m_printer);
     ListRecentFiles();
 }
 
@@ -485,7 +495,11 @@ QString MainWindow::showOpenGageDialog()
         ShowMessage(this, QStringLiteral("File cannot be opened due to the following error:") + LineBreaks + reason);
         return QString();
     }
-    return FileExists(path) ? path : QString();
+    if (!FileExists(path)) {
+        ShowMessage(this, MissingFileMessage(path));
+        return QString();
+    }
+    return path;
 }
 
 void MainWindow::openGage()
@@ -501,6 +515,10 @@ bool MainWindow::openGageFile(const QString &path)
         ShowMessage(this, QStringLiteral("File cannot be opened due to the following error:") + LineBreaks + reason);
         return false;
     }
+    if (!QFileInfo::exists(path)) {
+        ShowMessage(this, MissingFileMessage(path));
+        return false;
+    }
     return openInNewWindow(path, false);
 }
 
@@ -511,9 +529,19 @@ void MainWindow::openRecentFile(int entry)
         ShowMessage(this, QStringLiteral("File cannot be opened due to the following error:") + LineBreaks + reason);
         return;
     }
-    // A file that has gone does nothing; its entry stays.
-    if (!FileExists(path))
+    // A file that has gone is named, and its entry offered for removal.
+    if (!FileExists(path)) {
+        const UserDialogs::Answer answer = Dialogs().message(
+            this, AppTitle,
+            MissingFileMessage(path) + LineBreaks + QStringLiteral("Remove it from the list of recent files?"),
+            UserDialogs::Buttons::YesNo, UserDialogs::Icon::Question, UserDialogs::Answer::Yes);
+        if (answer == UserDialogs::Answer::Yes) {
+            AppSettings.RecentFiles.removeAt(entry - 1);
+            AppSettings.RecentFiles.resize(RecentFileCount);
+            ListRecentFiles();
+        }
         return;
+    }
     openInNewWindow(path, false);
 }
 
@@ -521,6 +549,10 @@ bool MainWindow::openStartupFile(const QString &path)
 {
     if (const QString reason = UnreadablePathReason(path); !reason.isEmpty()) {
         ShowMessage(this, QStringLiteral("File cannot be opened due to the following error:") + LineBreaks + reason);
+        return false;
+    }
+    if (!QFileInfo::exists(path)) {
+        ShowMessage(this, MissingFileMessage(path));
         return false;
     }
     return openInNewWindow(path, true);
@@ -545,9 +577,9 @@ bool MainWindow::openInNewWindow(const QString &path, bool fromStartup)
     placeGageWindow(sub, n);
     m_gageSubWindows.append(sub);
     if (fromStartup) {
-        // A gage named on the command line keeps the unsaved mark of its load.
-        // It is filled before it shows, so that its activation puts the gage's
-        // name, not the path the reader left, into the main caption.
+        // A gage named on the command line is filled before it shows, so
+        // that its activation puts the gage's name, not the path the reader
+        // left, into the main caption.
         EnableDocumentCommands(true);
         window->FillForm();
         sub->show();
@@ -594,9 +626,9 @@ bool MainWindow::saveGage(GageWindow *window)
 bool MainWindow::saveGageAs(GageWindow *window)
 {
     GageDesign &gage = window->design();
-    const QString path = Dialogs().saveFile(this, QStringLiteral("Save Gage Layout"), m_lastDirectory,
-                                            gage.Filename,
-                                            QStringLiteral("Gage Files (*.gag);;All Files (*)"), true);
+    const QString path = AskSaveFileName(this, QStringLiteral("Save Gage Layout"), m_lastDirectory,
+                                         gage.Filename,
+                                         QStringLiteral("Gage Files (*.gag);;All Files (*)"), true);
     if (path.isEmpty())
         return false;
     m_lastDirectory = FolderOfPath(path);
@@ -613,6 +645,8 @@ bool MainWindow::saveGageAs(GageWindow *window)
         return false;
     }
     setWindowTitle(path + CaptionSuffix);
+    // The gage's own window takes the new name as well.
+    window->setWindowTitle(GageName(path));
     if (UpdateRecentFiles(path, AppSettings.RecentFiles))
         ListRecentFiles();
     return true;
@@ -707,8 +741,10 @@ void MainWindow::fillWindowMenu()
 
 QPrinter &MainWindow::printer()
 {
-    if (!m_printer)
+    if (!m_printer) {
         m_printer = new QPrinter(QPrinter::HighResolution);
+        ApplyPaperSettings(*m_printer);
+    }
     return *m_printer;
 }
 

@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
+#include <QShortcut>
 #include <QUrl>
 
 // The resources live in a static library; their registration must be asked for.
@@ -108,6 +109,10 @@ AboutBox::AboutBox(QWidget *parent)
     m_details->setObjectName(QStringLiteral("DetailsButton"));
     m_details->setGeometry(rect(1290, 4020, 1320, 420));
     connect(m_details, &QPushButton::clicked, this, &AboutBox::showDetails);
+    // Escape closes the box as a click on it does.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
 
     // The picture fills the right-hand half; its texts stand on it.
     const QRect pictureRect = rect(PictureLeft, 0, ClientWidth - PictureLeft, ClientHeight);

@@ -1,19 +1,28 @@
 #include "ui/numericfield.h"
 
 #include "ui/numberformat.h"
+#include "ui/userdialogs.h"
 
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMouseEvent>
+#include <QLocale>
 #include <QPointer>
+#include <QTimer>
 
 namespace {
 
 bool isEnter(const QKeyEvent *event)
 {
     return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
+
+bool isClipboardKey(const QKeyEvent *event)
+{
+    return event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut)
+           || event->matches(QKeySequence::Paste);
 }
 
 // Keys that type nothing (arrows, Home, Delete, Tab, Escape...) are not
@@ -60,6 +69,30 @@ float NumericField::value() const
     return ParseNumber(text());
 }
 
+bool NumericField::holdsNumber() const
+{
+    const QString trimmed = text().trimmed();
+    if (trimmed.isEmpty())
+        return true;
+    bool ok = false;
+    QLocale().toDouble(trimmed, &ok);
+    return ok;
+}
+
+void NumericField::refuse(const QString &why, const QString &restored)
+{
+    m_refused = true;
+    setText(restored);
+    Dialogs().message(window(), AppTitle, why, UserDialogs::Buttons::Ok, UserDialogs::Icon::Warning);
+    // Once the box and the focus change that may have led here are over.
+    QTimer::singleShot(0, this, [this] {
+        if (!isVisible())
+            return;
+        setFocus(Qt::OtherFocusReason);
+        selectAll();
+    });
+}
+
 bool NumericField::acceptsCharacter(QChar c) const
 {
     if (!m_minusAllowed && c == QLatin1Char('-'))
@@ -90,12 +123,13 @@ void NumericField::commit()
 
 bool NumericField::event(QEvent *event)
 {
-    // The line edit claims Ctrl+A, Ctrl+C... before the window's shortcuts see
+    // The line edit claims Ctrl+A, Ctrl+Z... before the window's shortcuts see
     // them. The field drops those keys anyway, so let the window's shortcuts
-    // (Ctrl+A is Save As) have them.
+    // (Ctrl+A is Save As) have them; the clipboard keys stay the field's.
     if (event->type() == QEvent::ShortcutOverride) {
         auto *key = static_cast<QKeyEvent *>(event);
-        if (isCharacterKey(key) && !isEnter(key) && (key->modifiers() & Qt::ControlModifier)) {
+        if (isCharacterKey(key) && !isEnter(key) && !isClipboardKey(key)
+            && (key->modifiers() & Qt::ControlModifier)) {
             const QChar c = typedCharacter(key);
             if (c.isNull() || !acceptsCharacter(c)) {
                 event->ignore();
@@ -109,13 +143,20 @@ bool NumericField::event(QEvent *event)
 void NumericField::keyPressEvent(QKeyEvent *event)
 {
     if (isEnter(event)) {
-        event->accept();
+        QPointer<NumericField> self(this);
+        m_refused = false;
         commit();
+        // A value taken goes on to the window (a dialog's default button);
+        // one refused stays here to be corrected.
+        if (self && !m_refused)
+            event->ignore();
+        else
+            event->accept();
         return;
     }
-    // Shift+Insert and the like would bring in text the filter never saw.
-    if (event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Cut)) {
-        event->accept();
+    // Pasted text goes through the filter (textEdited) like typed text.
+    if (isClipboardKey(event)) {
+        QLineEdit::keyPressEvent(event);
         return;
     }
     if (!isCharacterKey(event)) {

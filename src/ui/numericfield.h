@@ -5,12 +5,13 @@
 // A one-line box for a number the user types. Every numeric field of the
 // program behaves the same way:
 //   - typed characters go through FilterNumericKey (digits, sign, full stop,
-//     the locale's decimal separator, Backspace, "%&'(" pass; the rest, control
-//     characters such as Ctrl+C and Ctrl+V included, are dropped); keyboard
-//     paste and cut are dropped as well, and text pasted or dropped by mouse
-//     keeps only the characters that pass;
-//   - Enter commits at once and goes no further (a dialog's default button is
-//     not pressed by it);
+//     the locale's decimal separator, Backspace, "%&'(" pass; the rest, other
+//     control characters included, are dropped); the clipboard keys (copy,
+//     cut, paste) work, and pasted or dropped text keeps only the characters
+//     that pass;
+//   - Enter commits at once and then goes on to the window, so that a
+//     dialog's default button takes it; a commit that refused the value keeps
+//     it (the user is to correct the field first);
 //   - entering the field selects its whole text, and some fields also commit
 //     on entry (see OnFocus);
 //   - leaving the field for another control commits. Switching to another
@@ -62,6 +63,17 @@ public:
     // ParseNumber of the current text.
     float value() const;
 
+    // True when the text is a number in the user's locale, or empty. ParseNumber
+    // reads anything else ("1.5.5", "abc") as 0, which the owner must not
+    // take for a 0 the user typed.
+    bool holdsNumber() const;
+
+    // What an owner does with a value it cannot take: the text goes back to
+    // restored, the user is told why (a warning through Dialogs()), and the
+    // focus comes back to the field with the whole text selected, for another
+    // try. Safe from within the committed slot.
+    void refuse(const QString &why, const QString &restored);
+
     // True when the character would pass this field's key filter.
     bool acceptsCharacter(QChar c) const;
 
@@ -94,4 +106,5 @@ private:
     bool m_committing = false;
     bool m_selectOnPress = false;
     bool m_away = false;  // the focus left for another window, a menu or a box
+    bool m_refused = false;  // refuse() ran during the current commit
 };

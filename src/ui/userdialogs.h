@@ -61,6 +61,18 @@ public:
                                                              const StructureChoice &current) = 0;
 };
 
+// The extension of the first pattern of a filter, with its dot: ".gag" for
+// "Gage Files (*.gag);;All Files (*)"; empty when it offers none.
+QString FirstFilterExtension(const QString &filter);
+
+// A save dialog through Dialogs() whose answer gets the filter's first
+// extension when the user typed a name without one ("weir" becomes
+// "weir.gag"), so that the file shows under the filter it was saved with.
+// When the completed name is taken and confirmOverwrite is set, the user is
+// asked before it is replaced; No counts as a cancelled dialog (empty path).
+QString AskSaveFileName(QWidget *parent, const QString &title, const QString &folder,
+                        const QString &fileName, const QString &filter, bool confirmOverwrite);
+
 // The dialogs in use: the Qt ones unless a test has installed its own.
 UserDialogs &Dialogs();
 

@@ -4,6 +4,7 @@
 // measured on the page rendered at 1200 dpi.
 
 #include "calibration/printercalibration.h"
+#include "calibration/printersetup.h"
 #include "layoutfile/gagfile.h"
 #include "model/gagewindow.h"
 #include "shell/appsettings.h"
@@ -18,7 +19,10 @@
 #include <QComboBox>
 #include <QPageLayout>
 #include <QPrinter>
+#include <QFile>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -39,14 +43,15 @@ constexpr int TickCount = 30;
 // Runs answer on the printer calibration dialog as soon as it shows modally,
 // while trigger (which opens it) waits. A dialog that never appears is
 // closed after a few seconds so that the test fails instead of hanging.
-bool AnswerCalibrationDialog(const std::function<void()> &trigger, const std::function<void(PrnCalForm &)> &answer)
+template <typename Form>
+bool AnswerModalDialog(const std::function<void()> &trigger, const std::function<void(Form &)> &answer)
 {
     bool answered = false;
     int polls = 0;
     QTimer poll;
     poll.setInterval(10);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (auto *form = qobject_cast<PrnCalForm *>(QApplication::activeModalWidget())) {
+        if (auto *form = qobject_cast<Form *>(QApplication::activeModalWidget())) {
             poll.stop();
             answered = true;
             answer(*form);
@@ -84,6 +89,8 @@ private slots:
     void testLineIsPrintedAtItsNominalLength_data();
     void testLineIsPrintedAtItsNominalLength();
     void chosenCalibrationScalesTheNextGage();
+    void paperChosenInSetupReachesThePdf_data();
+    void paperChosenInSetupReachesThePdf();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -165,7 +172,7 @@ void TestCalibratedPrint::testLineIsPrintedAtItsNominalLength()
     m_dialogs->inputAnswers << QStringLiteral("25");
 
     QAction *menuEntry = Child<QAction>(*m_main, "mnuCalibratePrinter");
-    const bool answered = AnswerCalibrationDialog([&] { menuEntry->trigger(); }, [](PrnCalForm &form) {
+    const bool answered = AnswerModalDialog<PrnCalForm>([&] { menuEntry->trigger(); }, [](PrnCalForm &form) {
         Child<QPushButton>(form, "CmdTestPrinter")->click();
         Child<QPushButton>(form, "CmdCancel")->click();
     });
@@ -267,7 +274,7 @@ void TestCalibratedPrint::chosenCalibrationScalesTheNextGage()
 
     QPushButton *calibrate = Child<QPushButton>(*gage, "CmdCalibratePrinter");
     QVERIFY(calibrate->isEnabled());
-    const bool answered = AnswerCalibrationDialog([&] { calibrate->click(); }, [](PrnCalForm &form) {
+    const bool answered = AnswerModalDialog<PrnCalForm>([&] { calibrate->click(); }, [](PrnCalForm &form) {
         auto *names = Child<QComboBox>(form, "PrnCfgList");
         names->setCurrentIndex(1);
         emit names->activated(1);
@@ -290,6 +297,56 @@ void TestCalibratedPrint::chosenCalibrationScalesTheNextGage()
     const double filmSpan = film.last() - film.first();
     QVERIFY2(std::fabs(filmSpan / plainSpan - 1.02) <= 0.001,
              qPrintable(QStringLiteral("spans %1 and %2 mm").arg(plainSpan).arg(filmSpan)));
+}
+
+void TestCalibratedPrint::paperChosenInSetupReachesThePdf_data()
+{
+    QTest::addColumn<int>("paper");
+    QTest::addColumn<bool>("landscape");
+    QTest::addColumn<QSizeF>("points");  // the PDF page as it lies
+    QTest::newRow("Letter") << int(QPageSize::Letter) << false << QSizeF(612, 792);
+    QTest::newRow("Legal") << int(QPageSize::Legal) << false << QSizeF(612, 1008);
+    QTest::newRow("Letter, landscape") << int(QPageSize::Letter) << true << QSizeF(792, 612);
+    QTest::newRow("A4") << int(QPageSize::A4) << false << QSizeF(595, 842);
+}
+
+// The paper chosen in Printer Setup (from the gage window's button) is the
+// paper of the printed PDF, and the gage keeps its true scale on it.
+void TestCalibratedPrint::paperChosenInSetupReachesThePdf()
+{
+    QFETCH(int, paper);
+    QFETCH(bool, landscape);
+    QFETCH(QSizeF, points);
+
+    GageWindow *gage = openTestGage();
+    QVERIFY(gage);
+    QPushButton *setup = Child<QPushButton>(*gage, "CmdPrintSetup");
+    QVERIFY(setup->isEnabled());
+    const bool answered = AnswerModalDialog<PrnSetupForm>([&] { setup->click(); }, [&](PrnSetupForm &form) {
+        auto *list = Child<QComboBox>(form, "PaperSizeList");
+        list->setCurrentIndex(list->findData(paper));
+        Child<QRadioButton>(form, landscape ? "LandscapeOption" : "PortraitOption")->setChecked(true);
+        Child<QPushButton>(form, "CmdOK")->click();
+    });
+    QVERIFY(answered);
+    QCOMPARE(int(m_main->printer().pageLayout().pageSize().id()), paper);
+
+    const QList<double> ticks = printAndMeasureTicks(*gage, QStringLiteral("paper.pdf"), 1);
+    QCOMPARE(ticks.size(), TickCount);
+    for (int i = 0; i < TickCount; ++i) {
+        const double head = 1000.0 * double(float(i + 1) * TickStep);
+        QVERIFY2(std::fabs(ticks[i] - head) <= 0.05,
+                 qPrintable(QStringLiteral("tick %1 at %2 mm, expected %3").arg(i + 1).arg(ticks[i]).arg(head)));
+    }
+
+    QFile pdf(path(QStringLiteral("paper.pdf")));
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    const QRegularExpression mediaBox(QStringLiteral("/MediaBox \\[0 0 ([0-9.]+) ([0-9.]+)\\]"));
+    const QRegularExpressionMatch box = mediaBox.match(QString::fromLatin1(pdf.readAll()));
+    QVERIFY(box.hasMatch());
+    QVERIFY2(std::fabs(box.captured(1).toDouble() - points.width()) < 1
+                 && std::fabs(box.captured(2).toDouble() - points.height()) < 1,
+             qPrintable(box.captured(0)));
 }
 
 QTEST_MAIN(TestCalibratedPrint)

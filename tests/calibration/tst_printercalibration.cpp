@@ -15,7 +15,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QPlainTextEdit>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 
 #include <memory>
 
@@ -33,6 +37,7 @@ private slots:
     void measuredLengthGivesTheRatio_data();
     void measuredLengthGivesTheRatio();
     void shortPageGetsAShorterLine();
+    void instructionRulesFitTheirLine();
     void typedRatioOutOfRangeIsRefused_data();
     void typedRatioOutOfRangeIsRefused();
     void renameIsKeptOnlyAfterOk_data();
@@ -126,20 +131,28 @@ void TestPrinterCalibration::measuredLengthGivesTheRatio_data()
 {
     QTest::addColumn<QString>("answer");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("24.5 cm") << Dec("24.5") << Dec("1.0204");
-    QTest::newRow("25 cm") << QStringLiteral("25") << Dec("1.0000");
-    QTest::newRow("26 cm") << QStringLiteral("26") << Dec("0.9615");
-    // Refused: the ratio stays.
-    QTest::newRow("zero") << QStringLiteral("0") << Dec("0.9800");
-    QTest::newRow("not a number") << QStringLiteral("abc") << Dec("0.9800");
-    QTest::newRow("far too long") << QStringLiteral("60") << Dec("0.9800");
-    QTest::newRow("far too short") << QStringLiteral("16") << Dec("0.9800");
+    QTest::addColumn<QString>("refusal");  // the message that says why, if any
+    QTest::newRow("24.5 cm") << Dec("24.5") << Dec("1.0204") << "";
+    QTest::newRow("25 cm") << QStringLiteral("25") << Dec("1.0000") << "";
+    QTest::newRow("26 cm") << QStringLiteral("26") << Dec("0.9615") << "";
+    // Refused, with the reason: the ratio stays.
+    const QString noLength = QStringLiteral("\"%1\" is no length: please enter the measured length of the "
+                                            "line in centimeters, a number greater than 0.");
+    QTest::newRow("zero") << QStringLiteral("0") << Dec("0.9800") << noLength.arg("0");
+    QTest::newRow("not a number") << QStringLiteral("abc") << Dec("0.9800") << noLength.arg("abc");
+    QTest::newRow("far too long") << QStringLiteral("60") << Dec("0.9800")
+        << "A line of 25 centimeters measured as 60 gives a scale ratio of " + Dec("0.4167")
+               + ", outside 0.5 to 1.5.  Please measure the line again.";
+    QTest::newRow("far too short") << QStringLiteral("16") << Dec("0.9800")
+        << "A line of 25 centimeters measured as 16 gives a scale ratio of " + Dec("1.5625")
+               + ", outside 0.5 to 1.5.  Please measure the line again.";
 }
 
 void TestPrinterCalibration::measuredLengthGivesTheRatio()
 {
     QFETCH(QString, answer);
     QFETCH(QString, shown);
+    QFETCH(QString, refusal);
     PrnCalForm form(hooks());
     form.show();
     QCOMPARE(ratioField(form)->text(), Dec("0.9800"));
@@ -148,7 +161,8 @@ void TestPrinterCalibration::measuredLengthGivesTheRatio()
 
     QCOMPARE(pagesPrinted, 1);
     QVERIFY(QFileInfo(dir->filePath(QStringLiteral("page1.pdf"))).size() > 0);
-    QCOMPARE(scripted->asked.size(), 1);
+    QCOMPARE(scripted->messages(), refusal.isEmpty() ? QStringList() : QStringList{refusal});
+    QCOMPARE(scripted->asked.size(), refusal.isEmpty() ? 1 : 2);
     QCOMPARE(scripted->asked[0].kind, QStringLiteral("input"));
     QCOMPARE(scripted->asked[0].title, QStringLiteral("Printer Calibration"));
     QVERIFY(scripted->asked[0].text.startsWith(
@@ -157,6 +171,25 @@ void TestPrinterCalibration::measuredLengthGivesTheRatio()
     QCOMPARE(form.editRatio(0), ParseNumber(shown));
     // Only OK hands the ratio back.
     QCOMPARE(AppSettings.PrinterCalRatios[0], 0.98f);
+}
+
+// The rules between the steps of the instructions each stay on one line of
+// the box, in whatever font and size the desktop gives.
+void TestPrinterCalibration::instructionRulesFitTheirLine()
+{
+    PrnCalForm form(hooks());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto *box = form.findChild<QPlainTextEdit *>(QStringLiteral("Text1_1"));
+    QVERIFY(box);
+    int rules = 0;
+    for (QTextBlock block = box->document()->begin(); block.isValid(); block = block.next()) {
+        if (!block.text().startsWith(QLatin1String("---")) && !block.text().startsWith(QLatin1String("===")))
+            continue;
+        ++rules;
+        QCOMPARE(block.layout()->lineCount(), 1);
+    }
+    QCOMPARE(rules, 4);
 }
 
 void TestPrinterCalibration::shortPageGetsAShorterLine()
@@ -198,6 +231,9 @@ void TestPrinterCalibration::typedRatioOutOfRangeIsRefused()
     QCOMPARE(field->text(), shown);
     QVERIFY(!save->isEnabled());
     QCOMPARE(form.editRatio(0), ParseNumber(shown));
+    const bool refused = shown == Dec("0.9800");
+    QCOMPARE(scripted->messages(),
+             refused ? QStringList{"The scale ratio must be a number between 0.5 and 1.5."} : QStringList());
 }
 
 void TestPrinterCalibration::renameIsKeptOnlyAfterOk_data()

@@ -2,14 +2,18 @@
 
 #include "support/scripteddialogs.h"
 
+#include "calibration/paperchoice.h"
 #include "calibration/printersetup.h"
 #include "shell/appsettings.h"
 #include "shell/settingsstore.h"
 #include "ui/qtuserdialogs.h"
 
 #include <QFontDatabase>
+#include <QPrinter>
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -32,6 +36,11 @@ private slots:
     void okWritesTheFontKeys();
     void cancelChangesNothingButKeepsThePrinter();
     void closeBoxAsksOnlyAfterAChange();
+    void paperOfTheLocale_data();
+    void paperOfTheLocale();
+    void okPutsThePaperOnThePrinter_data();
+    void okPutsThePaperOnThePrinter();
+    void cancelLeavesThePaper();
 
 private:
     PrinterSetupHooks hooks();
@@ -43,6 +52,7 @@ private:
     std::unique_ptr<ScriptedDialogs> scripted;
     QString printerName;
     int printerChanges = 0;
+    QPageLayout printerPage{QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()};
     const QStringList families{QStringLiteral("Arial"), QStringLiteral("Courier New"),
                                QStringLiteral("Times New Roman")};
 };
@@ -56,6 +66,7 @@ void TestPrinterSetup::init()
     scripted = std::make_unique<ScriptedDialogs>();
     printerName = QStringLiteral("Test Printer");
     printerChanges = 0;
+    printerPage = QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF());
 }
 
 void TestPrinterSetup::cleanup()
@@ -75,6 +86,11 @@ PrinterSetupHooks TestPrinterSetup::hooks()
         printerName = QStringLiteral("Other Printer");
     };
     h.fontFamilies = [this] { return families; };
+    h.pageLayout = [this] { return printerPage; };
+    h.setPaper = [this](QPageSize::PageSizeId size, QPageLayout::Orientation orientation) {
+        printerPage.setPageSize(QPageSize(size));
+        printerPage.setOrientation(orientation);
+    };
     return h;
 }
 
@@ -255,6 +271,88 @@ void TestPrinterSetup::closeBoxAsksOnlyAfterAChange()
     QVERIFY(form.userCloseRequested());
     QCOMPARE(AppSettings.GageNotesFont, QStringLiteral("Arial"));
     QVERIFY(store->readAll().isEmpty());
+}
+
+// A fresh installation prints on the paper of the user's country; a stored
+// choice, in any letter case, wins; one the program does not know counts as
+// none.
+void TestPrinterSetup::paperOfTheLocale_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("paper");
+    QTest::newRow("United States") << "en_US" << "" << int(QPageSize::Letter);
+    QTest::newRow("Canada, English") << "en_CA" << "" << int(QPageSize::Letter);
+    QTest::newRow("Canada, French") << "fr_CA" << "" << int(QPageSize::Letter);
+    QTest::newRow("Germany") << "de_DE" << "" << int(QPageSize::A4);
+    QTest::newRow("United Kingdom") << "en_GB" << "" << int(QPageSize::A4);
+    QTest::newRow("France") << "fr_FR" << "" << int(QPageSize::A4);
+    QTest::newRow("stored Letter in Germany") << "de_DE" << "letter" << int(QPageSize::Letter);
+    QTest::newRow("stored A4 in the US") << "en_US" << " A4 " << int(QPageSize::A4);
+    QTest::newRow("stored nonsense") << "en_US" << "Napkin" << int(QPageSize::Letter);
+}
+
+void TestPrinterSetup::paperOfTheLocale()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, stored);
+    QFETCH(int, paper);
+    QCOMPARE(int(PaperSizeOfSetting(stored, QLocale(locale))), paper);
+}
+
+void TestPrinterSetup::okPutsThePaperOnThePrinter_data()
+{
+    QTest::addColumn<int>("paper");
+    QTest::addColumn<bool>("landscape");
+    QTest::addColumn<QString>("sizeKey");
+    QTest::newRow("Letter") << int(QPageSize::Letter) << false << "Letter";
+    QTest::newRow("Legal, landscape") << int(QPageSize::Legal) << true << "Legal";
+    QTest::newRow("A3") << int(QPageSize::A3) << false << "A3";
+}
+
+void TestPrinterSetup::okPutsThePaperOnThePrinter()
+{
+    QFETCH(int, paper);
+    QFETCH(bool, landscape);
+    QFETCH(QString, sizeKey);
+    PrnSetupForm form(hooks(), *store);
+    form.show();
+    auto *list = form.findChild<QComboBox *>(QStringLiteral("PaperSizeList"));
+    QVERIFY(list);
+    QCOMPARE(list->currentData().toInt(), int(QPageSize::A4));  // the printer's paper
+    list->setCurrentIndex(list->findData(paper));
+    form.findChild<QRadioButton *>(landscape ? QStringLiteral("LandscapeOption")
+                                             : QStringLiteral("PortraitOption"))
+        ->setChecked(true);
+    button(form, QStringLiteral("CmdOK"))->click();
+
+    QCOMPARE(int(printerPage.pageSize().id()), paper);
+    QCOMPARE(printerPage.orientation(), landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    QCOMPARE(stored(QStringLiteral("PaperSize")), sizeKey);
+    QCOMPARE(stored(QStringLiteral("PaperOrientation")),
+             landscape ? QStringLiteral("Landscape") : QStringLiteral("Portrait"));
+    QCOMPARE(AppSettings.PaperSize, sizeKey);
+
+    // The next printer the program makes starts on that paper.
+    QPrinter fresh(QPrinter::HighResolution);
+    fresh.setOutputFormat(QPrinter::PdfFormat);
+    ApplyPaperSettings(fresh);
+    QCOMPARE(int(fresh.pageLayout().pageSize().id()), paper);
+    QCOMPARE(fresh.pageLayout().orientation(), printerPage.orientation());
+}
+
+void TestPrinterSetup::cancelLeavesThePaper()
+{
+    PrnSetupForm form(hooks(), *store);
+    form.show();
+    auto *list = form.findChild<QComboBox *>(QStringLiteral("PaperSizeList"));
+    list->setCurrentIndex(list->findData(int(QPageSize::Letter)));
+    QVERIFY(!form.userCloseRequested());  // a change: the scripted answer is No
+    button(form, QStringLiteral("CmdCancel"))->click();
+    QCOMPARE(int(printerPage.pageSize().id()), int(QPageSize::A4));
+    bool present = true;
+    stored(QStringLiteral("PaperSize"), &present);
+    QVERIFY(!present);
 }
 
 QTEST_MAIN(TestPrinterSetup)

@@ -219,6 +219,10 @@ private slots:
         QTest::newRow("missing layout file") << QStringList{"show", absent} << absent + QStringLiteral(": ");
         QTest::newRow("missing table") << QStringList{"import", absent, "-o", path("x.gag")} << absent + QStringLiteral(": ");
         QTest::newRow("missing gage to report") << QStringList{"report", absent} << absent + QStringLiteral(": ");
+        const QString garbled = writeFile("garbled.txt", "ft cfs\r\n0.1 2\r\n0.2 abc\r\n");
+        QTest::newRow("table with text for a number")
+            << QStringList{"import", garbled, "-o", path("x.gag")}
+            << garbled + QStringLiteral(":3: The value \"abc\" on line 3 is not a number.  No data were loaded.");
     }
     void badInputNamesTheFile()
     {

@@ -229,7 +229,7 @@ private slots:
         QTest::newRow("10 MB of garbage") << garbage << true;
         QTest::newRow("a 1 MB line without a line end")
             << "Head units\tm\r\nGage description\t" + QByteArray(1024 * 1024, 'd') << true;
-        QTest::newRow("a 1 MB key line of tabs") << QByteArray(1024 * 1024, '\t') << true;
+        QTest::newRow("a 1 MB key line of tabs") << QByteArray(1024 * 1024, '\t') << false;  // no setting of a gage in it
         QTest::newRow("NUL bytes in a description")
             << QByteArray("Head units\tm\r\nGage description\tleft\0wall\r\nRATING TABLE DATA\r\nh1\tQ\r\n1\t2\r\n", 71)
             << true;

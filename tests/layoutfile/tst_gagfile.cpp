@@ -352,7 +352,6 @@ private slots:
         QTest::newRow("ends before the rating table data") << QByteArray("Head units\tft\r\nK1\t2\r\n");
         QTest::newRow("ends before h1 and Q") << QByteArray("Head units\tft\r\nRATING TABLE DATA\r\nN values = \t4\r\n");
         QTest::newRow("ends right after h1 and Q") << QByteArray("Head units\tft\r\nRATING TABLE DATA\r\nh1\tQ");
-        QTest::newRow("empty file") << QByteArray();
     }
     void shortFilesOpenWithAnEmptyTable()
     {
@@ -361,6 +360,27 @@ private slots:
         gage.rating = {{1, 1}};
         const Status status = OpenGAGFile(gage, writeFile(content));
         QVERIFY2(status.ok, qPrintable(status.message));
+        QVERIFY(gage.rating.isEmpty());
+    }
+
+    // A file without a single setting of a gage is no layout file: it is
+    // refused rather than opened as an empty gage.
+    void filesWithoutSettingsFail_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("empty file") << QByteArray();
+        QTest::newRow("text") << QByteArray("Dear diary,\r\ntoday the weir overflowed.\r\n");
+        QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\t\x01\x02", 20);
+        QTest::newRow("a spreadsheet row") << QByteArray("name\tvalue\r\nK0\t2\r\n");
+        QTest::newRow("a rating table heading only") << QByteArray("RATING TABLE DATA\r\nh1\tQ\r\n");
+    }
+    void filesWithoutSettingsFail()
+    {
+        QFETCH(QByteArray, content);
+        GageDesign gage;
+        const Status status = OpenGAGFile(gage, writeFile(content));
+        QVERIFY(!status.ok);
+        QCOMPARE(status.message, NotALayoutFileMessage());
         QVERIFY(gage.rating.isEmpty());
     }
 

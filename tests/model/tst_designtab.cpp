@@ -141,7 +141,8 @@ private slots:
         QTest::newRow("2 selects the slope") << 0 << "2" << 2.0f << 1 << "2" << true;
         QTest::newRow("a fraction, tidied") << 0 << "1.50" << 1.5f << 1 << "1.5" << true;
         QTest::newRow("0 keeps the slope option") << 1 << "0" << 0.0f << 1 << "0" << true;
-        QTest::newRow("negative is ignored") << 0 << "-3" << 1.5f << 0 << "-3" << false;
+        QTest::newRow("negative is refused") << 0 << "-3" << 1.5f << 0 << "1.5" << false;
+        QTest::newRow("two points are refused") << 0 << "1.5.5" << 1.5f << 0 << "1.5" << false;
     }
 
     void slopeField()
@@ -163,6 +164,8 @@ private slots:
         QCOMPARE(child<QRadioButton>(*window, "SlopeOption1")->isChecked(), slope == 1);
         QCOMPARE(child<NumericField>(*window, "GageZTxt")->text(), Dec(shown.toLatin1().constData()));
         QCOMPARE(drawing(*window) != before, redrawn);
+        const bool refused = typed.startsWith(QLatin1Char('-')) || typed.count(QLatin1Char('.')) > 1;
+        QCOMPARE(scripted->messages().size(), refused ? 1 : 0);
     }
 
     // A sloped gage is drawn along the slope: longer, so narrower in its extent.
@@ -265,14 +268,18 @@ private slots:
         QTest::addColumn<float>("textSize");
         QTest::addColumn<QString>("shown");  // trimmed of fraction zeros
         QTest::addColumn<bool>("redrawn");
-        QTest::newRow("5 falls back") << "1" << "5" << 1.0f << "1" << false;
-        QTest::newRow("0.1 falls back") << "1" << "0.1" << 1.0f << "1" << false;
-        QTest::newRow("2 accepted") << "1" << "2" << 2.0f << "2" << true;
-        QTest::newRow("4 accepted") << "1" << "4" << 4.0f << "4" << true;
-        QTest::newRow("up by 0.05") << "1" << "up" << 1.05f << "1.05" << true;
-        QTest::newRow("down by 0.05") << "1" << "down" << 0.95f << "0.95" << true;
-        QTest::newRow("up beyond 4 refused") << "4" << "up" << 4.0f << "4" << false;
-        QTest::newRow("down beyond 0.25 refused") << "0.25" << "down" << 0.25f << "0.25" << false;
+        QTest::addColumn<bool>("told");  // the user is told why a value was refused
+        QTest::newRow("5 falls back") << "1" << "5" << 1.0f << "1" << false << true;
+        QTest::newRow("0.1 falls back") << "1" << "0.1" << 1.0f << "1" << false << true;
+        QTest::newRow("0 falls back") << "1" << "0" << 1.0f << "1" << false << true;
+        QTest::newRow("10 falls back") << "1" << "10" << 1.0f << "1" << false << true;
+        QTest::newRow("two points fall back") << "1" << "1.5.5" << 1.0f << "1" << false << true;
+        QTest::newRow("2 accepted") << "1" << "2" << 2.0f << "2" << true << false;
+        QTest::newRow("4 accepted") << "1" << "4" << 4.0f << "4" << true << false;
+        QTest::newRow("up by 0.05") << "1" << "up" << 1.05f << "1.05" << true << false;
+        QTest::newRow("down by 0.05") << "1" << "down" << 0.95f << "0.95" << true << false;
+        QTest::newRow("up beyond 4 stops") << "4" << "up" << 4.0f << "4" << false << false;
+        QTest::newRow("down beyond 0.25 stops") << "0.25" << "down" << 0.25f << "0.25" << false << false;
     }
 
     void labelSize()
@@ -282,9 +289,11 @@ private slots:
         QFETCH(float, textSize);
         QFETCH(QString, shown);
         QFETCH(bool, redrawn);
+        QFETCH(bool, told);
         auto window = plotWindow();
         if (start != QLatin1String("1"))
             commit(*window, "LabelSizeTxt", Dec(start.toLatin1().constData()));
+        scripted->asked.clear();
         const qint64 before = drawing(*window);
         if (action == QLatin1String("up"))
             click(*window, "LblSizeSpinUp");
@@ -295,6 +304,8 @@ private slots:
         QCOMPARE(window->design().TextSize, textSize);
         QCOMPARE(child<NumericField>(*window, "LabelSizeTxt")->text(), Dec(shown.toLatin1().constData()));
         QCOMPARE(drawing(*window) != before, redrawn);
+        QCOMPARE(scripted->messages(),
+                 told ? QStringList{"The label text-size factor must be a number from 0.25 to 4."} : QStringList());
     }
 
     void decimals_data()

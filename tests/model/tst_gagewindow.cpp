@@ -3,23 +3,29 @@
 #include "model/ratingequationdialog.h"
 #include "model/ratingimport.h"
 #include "model/units.h"
+#include "reports/ratingreport.h"
 #include "ui/numberformat.h"
 
 #include "support/fakegagewindowhost.h"
+#include "support/pdfmeasure.h"
 #include "support/scripteddialogs.h"
 #include "testsupport.h"
 
+#include <QAction>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -38,6 +44,7 @@ private:
     std::unique_ptr<ScriptedDialogs> scripted;
     std::unique_ptr<FakeGageWindowHost> host;
     std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<QPrinter> pdfPrinter;
 
     std::unique_ptr<GageWindow> newWindow(int n = 1)
     {
@@ -55,9 +62,17 @@ private:
         return found;
     }
 
-    static QTableWidget *grid(const GageWindow &window)
+    static QTableView *grid(const GageWindow &window)
     {
-        return child<QTableWidget>(window, "QGageGrid");
+        return child<QTableView>(window, "QGageGrid");
+    }
+    static QString cell(const QTableView *g, int row, int column)
+    {
+        return g->model()->index(row, column).data().toString();
+    }
+    static QString heading(const QTableView *g, int column)
+    {
+        return g->model()->headerData(column, Qt::Horizontal).toString();
     }
 
     // The buttons below the tabs that are not hidden, in a fixed order.
@@ -87,7 +102,12 @@ private:
     static void settleDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 private slots:
-    void initTestCase() { PinTestLocale(); }
+    void initTestCase()
+    {
+        PinTestLocale();
+        pdfPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        pdfPrinter->setOutputFormat(QPrinter::PdfFormat);
+    }
 
     void init()
     {
@@ -158,8 +178,8 @@ private slots:
         QCOMPARE(window->currentTab(), 0);
         QVERIFY(grid(*window)->isHidden());
         QCOMPARE(child<QLineEdit>(*window, "GageDescriptionText")->text(), gage.Description);
-        // No tab has been chosen yet: only Close stands below the tabs.
-        QVERIFY(shownButtons(*window).isEmpty());
+        // The rating table tab shows its buttons from the start.
+        QCOMPARE(shownButtons(*window), (QStringList{"CmdPrint", "CmdPrintToDisk", "CmdPrintSetup"}));
         QVERIFY(!child<QPushButton>(*window, "CmdClose")->isHidden());
     }
 
@@ -171,7 +191,8 @@ private slots:
         QTest::addColumn<bool>("unsaved");
 
         QTest::newRow("New") << "new" << "" << true << true;
-        QTest::newRow("opened, before the caller clears it") << "opened" << "" << false << true;
+        QTest::newRow("opened") << "opened" << "" << false << false;
+        QTest::newRow("opened, plot tab chosen") << "opened" << "tab1" << false << false;
         QTest::newRow("opened, description edited") << "saved" << "describe" << false << true;
         QTest::newRow("opened, table computed") << "saved" << "compute" << false << true;
         QTest::newRow("opened, table imported") << "saved" << "import" << false << true;
@@ -220,6 +241,10 @@ private slots:
             QCOMPARE(window->design().rating.size(), 2);
         } else if (event == QLatin1String("tab0")) {
             window->SSTab1_Click(window->currentTab());
+        } else if (event == QLatin1String("tab1")) {
+            window->setPrinter(pdfPrinter.get());
+            child<QTabWidget>(*window, "SSTab1")->setCurrentIndex(1);
+            child<QTabWidget>(*window, "SSTab1")->setCurrentIndex(0);
         } else if (event == QLatin1String("save")) {
             QVERIFY(window->SaveGAGFile());
         }
@@ -337,29 +362,28 @@ private slots:
         gage.Z = z;
         gage.rating = table;
         window->FillForm();
-        QTableWidget *g = grid(*window);
+        QTableView *g = grid(*window);
         if (firstRow.isEmpty()) {
             QVERIFY(g->isHidden());
             return;
         }
         QVERIFY(!g->isHidden());
-        QCOMPARE(g->rowCount(), int(table.size()));
-        QCOMPARE(g->columnCount(), int(firstRow.size()));
+        QCOMPARE(g->model()->rowCount(), int(table.size()));
+        QCOMPARE(g->model()->columnCount(), int(firstRow.size()));
         for (int column = 0; column < firstRow.size(); ++column) {
-            QCOMPARE(g->item(0, column)->text().trimmed(), Dec(firstRow.at(column).toLatin1().constData()));
-            QCOMPARE(int(g->item(0, column)->textAlignment()), int(Qt::AlignCenter));
+            QCOMPARE(cell(g, 0, column).trimmed(), Dec(firstRow.at(column).toLatin1().constData()));
+            QCOMPARE(g->model()->index(0, column).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
         }
-        const QString heading = g->horizontalHeaderItem(0)->text();
-        QCOMPARE(heading, QStringLiteral(" \nDischarge\ncfs"));
-        QCOMPARE(g->horizontalHeaderItem(1)->text(), QStringLiteral("Sill-referenced\nhead (vertical)\nfeet"));
+        QCOMPARE(heading(g, 0), QStringLiteral(" \nDischarge\ncfs"));
+        QCOMPARE(heading(g, 1), QStringLiteral("Sill-referenced\nhead (vertical)\nfeet"));
         if (z != 0)
-            QCOMPARE(g->horizontalHeaderItem(2)->text(),
+            QCOMPARE(heading(g, 2),
                      QStringLiteral("Sill-referenced\ndistance (2:1 slope)\nfeet"));
         // The decimal separators of a column line up: every cell of a column
         // ends with as many characters after its separator.
-        const int sep = g->item(0, 1)->text().indexOf(DecimalSeparator);
-        QCOMPARE(g->item(1, 1)->text().size() - g->item(1, 1)->text().indexOf(DecimalSeparator),
-                 g->item(0, 1)->text().size() - sep);
+        const int sep = cell(g, 0, 1).indexOf(DecimalSeparator);
+        QCOMPARE(cell(g, 1, 1).size() - cell(g, 1, 1).indexOf(DecimalSeparator),
+                 cell(g, 0, 1).size() - sep);
     }
 
     // A grid that had rows goes away when the table drops below two rows.
@@ -400,7 +424,7 @@ private slots:
 
         // The main window brings an opened gage's tab up to date the same way.
         auto opened = newWindow(2);
-        QVERIFY(shownButtons(*opened).isEmpty());
+        QCOMPARE(shownButtons(*opened), (QStringList{"CmdPrint", "CmdPrintToDisk", "CmdPrintSetup"}));
         child<QTabWidget>(*opened, "SSTab1")->blockSignals(true);
         child<QTabWidget>(*opened, "SSTab1")->setCurrentIndex(tab);
         opened->SSTab1_Click(opened->currentTab());
@@ -537,7 +561,8 @@ private slots:
         QTest::newRow("new gage") << 1.0f << 10.0f << 0.1f << true << 91 << 1 << 10.0f << false;
         QTest::newRow("top below Qmax") << 1.0f << 9.9f << 0.5f << true << 18 << 1 << 9.5f << false;
         QTest::newRow("quarter steps") << 0.5f << 3.0f << 0.25f << true << 11 << 2 << 3.0f << false;
-        QTest::newRow("range shorter than a step") << 2.0f << 2.05f << 0.1f << true << 2 << 1 << 4.0f << true;
+        // Refused: the gage keeps its table and everything that made it.
+        QTest::newRow("range shorter than a step") << 2.0f << 2.05f << 0.1f << true << 2 << 7 << 4.0f << true;
         QTest::newRow("cancelled") << 1.0f << 10.0f << 0.1f << false << 2 << 7 << 4.0f << false;
     }
 
@@ -573,6 +598,13 @@ private slots:
                  GeneralText(qmax));
         QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("HUnitsTxt"))->text(), QStringLiteral("ft"));
         child<QPushButton>(*dialog, ok ? "CmdOK" : "CmdCancel")->click();
+        if (rangeMessage) {
+            // The refusal keeps the dialog open on the values, for correction.
+            QCOMPARE(equationDialog(*window), dialog);
+            QCOMPARE(dialog->findChild<QLineEdit *>(QStringLiteral("QTxt1"))->text(), GeneralText(qmax));
+            QCOMPARE(dialog->focusWidget(), dialog->findChild<QLineEdit *>(QStringLiteral("QTxt0")));
+            child<QPushButton>(*dialog, "CmdCancel")->click();
+        }
         settleDeletes();
         QVERIFY(!equationDialog(*window));
 
@@ -583,7 +615,7 @@ private slots:
         QCOMPARE(scripted->messages(),
                  rangeMessage ? QStringList{"Please specify valid discharge range and increments"}
                               : QStringList());
-        if (!ok) {
+        if (!ok || rangeMessage) {
             QVERIFY(!gage.UnSavedGage);
             QCOMPARE(gage.rating, before.rating);
             QCOMPARE(gage.K1, before.K1);
@@ -593,10 +625,52 @@ private slots:
         }
         QVERIFY(gage.UnSavedGage);
         QCOMPARE(gage.LF, 3.28084f);
-        QTableWidget *g = grid(*window);
+        QTableView *g = grid(*window);
         QVERIFY(!g->isHidden());
-        QCOMPARE(g->rowCount(), rowCount);
-        QCOMPARE(g->item(rowCount - 1, 0)->text().trimmed(), FormatPattern(lastQ, u"###0.00"));
+        QCOMPARE(g->model()->rowCount(), rowCount);
+        QCOMPARE(cell(g, rowCount - 1, 0).trimmed(), FormatPattern(lastQ, u"###0.00"));
+    }
+
+    // A refused range corrected in the open dialog: the gage takes the
+    // corrected equation with its table, and a save writes them together.
+    void computeCorrectedAfterRefusal()
+    {
+        auto window = newWindow(1);
+        GageDesign &gage = window->design();
+        gage.Filename = dir->filePath(QStringLiteral("corrected.gag"));
+        window->FillForm();
+        child<QPushButton>(*window, "ComputeRatingButton")->click();
+        RatingEquationDialog *dialog = equationDialog(*window);
+        QVERIFY(dialog);
+        dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        auto *k1 = child<QLineEdit>(*dialog, "TxtK1");
+        k1->selectAll();
+        QTest::keyClicks(k1, QStringLiteral("3"));
+        auto *qinc = child<QLineEdit>(*dialog, "QTxt2");
+        qinc->setFocus();
+        qinc->selectAll();
+        QTest::keyClicks(qinc, Dec("0.00001"));
+        child<QPushButton>(*dialog, "CmdOK")->click();
+        QCOMPARE(equationDialog(*window), dialog);
+        QCOMPARE(scripted->messages().size(), 1);
+        QVERIFY(gage.rating.isEmpty());
+        QCOMPARE(gage.K1, 1.0f);
+
+        qinc->setFocus();
+        qinc->selectAll();
+        QTest::keyClicks(qinc, QStringLiteral("1"));
+        child<QPushButton>(*dialog, "CmdOK")->click();
+        settleDeletes();
+        QVERIFY(!equationDialog(*window));
+        QCOMPARE(gage.K1, 3.0f);
+        QCOMPARE(gage.Qinc, 1.0f);
+        QCOMPARE(gage.rating.size(), 10);
+        QVERIFY(window->SaveGAGFile());
+        GageDesign read;
+        QVERIFY(::OpenGAGFile(read, gage.Filename));
+        QCOMPARE(read.K1, 3.0f);
+        QCOMPARE(read.rating.size(), 10);
     }
 
     // Meters chosen in the dialog: the coefficients stay, the heads are metres.
@@ -620,8 +694,8 @@ private slots:
         QCOMPARE(gage.LF, 1.0f);
         QCOMPARE(gage.rating.size(), 4);
         QCOMPARE(gage.rating.last().h, 2.0f);
-        QCOMPARE(grid(*window)->item(3, 1)->text().trimmed(), Dec("2.000"));
-        QVERIFY(grid(*window)->horizontalHeaderItem(1)->text().endsWith(QLatin1String("meters")));
+        QCOMPARE(cell(grid(*window), 3, 1).trimmed(), Dec("2.000"));
+        QVERIFY(heading(grid(*window), 1).endsWith(QLatin1String("meters")));
     }
 
     void load_data()
@@ -629,22 +703,38 @@ private slots:
         QTest::addColumn<QByteArray>("content");  // empty: no file
         QTest::addColumn<QString>("answer");      // "file", "cancel" or "missing"
         QTest::addColumn<int>("rowCount");
-        QTest::addColumn<QString>("message");     // "A", "B" or empty
+        QTest::addColumn<QString>("message");     // what the one message says after the file name
         QTest::addColumn<QString>("hunits");
-        QTest::addColumn<bool>("unsaved");
 
         QTest::newRow("TAB between the units")
-            << QByteArray("ft\tcfs\r\n0.1\t2.5\r\n0.2\t3\r\n0.3\t4\r\n") << "file" << 3 << "" << "ft" << true;
+            << QByteArray("ft\tcfs\r\n0.1\t2.5\r\n0.2\t3\r\n0.3\t4\r\n") << "file" << 3 << "" << "ft";
         QTest::newRow("commas between numbers")
-            << QByteArray("m l/s\r\n0.1,2.5\r\n0.2,3\r\n") << "file" << 2 << "" << "m" << true;
+            << QByteArray("m l/s\r\n0.1,2.5\r\n0.2,3\r\n") << "file" << 2 << "" << "m";
+        QTest::newRow("decimal commas")
+            << QByteArray("m l/s\r\n0,1\t2,5\r\n0,2\t3\r\n") << "file" << 2 << "" << "m";
         QTest::newRow("comma in the units line")
-            << QByteArray("ft,cfs\r\n0.1\t2.5\r\n") << "file" << 5 << "A" << "old" << true;
+            << QByteArray("ft,cfs\r\n0.1\t2.5\r\n") << "file" << 5 << UnitsUnclearMessageA() << "old";
         QTest::newRow("head unit unknown")
-            << QByteArray("furlong cfs\r\n0.1\t2.5\r\n") << "file" << 5 << "B" << "old" << true;
-        QTest::newRow("dialog cancelled") << QByteArray() << "cancel" << 5 << "" << "old" << false;
-        QTest::newRow("no such file") << QByteArray() << "missing" << 5 << "" << "old" << false;
+            << QByteArray("furlong cfs\r\n0.1\t2.5\r\n") << "file" << 5 << UnitsUnclearMessageB() << "old";
+        QTest::newRow("a value that is not a number")
+            << QByteArray("ft cfs\r\n0.1 2.5\r\n0.2 abc\r\n0.3 4\r\n") << "file" << 5
+            << "The value \"abc\" on line 3 is not a number.  No data were loaded." << "old";
+        QTest::newRow("listed from high to low")
+            << QByteArray("ft cfs\r\n0.3 4\r\n0.2 3\r\n") << "file" << 5
+            << "The heads must rise from row to row, from the lowest to the highest, but the head 0.2 "
+               "on line 3 is not above the head 0.3 before it.  No data were loaded."
+            << "old";
+        QTest::newRow("discharge falls")
+            << QByteArray("ft cfs\r\n0.1 4\r\n0.2 3\r\n") << "file" << 5
+            << "The discharge 3 on line 3 is below the discharge 4 before it, though the head rises.  "
+               "No data were loaded."
+            << "old";
+        QTest::newRow("dialog cancelled") << QByteArray() << "cancel" << 5 << "" << "old";
+        QTest::newRow("no such file") << QByteArray() << "missing" << 5 << "The file cannot be found." << "old";
     }
 
+    // A table that loads replaces the gage's; one that is refused is named
+    // with its fault, and the gage, its data file and its saved state stay.
     void load()
     {
         QFETCH(QByteArray, content);
@@ -652,7 +742,6 @@ private slots:
         QFETCH(int, rowCount);
         QFETCH(QString, message);
         QFETCH(QString, hunits);
-        QFETCH(bool, unsaved);
 
         auto window = newWindow(1);
         GageDesign &gage = window->design();
@@ -664,6 +753,7 @@ private slots:
             gage.rating.append({0.1f * i, float(i)});
         window->FillForm();
         gage.UnSavedGage = false;
+        const RatingTable before = gage.rating;
 
         const QString path = dir->filePath(QStringLiteral("table.txt"));
         if (!content.isEmpty())
@@ -678,15 +768,18 @@ private slots:
         QCOMPARE(QDir(scripted->asked.first().folder), QDir(dir->path()));
         QCOMPARE(gage.rating.size(), qsizetype(rowCount));
         QCOMPARE(gage.Hunits, hunits);
-        QCOMPARE(gage.UnSavedGage, unsaved);
-        QCOMPARE(gage.hQDataFile, answer == QLatin1String("cancel") ? QStringLiteral("previous.txt") : path);
+        const bool loaded = answer == QLatin1String("file") && message.isEmpty();
+        QCOMPARE(gage.UnSavedGage, loaded);
+        QCOMPARE(gage.hQDataFile, loaded ? path : QStringLiteral("previous.txt"));
+        if (!loaded)
+            QCOMPARE(gage.rating, before);
         QStringList expected;
-        if (message == QLatin1String("A"))
-            expected << UnitsUnclearMessageA();
-        else if (message == QLatin1String("B"))
-            expected << UnitsUnclearMessageB();
+        if (!message.isEmpty()) {
+            expected << QStringLiteral("The rating table cannot be loaded from %1:\n\n%2")
+                            .arg(QDir::toNativeSeparators(path), message);
+        }
         QCOMPARE(scripted->messages(), expected);
-        QCOMPARE(grid(*window)->rowCount(), rowCount);
+        QCOMPARE(grid(*window)->model()->rowCount(), rowCount);
         QVERIFY(!grid(*window)->isHidden());
     }
 
@@ -702,13 +795,122 @@ private slots:
         QVERIFY(window->design().hQDataFile.isEmpty());
     }
 
+    // Two gages in different units, each opened in its own window: whichever
+    // was opened or active last, each shows, reports, prints and offers to
+    // recompute in its own units.
+    void unitsStayWithTheirGage()
+    {
+        const QString examples = QStringLiteral(RHEOMARK_TEST_DATA "/../../examples/");
+        QPrinter pdfPrinter(QPrinter::HighResolution);
+        pdfPrinter.setOutputFormat(QPrinter::PdfFormat);
+        GageWindow parshall(*host);
+        parshall.setPrinter(&pdfPrinter);
+        QVERIFY(parshall.OpenGAGFile(examples + QStringLiteral("parshall-1ft.gag")));
+        parshall.FillForm();
+        parshall.activated();
+        GageWindow vnotch(*host);
+        vnotch.setPrinter(&pdfPrinter);
+        QVERIFY(vnotch.OpenGAGFile(examples + QStringLiteral("vnotch-90-metric.gag")));
+        vnotch.FillForm();
+        vnotch.activated();
+        parshall.activated();
+
+        struct Expected
+        {
+            GageWindow *window;
+            QString flowAbbreviation;
+            QString flowName;
+            QString headName;
+            QString otherFlowName;
+            QString otherHeadName;
+            qint16 headUnit;
+            qint16 flowUnit;
+        };
+        const Expected cases[] = {
+            {&parshall, "cfs", "cu. ft/s (cfs)", "feet", "liters/s", "centimeters", 0, CfsFlowUnit},
+            {&vnotch, "L/s", "liters/s", "centimeters", "cu. ft/s", "feet", 4, 1},
+        };
+        for (const Expected &e : cases) {
+            const QString gage = GageName(e.window->design().Filename);
+            // Back on the rating table tab, the grid is filled anew.
+            auto *tabs = child<QTabWidget>(*e.window, "SSTab1");
+            tabs->setCurrentIndex(1);
+            tabs->setCurrentIndex(0);
+            QTableView *g = grid(*e.window);
+            QVERIFY2(heading(g, 0).endsWith(e.flowAbbreviation), qPrintable(gage));
+            QVERIFY2(heading(g, 1).endsWith(e.headName), qPrintable(gage));
+
+            const QString report = RatingReportText(e.window->design(), QDateTime::currentDateTime());
+            QVERIFY2(report.contains(e.flowName) && report.contains(e.headName), qPrintable(report));
+            QVERIFY2(!report.contains(e.otherFlowName) && !report.contains(e.otherHeadName), qPrintable(report));
+
+            const RatingEquation equation = EquationOf(e.window->design());
+            QCOMPARE(equation.headUnit, e.headUnit);
+            QCOMPARE(equation.flowUnit, e.flowUnit);
+
+            if (!HasPoppler())
+                continue;
+            const QString pdf = dir->filePath(gage + QStringLiteral(".pdf"));
+            scripted->fileAnswers << pdf;
+            tabs->setCurrentIndex(1);
+            child<QPushButton>(*e.window, "CmdPrint")->click();
+            const QString text = PdfPageText(pdf, 1);
+            QVERIFY2(text.contains(QStringLiteral("Gage shows discharge in ") + e.flowName), qPrintable(text));
+            QVERIFY2(!text.contains(e.otherFlowName), qPrintable(text));
+        }
+    }
+
+    // Copy on the grid puts the chosen rows, or all of them, on the
+    // clipboard as TAB-separated text with a heading line.
+    void gridCopiesRows_data()
+    {
+        QTest::addColumn<float>("z");
+        QTest::addColumn<QList<int>>("selected");  // grid rows, from 0
+        QTest::addColumn<QStringList>("lines");
+        const QString vertical = QStringLiteral("Discharge (cfs)\tHead, vertical (feet)");
+        QTest::newRow("nothing chosen: every row") << 0.0f << QList<int>{}
+            << QStringList{vertical, Dec("1.00\t0.328"), Dec("2.50\t0.656"), Dec("4.00\t0.984")};
+        QTest::newRow("two rows chosen") << 0.0f << QList<int>{2, 0}
+            << QStringList{vertical, Dec("1.00\t0.328"), Dec("4.00\t0.984")};
+        QTest::newRow("on a slope") << 2.0f << QList<int>{1}
+            << QStringList{"Discharge (cfs)\tHead, vertical (feet)\tDistance along the 2:1 slope (feet)",
+                           Dec("2.50\t0.656\t1.467")};
+    }
+    void gridCopiesRows()
+    {
+        QFETCH(float, z);
+        QFETCH(QList<int>, selected);
+        QFETCH(QStringList, lines);
+        auto window = newWindow(1);
+        window->design().LF = 3.28084f;
+        window->design().Z = z;
+        window->design().rating = rows({{0.1f, 1}, {0.2f, 2.5f}, {0.3f, 4}});
+        window->FillForm();
+        QTableView *g = grid(*window);
+        for (int row : selected)
+            g->selectionModel()->select(g->model()->index(row, 0),
+                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QGuiApplication::clipboard()->clear();
+        child<QAction>(*g, "CopyRatingRows")->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+
+        // Ctrl+C on the grid does the same.
+        QGuiApplication::clipboard()->clear();
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        g->setFocus();
+        QTest::keyClick(g, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    }
+
     void openFailure()
     {
         const QString path = WriteTestFile(dir->filePath(QStringLiteral("bad.gag")),
                                            "           Head units\tfurlongs\r\n");
         GageWindow window(*host);
         QVERIFY(!window.OpenGAGFile(path));
-        QCOMPARE(scripted->messages(), QStringList{HeadUnitsNotRecognizedMessage()});
+        QCOMPARE(scripted->messages(), QStringList{OpenFailureMessage(path, HeadUnitsNotRecognizedMessage())});
     }
 };
 

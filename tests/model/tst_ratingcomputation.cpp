@@ -134,22 +134,35 @@ private slots:
         QTest::newRow("no head for a negative discharge")
             << equation(-5, 5, 1) << QStringLiteral("gives no head");
     }
+    // A refused equation leaves the gage whole: its equation, range, units
+    // and table still belong together, and the program's unit pair stays.
     void refusedRangeKeepsTheTable()
     {
         QFETCH(RatingEquation, equation);
         QFETCH(QString, message);
         GageDesign gage = NewGageDesign(1);
         QVERIFY(ApplyRatingEquation(gage, RatingEquation()).ok);
-        const RatingTable before = gage.rating;
+        const GageDesign before = gage;
         gage.UnSavedGage = false;
+        RatingEquation metric = equation;
+        metric.headUnit = 2;
+        metric.flowUnit = 0;
+        metric.Hunits = QStringLiteral("m");
+        metric.Qunits = QStringLiteral("m^3/s");
 
-        const Status status = ApplyRatingEquation(gage, equation);
+        const Status status = ApplyRatingEquation(gage, metric);
         QVERIFY(!status.ok);
         QVERIFY2(status.message.contains(message), qPrintable(status.message));
-        QCOMPARE(gage.rating, before);
-        QCOMPARE(gage.Qmin, equation.Qmin);
-        QCOMPARE(gage.Qinc, equation.Qinc);
-        QVERIFY(gage.UnSavedGage);
+        QCOMPARE(gage.rating, before.rating);
+        QCOMPARE(gage.Qmin, before.Qmin);
+        QCOMPARE(gage.Qinc, before.Qinc);
+        QCOMPARE(gage.K1, before.K1);
+        QCOMPARE(gage.Hunits, before.Hunits);
+        QCOMPARE(gage.LF, before.LF);
+        QCOMPARE(gage.Decimals, before.Decimals);
+        QVERIFY(!gage.UnSavedGage);
+        QCOMPARE(CurrentHeadUnit, qint16(0));
+        QCOMPARE(CurrentFlowUnit, CfsFlowUnit);
     }
 
     void decimalsFollowQminAndQinc_data()

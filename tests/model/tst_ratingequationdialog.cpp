@@ -74,7 +74,7 @@ private slots:
 
     void cleanup()
     {
-        // The dialog never asks anything.
+        // Nothing is asked that a test did not expect and take off the list.
         QCOMPARE(scripted->asked.size(), 0);
         dialog.reset();
         scripted.reset();
@@ -147,22 +147,26 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<float>("value");
+        QTest::addColumn<QString>("message");  // why a value was refused
 
-        // Refused values bring the previous one back.
-        QTest::newRow("K1 zero") << "TxtK1" << "0" << "1" << 1.0f;
-        QTest::newRow("K1 negative") << "TxtK1" << "-2" << "1" << 1.0f;
-        QTest::newRow("u zero") << "TxtU" << "0" << "1.5" << 1.5f;
-        QTest::newRow("Q minimum zero") << "QTxt0" << "0" << "1" << 1.0f;
-        QTest::newRow("Q maximum negative") << "QTxt1" << "-5" << "10" << 10.0f;
-        QTest::newRow("Q increment zero") << "QTxt2" << "0" << "0.1" << 0.1f;
-        QTest::newRow("Q increment not a number") << "QTxt2" << "-" << "0.1" << 0.1f;
-        // K2 takes zero, negatives and what is not a number (as 0).
-        QTest::newRow("K2 negative") << "TxtK2" << "-0.05" << "-0.05" << -0.05f;
-        QTest::newRow("K2 not a number") << "TxtK2" << "-" << "0" << 0.0f;
+        // Refused values bring the previous one back, and say why.
+        const QString positive = QStringLiteral(" must be greater than 0.");
+        QTest::newRow("K1 zero") << "TxtK1" << "0" << "1" << 1.0f << "K1" + positive;
+        QTest::newRow("K1 negative") << "TxtK1" << "-2" << "1" << 1.0f << "K1" + positive;
+        QTest::newRow("u zero") << "TxtU" << "0" << "1.5" << 1.5f << "The exponent u" + positive;
+        QTest::newRow("Q minimum zero") << "QTxt0" << "0" << "1" << 1.0f << "Q Minimum" + positive;
+        QTest::newRow("Q maximum negative") << "QTxt1" << "-5" << "10" << 10.0f << "Q Maximum" + positive;
+        QTest::newRow("Q increment zero") << "QTxt2" << "0" << "0.1" << 0.1f << "Q Increment" + positive;
+        QTest::newRow("Q increment not a number") << "QTxt2" << "-" << "0.1" << 0.1f << "\"-\" is not a number.";
+        QTest::newRow("K1 with two points") << "TxtK1" << "1.5.5" << "1" << 1.0f << "\"" + Dec("1.5.5") + "\" is not a number.";
+        // K2 takes zero and negatives, but not what is no number.
+        QTest::newRow("K2 negative") << "TxtK2" << "-0.05" << "-0.05" << -0.05f << "";
+        QTest::newRow("K2 zero") << "TxtK2" << "0" << "0" << 0.0f << "";
+        QTest::newRow("K2 not a number") << "TxtK2" << "-" << "0" << 0.0f << "\"-\" is not a number.";
         // Accepted values are shown in the field's pattern.
-        QTest::newRow("Q increment") << "QTxt2" << "0.25" << "0.25" << 0.25f;
-        QTest::newRow("u with four decimals") << "TxtU" << "1.5226" << "1.523" << 1.5226f;
-        QTest::newRow("K1 with six decimals") << "TxtK1" << "1.234567" << "1.2346" << 1.234567f;
+        QTest::newRow("Q increment") << "QTxt2" << "0.25" << "0.25" << 0.25f << "";
+        QTest::newRow("u with four decimals") << "TxtU" << "1.5226" << "1.523" << 1.5226f << "";
+        QTest::newRow("K1 with six decimals") << "TxtK1" << "1.234567" << "1.2346" << 1.234567f << "";
     }
 
     void fieldRules()
@@ -171,10 +175,18 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, shown);
         QFETCH(float, value);
+        QFETCH(QString, message);
 
         showDialog();
         typeInto(name.toLatin1().constData(), Dec(typed.toLatin1().constData()));
         QCOMPARE(field(name.toLatin1().constData())->text(), Dec(shown.toLatin1().constData()));
+        QCOMPARE(scripted->messages(), message.isEmpty() ? QStringList() : QStringList{message});
+        if (!message.isEmpty()) {
+            // The field has the focus back, its text selected for another try.
+            QTRY_VERIFY(field(name.toLatin1().constData())->hasFocus());
+            QCOMPARE(field(name.toLatin1().constData())->selectedText(), Dec(shown.toLatin1().constData()));
+        }
+        scripted->asked.clear();
         dialog->findChild<QPushButton *>(QStringLiteral("CmdOK"))->click();
         const RatingEquation result = dialog->equation();
         const float values[] = {result.K1, result.K2, result.U, result.Qmin, result.Qmax, result.Qinc};
@@ -194,6 +206,8 @@ private slots:
         field("TxtK2")->setFocus(Qt::TabFocusReason);
         QCOMPARE(k1->text(), QStringLiteral("1"));
         QCOMPARE(dialog->K1(), 1.0f);
+        QCOMPARE(scripted->messages(), QStringList{"K1 must be greater than 0."});
+        scripted->asked.clear();
     }
 
     // Entering and leaving again takes the value as the field shows it.
@@ -208,19 +222,35 @@ private slots:
         QCOMPARE(dialog->K1(), 1.2346f);
     }
 
-    // Enter commits the field without pressing OK; OK pressed while a field still
-    // holds what was typed takes that number.
-    void enterAndOkCommitTheField()
+    // Enter commits the field and presses OK; a refused number keeps the
+    // dialog open with the reason told.
+    void enterConfirmsTheDialog()
     {
         showDialog();
         NumericField *k1 = field("TxtK1");
         enter(k1);
-        QTest::keyClicks(k1, QStringLiteral("2"));
+        QTest::keyClicks(k1, QStringLiteral("-2"));
         QTest::keyClick(k1, Qt::Key_Return);
         QVERIFY(dialog->isVisible());
-        QCOMPARE(dialog->K1(), 2.0f);
+        QCOMPARE(scripted->messages(), QStringList{"K1 must be greater than 0."});
+        scripted->asked.clear();
+        QTRY_COMPARE(k1->selectedText(), QStringLiteral("1"));
+        QVERIFY(k1->hasFocus());
 
-        QTest::keyClicks(k1, QStringLiteral("5"));  // the field keeps the focus: "25"
+        QTest::keyClicks(k1, QStringLiteral("2"));
+        QTest::keyClick(k1, Qt::Key_Return);
+        QVERIFY(!dialog->isVisible());
+        QVERIFY(!dialog->Cancelled());
+        QCOMPARE(dialog->K1(), 2.0f);
+    }
+
+    // OK pressed while a field still holds what was typed takes that number.
+    void okCommitsTheField()
+    {
+        showDialog();
+        NumericField *k1 = field("TxtK1");
+        enter(k1);
+        QTest::keyClicks(k1, QStringLiteral("25"));
         dialog->findChild<QPushButton *>(QStringLiteral("CmdOK"))->click();
         QVERIFY(!dialog->isVisible());
         QVERIFY(!dialog->Cancelled());

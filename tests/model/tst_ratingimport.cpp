@@ -56,15 +56,13 @@ private slots:
         QTest::newRow("quoted units line") << QByteArray("\"cm L/s\"\r\n10 2.5\r\n") << "cm" << "L/s" << 4 << 1 << 1;
         QTest::newRow("rows separated by commas") << QByteArray("ft cfs\r\n0.1,2.5\r\n0.2, 5\r\n") << "ft" << "cfs" << 0 << 3 << 2;
         QTest::newRow("several pairs on a line") << QByteArray("ft cfs\r\n0.1 2.5 0.2 5 0.3 7\r\n") << "ft" << "cfs" << 0 << 3 << 3;
-        QTest::newRow("zero head and zero discharge kept") << QByteArray("ft cfs\r\n0 0\r\n0.1 0\r\n0 2\r\n") << "ft" << "cfs" << 0 << 3 << 3;
+        QTest::newRow("a pair across two lines") << QByteArray("ft cfs\r\n0.1\r\n2.5\r\n0.2 5\r\n") << "ft" << "cfs" << 0 << 3 << 2;
+        QTest::newRow("equal discharges at rising heads") << QByteArray("ft cfs\r\n0.1 2\r\n0.2 2\r\n") << "ft" << "cfs" << 0 << 3 << 2;
+        QTest::newRow("zero head and zero discharge kept") << QByteArray("ft cfs\r\n0 0\r\n0.1 0\r\n0.2 2\r\n") << "ft" << "cfs" << 0 << 3 << 3;
         QTest::newRow("LF line ends") << QByteArray("ft cfs\n0.1 2.5\n0.2 5\n") << "ft" << "cfs" << 0 << 3 << 2;
         QTest::newRow("CR line ends") << QByteArray("ft cfs\r0.1 2.5\r0.2 5\r") << "ft" << "cfs" << 0 << 3 << 2;
         QTest::newRow("blank lines and no final line end") << QByteArray("ft cfs\r\n\r\n0.1 2.5\r\n\r\n0.2 5") << "ft" << "cfs" << 0 << 3 << 2;
         QTest::newRow("units line only") << QByteArray("ft cfs\r\n") << "ft" << "cfs" << 0 << 3 << 0;
-        QTest::newRow("pair cut short keeps the rows before") << QByteArray("ft cfs\r\n0.1 2.5\r\n0.2\r\n") << "ft" << "cfs" << 0 << 3 << 1;
-        QTest::newRow("text ends the rows") << QByteArray("ft cfs\r\n0.1 2.5\r\nend of table\r\n0.3 7\r\n") << "ft" << "cfs" << 0 << 3 << 1;
-        QTest::newRow("a garbled number ends the rows")
-            << QByteArray("ft cfs\r\n0.1 2.5\r\n0.2 x5\r\n") << "ft" << "cfs" << 0 << 3 << 1;
     }
     void loadsUnitsAndRows()
     {
@@ -93,11 +91,11 @@ private slots:
     void storesHeadsInMetres()
     {
         GageDesign gage = NewGageDesign(1);
-        gage.hQDataFile = writeFile("cm\tL/s\r\n10\t2.5\r\n5\t1\r\n");
+        gage.hQDataFile = writeFile("cm\tL/s\r\n5\t1\r\n10\t2.5\r\n");
         QVERIFY(LoadRatingTextFile(gage).ok);
         QCOMPARE(gage.rating.size(), 2);
-        QCOMPARE(gage.rating[0], (RatingRow{0.1f, 2.5f}));
-        QCOMPARE(gage.rating[1], (RatingRow{0.05f, 1.0f}));
+        QCOMPARE(gage.rating[0], (RatingRow{0.05f, 1.0f}));
+        QCOMPARE(gage.rating[1], (RatingRow{0.1f, 2.5f}));
     }
 
     void unclearUnitsLoadNothing_data()
@@ -126,6 +124,104 @@ private slots:
         QCOMPARE(gage.Qunits, before.Qunits);
         QCOMPARE(gage.LF, before.LF);
         QCOMPARE(gage.rating, before.rating);
+    }
+
+    // Decimal commas are read as decimal points when the rows have no full
+    // stop and numbers with a comma stand apart by blanks or TABs; a comma
+    // between numbers elsewhere still separates them. A number is never split.
+    void readsDecimalCommas_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QList<float>>("values");  // head, discharge, head, ...
+
+        QTest::newRow("decimal commas, TAB between")
+            << QByteArray("ft cfs\r\n0,1\t2,5\r\n0,2\t5\r\n") << QList<float>{0.1f, 2.5f, 0.2f, 5};
+        QTest::newRow("decimal commas, blanks between, several pairs")
+            << QByteArray("ft cfs\r\n0,1 2,5 0,25 3\r\n") << QList<float>{0.1f, 2.5f, 0.25f, 3};
+        QTest::newRow("decimal commas with an exponent")
+            << QByteArray("ft cfs\r\n1,5E-1\t2\r\n2,5E-1\t4\r\n") << QList<float>{0.15f, 2, 0.25f, 4};
+        QTest::newRow("commas between whole numbers")
+            << QByteArray("ft cfs\r\n1,5\r\n2,10\r\n") << QList<float>{1, 5, 2, 10};
+        QTest::newRow("commas between numbers with points")
+            << QByteArray("ft cfs\r\n0.1,2.5\r\n0.2,5\r\n") << QList<float>{0.1f, 2.5f, 0.2f, 5};
+    }
+    void readsDecimalCommas()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QList<float>, values);
+        GageDesign gage = NewGageDesign(1);
+        gage.hQDataFile = writeFile(content);
+        const Status status = LoadRatingTextFile(gage);
+        QVERIFY2(status.ok, qPrintable(status.message));
+        QCOMPARE(gage.rating.size(), values.size() / 2);
+        const float lf = HeadUnitTable()[0].unitsPerMetre;
+        for (qsizetype i = 0; i < gage.rating.size(); ++i) {
+            QCOMPARE(gage.rating[i].h, values[2 * i] / lf);
+            QCOMPARE(gage.rating[i].Q, values[2 * i + 1]);
+        }
+    }
+
+    // A table with a fault anywhere is refused whole, with the line and the
+    // fault named, and the gage keeps its units, table and unsaved flag.
+    void faultyTablesLoadNothing_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("text in place of a discharge")
+            << QByteArray("ft cfs\r\n0.1 2.5\r\n0.2 abc\r\n0.3 4\r\n") << 3
+            << "The value \"abc\" on line 3 is not a number.  No data were loaded.";
+        QTest::newRow("a garbled number")
+            << QByteArray("ft cfs\r\n0.1 2.5\r\n0.2 x5\r\n") << 3
+            << "The value \"x5\" on line 3 is not a number.  No data were loaded.";
+        QTest::newRow("words after the table")
+            << QByteArray("ft cfs\n0.1 2.5\n0.2 3\n\nend of table\n") << 5
+            << "The value \"end\" on line 5 is not a number.  No data were loaded.";
+        QTest::newRow("a head without its discharge")
+            << QByteArray("ft cfs\r\n0.1 2.5\r\n0.2\r\n") << 3
+            << "The head 0.2 on line 3 has no discharge after it.  No data were loaded.";
+        QTest::newRow("decimal commas and a lone number")
+            << QByteArray("ft cfs\r0,1\t2,5\r0,2\r") << 3
+            << "The head 0,2 on line 3 has no discharge after it.  No data were loaded.";
+        QTest::newRow("decimal commas mixed with points")
+            << QByteArray("ft cfs\r\n0,1\t2,5\r\n0.2\t3\r\n") << 2
+            << "The number 0,1 on line 2 has a decimal comma, but other rows use the full stop.  "
+               "Please write every number with the same decimal separator.  No data were loaded.";
+        QTest::newRow("listed from high to low")
+            << QByteArray("ft cfs\r\n0.3 7\r\n0.2 5\r\n0.1 2.5\r\n") << 3
+            << "The heads must rise from row to row, from the lowest to the highest, but the head "
+               "0.2 on line 3 is not above the head 0.3 before it.  No data were loaded.";
+        QTest::newRow("the same head twice")
+            << QByteArray("ft cfs\r\n0.1 2\r\n0.2 3\r\n0.2 4\r\n") << 4
+            << "The heads must rise from row to row, from the lowest to the highest, but the head "
+               "0.2 on line 4 is not above the head 0.2 before it.  No data were loaded.";
+        QTest::newRow("discharge falls while the head rises")
+            << QByteArray("ft cfs\r\n0.1 2.5\r\n0.2 5\r\n0.3 4.5\r\n") << 4
+            << "The discharge 4.5 on line 4 is below the discharge 5 before it, though the head "
+               "rises.  No data were loaded.";
+        QTest::newRow("quoted units line, text after it")
+            << QByteArray("\"cm L/s\" weir\r\n10 2.5\r\n") << 1
+            << "The value \"weir\" on line 1 is not a number.  No data were loaded.";
+    }
+    void faultyTablesLoadNothing()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, line);
+        QFETCH(QString, message);
+        GageDesign gage = gageWithTable(5);
+        gage.UnSavedGage = false;
+        const GageDesign before = gage;
+        gage.hQDataFile = writeFile(content);
+        const Status status = LoadRatingTextFile(gage);
+        QVERIFY(!status.ok);
+        QCOMPARE(status.message, message);
+        QCOMPARE(status.line, line);
+        QCOMPARE(gage.Hunits, before.Hunits);
+        QCOMPARE(gage.Qunits, before.Qunits);
+        QCOMPARE(gage.LF, before.LF);
+        QCOMPARE(gage.rating, before.rating);
+        QVERIFY(!gage.UnSavedGage);
     }
 
     void messagesHaveTheirExactText()

@@ -249,6 +249,31 @@ private slots:
         QVERIFY(readAll(path).endsWith(QStringLiteral("\r\n\r\n")));
     }
 
+    // A name typed without an extension gets the one of the dialog's filter,
+    // for the report file as for the printed PDF; one typed stays.
+    void bareNamesGetTheExtension_data()
+    {
+        QTest::addColumn<QByteArray>("button");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("report file") << QByteArray("CmdPrintToDisk") << "weir" << "weir.Txt";
+        QTest::newRow("report file, own extension") << QByteArray("CmdPrintToDisk") << "weir.csv" << "weir.csv";
+        QTest::newRow("printed PDF") << QByteArray("CmdPrint") << "weir" << "weir.pdf";
+    }
+    void bareNamesGetTheExtension()
+    {
+        QFETCH(QByteArray, button);
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        auto w = window(5);
+        w->findChild<QTabWidget *>(QStringLiteral("SSTab1"))->setCurrentIndex(0);
+        scripted->asked.clear();
+        scripted->fileAnswers << dir->filePath(typed);
+        click(*w, button.constData());
+        QCOMPARE(scripted->messages(), QStringList());
+        QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList{written});
+    }
+
     // A file that cannot be written is reported; nothing is left behind.
     void unwritableFile()
     {

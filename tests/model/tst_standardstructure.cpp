@@ -15,7 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -345,7 +345,7 @@ private slots:
         QVERIFY(gage.rating.size() >= 100);
         for (const RatingRow &row : gage.rating)
             QVERIFY(std::fabs(rating.dischargeAt(double(row.h) * gage.LF) / row.Q - 1) < 1e-5);
-        QCOMPARE(child<QTableWidget>(window, "QGageGrid")->rowCount(), gage.rating.size());
+        QCOMPARE(child<QTableView>(window, "QGageGrid")->model()->rowCount(), gage.rating.size());
     }
 
     // After a table is loaded, the window offers to resample it at round
@@ -394,7 +394,7 @@ private slots:
             QCOMPARE(gage.rating.first().Q, 1.0f);
             QCOMPARE(child<QLineEdit>(window, "DecimalsTxt")->text(), QString::number(gage.Decimals));
         }
-        QCOMPARE(child<QTableWidget>(window, "QGageGrid")->rowCount(), rows);
+        QCOMPARE(child<QTableView>(window, "QGageGrid")->model()->rowCount(), rows);
     }
 
     void parsesTheResampleAnswer_data()

@@ -24,6 +24,8 @@ private slots:
     void recogniseFlowUnit_data();
     void recogniseFlowUnit();
     void flowAbbreviationsReadBack();
+    void gageUnits_data();
+    void gageUnits();
 
     void decimalSeparator();
     void decimalSeparatorOfLocale_data();
@@ -232,6 +234,45 @@ void TestUnits::flowAbbreviationsReadBack()
         QVERIFY2(IsKnownFlowUnit(abbreviation) == alias, qPrintable(abbreviation));
         QCOMPARE(RecogniseFlowUnit(abbreviation), qint16(alias ? i : CfsFlowUnit));
     }
+}
+
+// The units a gage names for itself: every text the equation dialog stores
+// (the four abbreviations that are no alias too), long names, aliases; a head
+// text that names nothing falls back to the gage's LF, a discharge text to
+// itself.
+void TestUnits::gageUnits_data()
+{
+    QTest::addColumn<QString>("hunits");
+    QTest::addColumn<float>("lf");
+    QTest::addColumn<QString>("qunits");
+    QTest::addColumn<QString>("headName");
+    QTest::addColumn<QString>("flowName");
+    QTest::addColumn<QString>("flowLabel");
+
+    QTest::newRow("dialog abbreviations") << "in." << 39.37008f << "L/min" << "inches" << "liters/min" << "L/min";
+    QTest::newRow("miner's inch") << "cm" << 100.0f << "MI(AZ)" << "centimeters" << "AZ miner's inch" << "MI(AZ)";
+    QTest::newRow("aliases and letter case") << "Meters" << 1.0f << "CMS" << "meters" << "cu. m/s" << "m^3/s";
+    QTest::newRow("long name with blanks") << " ft " << 3.28084f << " gal/min (gpm) " << "feet" << "gal/min (gpm)" << "gpm";
+    QTest::newRow("head from LF, own discharge unit") << "" << 1000.0f << "acre-in/day" << "millimeters" << "acre-in/day" << "acre-in/day";
+    QTest::newRow("nothing to tell") << "furlong" << 7.0f << "" << "" << "" << "";
+}
+
+void TestUnits::gageUnits()
+{
+    QFETCH(QString, hunits);
+    QFETCH(float, lf);
+    QFETCH(QString, qunits);
+    QFETCH(QString, headName);
+    QFETCH(QString, flowName);
+    QFETCH(QString, flowLabel);
+    // Whatever the program's pair says.
+    CurrentHeadUnit = 2;
+    CurrentFlowUnit = 1;
+    QCOMPARE(GageHeadUnitName(hunits, lf), headName);
+    QCOMPARE(GageFlowUnitName(qunits), flowName);
+    QCOMPARE(GageFlowUnitLabel(qunits), flowLabel);
+    CurrentHeadUnit = 0;
+    CurrentFlowUnit = 0;
 }
 
 void TestUnits::decimalSeparator()

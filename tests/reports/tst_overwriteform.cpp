@@ -15,6 +15,18 @@ class TestOverWriteForm : public QObject
 private slots:
     void initTestCase() { PinTestLocale(); }
 
+    // Every caption fits its button, in whatever font the desktop gives, and
+    // the buttons stay inside the window.
+    void captionsFit()
+    {
+        OverWriteForm form;
+        for (int i = 0; i < 3; ++i) {
+            QPushButton *b = form.resultButton(i);
+            QVERIFY2(b->width() >= b->sizeHint().width(), qPrintable(b->text()));
+            QVERIFY(b->geometry().right() < form.width());
+        }
+    }
+
     // Each button ends the modal window with its own answer.
     void buttons_data()
     {

@@ -60,10 +60,15 @@ class TestRatingReport : public QObject
 private:
     QTemporaryDir m_dir;
 
-    void setUnits(int head, int flow)
+    // A gage in these units of the tables. The program's unit pair is set to
+    // others: a report names the gage's own units, never the pair.
+    static GageDesign inUnits(GageDesign gage, int head, int flow)
     {
-        CurrentHeadUnit = qint16(head);
-        CurrentFlowUnit = qint16(flow);
+        gage.Hunits = HeadUnitTable()[head].abbreviation;
+        gage.Qunits = FlowUnitTable()[flow].abbreviation;
+        CurrentHeadUnit = qint16((head + 1) % HeadUnitCount);
+        CurrentFlowUnit = qint16((flow + 1) % FlowUnitCount);
+        return gage;
     }
 
 private slots:
@@ -165,8 +170,8 @@ private slots:
         QFETCH(QString, line1);
         QFETCH(QString, line2);
         QFETCH(QString, line3);
-        setUnits(headUnit, flowUnit);
-        QCOMPARE(ReportHeadings(gageWith(z, 1.0f, {})), (QStringList{line1, line2, line3}));
+        QCOMPARE(ReportHeadings(inUnits(gageWith(z, 1.0f, {}), headUnit, flowUnit)),
+                 (QStringList{line1, line2, line3}));
     }
 
     // The rules follow heading line 3, so a long unit name lengthens them.
@@ -185,8 +190,7 @@ private slots:
         QFETCH(float, z);
         QFETCH(int, flowUnit);
         QFETCH(int, length);
-        setUnits(FeetUnit, flowUnit);
-        const QStringList block = ReportHeadingBlock(gageWith(z, 1.0f, {}));
+        const QStringList block = ReportHeadingBlock(inUnits(gageWith(z, 1.0f, {}), FeetUnit, flowUnit));
         QCOMPARE(block.size(), 6);
         QCOMPARE(block.at(0), QString(length, QLatin1Char('=')));
         QCOMPARE(block.at(3), QString(length, QLatin1Char('.')));
@@ -203,8 +207,8 @@ private slots:
 
     void wholeReport()
     {
-        setUnits(MetresUnit, CubicMetresUnit);
-        GageDesign gage = gageWith(1.5f, 1.0f, {{0.5f, 1.25f}, {1.0f, 2.5f}});
+        GageDesign gage = inUnits(gageWith(1.5f, 1.0f, {{0.5f, 1.25f}, {1.0f, 2.5f}}), MetresUnit,
+                                  CubicMetresUnit);
         gage.Description = QStringLiteral(" Sill weir ");
 
         const QStringList lines{
@@ -245,10 +249,22 @@ private slots:
     {
         QFETCH(float, z);
         QFETCH(QString, expected);
-        setUnits(CentimetresUnit, CfsUnit);  // the grid shows the gage's own Qunits
-        GageDesign gage = gageWith(z, 100.0f, {});
+        GageDesign gage = inUnits(gageWith(z, 100.0f, {}), CentimetresUnit, CfsUnit);
         gage.Qunits = QStringLiteral("L/s");
         QCOMPARE(RatingGridHeading(gage), expected);
+    }
+
+    // A discharge unit of the user's own is named as written; a head unit the
+    // gage's text does not name is found from its LF.
+    void ownUnitsNamedAsWritten()
+    {
+        GageDesign gage = inUnits(gageWith(0, 100.0f, {}), CentimetresUnit, CfsUnit);
+        gage.Qunits = QStringLiteral(" acre-in/day ");
+        gage.Hunits.clear();
+        const QStringList headings = ReportHeadings(gage);
+        QVERIFY2(headings.at(2).contains(QLatin1String("acre-in/day")), qPrintable(headings.at(2)));
+        QVERIFY2(headings.at(2).contains(QLatin1String("centimeters")), qPrintable(headings.at(2)));
+        QVERIFY(!headings.at(2).contains(QLatin1String("cfs")));
     }
 
     void writeReportFile_data()

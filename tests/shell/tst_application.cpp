@@ -294,9 +294,9 @@ void TestApplication::startup()
         QCOMPARE(gage->caption(), opens);
         QCOMPARE(window->windowTitle(), opens + QStringLiteral(" - Rheomark"));
         QVERIFY(window->anyDocumentOpen());
-        // The start-up file sits in the corner and keeps the unsaved mark.
+        // The start-up file sits in the corner, as saved as its file.
         QCOMPARE(gage->parentWidget()->pos(), QPoint(0, 0));
-        QVERIFY(gage->design().UnSavedGage);
+        QVERIFY(!gage->design().UnSavedGage);
         QVERIFY(!gage->design().UntitledGage);
 
         // The about box stays away, but Help > About still shows it.
@@ -322,7 +322,7 @@ void TestApplication::startupFileThatCannotBeRead_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("counter");
     QTest::newRow("a folder") << "folder" << "File cannot be opened due to the following error:\r\n\r\n" << 0;
-    QTest::newRow("head units unknown") << "refused" << "Head units are not recognized.  No data were loaded." << 1;
+    QTest::newRow("head units unknown") << "refused" << " cannot be opened.\n\nHead units are not recognized.  No data were loaded." << 1;
 }
 
 void TestApplication::startupFileThatCannotBeRead()
@@ -350,7 +350,8 @@ void TestApplication::startupFileThatCannotBeRead()
 
     const QStringList messages = dialogs.messages();
     QCOMPARE(messages.size(), 1);
-    QVERIFY2(messages[0].startsWith(message), qPrintable(messages[0]));
+    QVERIFY2(messages[0].startsWith(kind == QLatin1String("folder") ? message : path + message),
+             qPrintable(messages[0]));
     QCOMPARE(window->gageCounter(), counter);
     QCOMPARE(window->gageWindowCount(), 0);
     QCOMPARE(window->findChildren<GageWindow *>().size(), 0);

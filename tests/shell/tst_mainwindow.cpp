@@ -1,3 +1,4 @@
+#include "layoutfile/gagfile.h"
 #include "model/gagewindow.h"
 #include "shell/appsettings.h"
 #include "shell/mainwindow.h"
@@ -158,6 +159,12 @@ private slots:
     void closeQuestionSavesTheWindowThatAsks();
 
     void recentEntries();
+    void openFailuresNameTheFile_data();
+    void openFailuresNameTheFile();
+    void saveAsAddsTheExtension_data();
+    void saveAsAddsTheExtension();
+    void freshGagesShowTheirButtonsAndStaySaved_data();
+    void freshGagesShowTheirButtonsAndStaySaved();
 
     void exitWritesSettingsBeforeAskingTheGages_data();
     void exitWritesSettingsBeforeAskingTheGages();
@@ -375,7 +382,7 @@ void TestMainWindow::failedOpenReleasesItsWindow()
     // The reader said why; the counter has moved on, but no window is left
     // over, shown or hidden, and nothing counts as open.
     QCOMPARE(shell.dialogs.messages(),
-             QStringList{QStringLiteral("Head units are not recognized.  No data were loaded.")});
+             QStringList{bad + QStringLiteral(" cannot be opened.\n\nHead units are not recognized.  No data were loaded.")});
     QCOMPARE(shell.window->gageCounter(), 1);
     QCOMPARE(Shell::liveGageWindows(), 0);
     QCOMPARE(shell.window->gageWindowCount(), 0);
@@ -478,7 +485,8 @@ void TestMainWindow::saveOfANewGageGoesThroughSaveAs()
     QVERIFY(!gage->design().UntitledGage);
     QVERIFY(!gage->design().UnSavedGage);
     QCOMPARE(shell.window->windowTitle(), target + QStringLiteral(" - Rheomark"));
-    QCOMPARE(gage->caption(), QStringLiteral("Gage1"));
+    // The gage's window takes the name it was saved under.
+    QCOMPARE(gage->caption(), QStringLiteral("first"));
     QCOMPARE(shell.window->lastDirectory(), shell.path(QStringLiteral("gages/")));
     QCOMPARE(AppSettings.RecentFiles.mid(0, 3), (QStringList{target, older, QString()}));
     QCOMPARE(shell.action(QStringLiteral("mnuRecent1"))->text(), QStringLiteral("&1 ") + target);
@@ -588,11 +596,15 @@ void TestMainWindow::recentEntries()
     AppSettings.RecentFiles[1] = present;
     shell.window->ListRecentFiles();
 
-    // A file that has gone: nothing at all, and its entry stays.
+    // A file that has gone is named and offered for removal; No keeps it.
+    shell.dialogs.messageAnswers = {UserDialogs::Answer::No};
     shell.action(QStringLiteral("mnuRecent1"))->trigger();
-    QVERIFY(shell.dialogs.asked.isEmpty());
+    QCOMPARE(shell.dialogs.messages(),
+             QStringList{gone + QStringLiteral(" cannot be found.\r\n\r\nRemove it from the list of recent files?")});
+    QCOMPARE(shell.dialogs.asked.constLast().buttons, UserDialogs::Buttons::YesNo);
     QCOMPARE(shell.window->gageCounter(), 0);
     QVERIFY(shell.action(QStringLiteral("mnuRecent1"))->isVisible());
+    shell.dialogs.asked.clear();
 
     shell.action(QStringLiteral("mnuRecent2"))->trigger();
     QCOMPARE(shell.window->gageWindowCount(), 1);
@@ -600,6 +612,148 @@ void TestMainWindow::recentEntries()
     QVERIFY(!shell.window->activeGageWindow()->design().UnSavedGage);
     // Opening does not reorder the list.
     QCOMPARE(AppSettings.RecentFiles.mid(0, 2), (QStringList{gone, present}));
+
+    // Yes removes the dead entry; the others move up.
+    shell.dialogs.messageAnswers = {UserDialogs::Answer::Yes};
+    shell.action(QStringLiteral("mnuRecent1"))->trigger();
+    QCOMPARE(AppSettings.RecentFiles.mid(0, 2), (QStringList{present, QString()}));
+    QCOMPARE(shell.action(QStringLiteral("mnuRecent1"))->text(), QStringLiteral("&1 ") + present);
+    QVERIFY(!shell.action(QStringLiteral("mnuRecent2"))->isVisible());
+    QCOMPARE(shell.window->gageWindowCount(), 1);
+}
+
+// A file that is no layout file, and one that is not there, are refused
+// with a message that names them; no window is left behind.
+void TestMainWindow::openFailuresNameTheFile_data()
+{
+    QTest::addColumn<QByteArray>("content");  // empty: no file at all
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("message");     // after the file's name
+    for (const char *how : {"dialog", "command"}) {
+        QTest::addRow("garbage, %s", how)
+            << QByteArray("\x7f\x45\x4c\x46 not a gage at all\r\n") << how
+            << " cannot be opened.\n\n" + NotALayoutFileMessage();
+        QTest::addRow("missing, %s", how) << QByteArray() << how << " cannot be found.";
+    }
+}
+
+void TestMainWindow::openFailuresNameTheFile()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, how);
+    QFETCH(QString, message);
+    Shell shell;
+    const QString path = shell.path(QStringLiteral("weir.gag"));
+    if (!content.isEmpty())
+        WriteTestFile(path, content);
+    if (how == QLatin1String("dialog")) {
+        shell.dialogs.fileAnswers = {path};
+        shell.action(QStringLiteral("mnuOpen"))->trigger();
+    } else {
+        QVERIFY(!shell.window->openGageFile(path));
+    }
+    QCOMPARE(shell.dialogs.messages(), QStringList{path + message});
+    QCOMPARE(Shell::liveGageWindows(), 0);
+    QVERIFY(shell.documentCommandsDisabled());
+}
+
+// A name typed without an extension is saved with the filter's ".gag", so
+// that the Open dialog's filter shows it; a file of that name already there
+// is replaced only when the user agrees.
+void TestMainWindow::saveAsAddsTheExtension_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("saved");
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<QList<UserDialogs::Answer>>("answers");
+    QTest::newRow("no extension") << "vnotch-ft" << "vnotch-ft.gag" << false << QList<UserDialogs::Answer>{};
+    QTest::newRow("an extension of its own") << "vnotch.v2" << "vnotch.v2" << false << QList<UserDialogs::Answer>{};
+    QTest::newRow("completed name taken, replaced")
+        << "weir" << "weir.gag" << true << QList<UserDialogs::Answer>{UserDialogs::Answer::Yes};
+    QTest::newRow("completed name taken, kept")
+        << "weir" << "" << true << QList<UserDialogs::Answer>{UserDialogs::Answer::No};
+}
+
+void TestMainWindow::saveAsAddsTheExtension()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, saved);
+    QFETCH(bool, exists);
+    QFETCH(QList<UserDialogs::Answer>, answers);
+    Shell shell;
+    if (exists)
+        WriteTestFile(shell.path(QStringLiteral("weir.gag")), "old");
+    shell.action(QStringLiteral("mnuNew"))->trigger();
+    shell.dialogs.fileAnswers = {shell.path(typed)};
+    shell.dialogs.messageAnswers = answers;
+    shell.action(QStringLiteral("mnuSaveAs"))->trigger();
+
+    GageWindow *gage = shell.window->activeGageWindow();
+    QCOMPARE(shell.dialogs.messages().size(), int(answers.size()));
+    if (saved.isEmpty()) {
+        QCOMPARE(ReadAll(shell.path(QStringLiteral("weir.gag"))), QByteArray("old"));
+        QVERIFY(gage->design().UntitledGage);
+        return;
+    }
+    QVERIFY(ReadAll(shell.path(saved)).startsWith("Rheomark - Version 1.0 \r\n"));
+    QCOMPARE(gage->design().Filename, shell.path(saved));
+    QVERIFY(!QFile::exists(shell.path(typed)) || typed == saved);
+}
+
+// The buttons of the tab on show are there from the start, and only a
+// change of the design or the table asks to be saved: not opening, nor
+// looking at either tab.
+void TestMainWindow::freshGagesShowTheirButtonsAndStaySaved_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("open") << "open";
+    QTest::newRow("start-up") << "startup";
+    QTest::newRow("new") << "new";
+}
+
+void TestMainWindow::freshGagesShowTheirButtonsAndStaySaved()
+{
+    QFETCH(QString, how);
+    Shell shell;
+    const QString path = QStringLiteral(RHEOMARK_TEST_DATA "/../../examples/parshall-1ft.gag");
+    if (how == QLatin1String("open"))
+        QVERIFY(shell.window->openGageFile(path));
+    else if (how == QLatin1String("startup"))
+        QVERIFY(shell.window->openStartupFile(path));
+    else
+        shell.action(QStringLiteral("mnuNew"))->trigger();
+    GageWindow *gage = shell.window->activeGageWindow();
+    QVERIFY(gage);
+    const auto shown = [gage](const char *name) {
+        return !gage->findChild<QWidget *>(QLatin1String(name))->isHidden();
+    };
+    QCOMPARE(gage->currentTab(), 0);
+    QVERIFY(shown("CmdPrint") && shown("CmdPrintToDisk") && shown("CmdPrintSetup"));
+    QVERIFY(!shown("CmdCalibratePrinter") && !shown("CmdCalibrateScreen"));
+    const bool fromFile = how != QLatin1String("new");
+    QCOMPARE(gage->design().UnSavedGage, !fromFile);
+
+    auto *tabs = gage->findChild<QTabWidget *>(QStringLiteral("SSTab1"));
+    tabs->setCurrentIndex(1);
+    QVERIFY(shown("CmdPrint") && shown("CmdCalibratePrinter") && shown("CmdCalibrateScreen"));
+    QVERIFY(!shown("CmdPrintToDisk"));
+    tabs->setCurrentIndex(0);
+    QVERIFY(shown("CmdPrintToDisk"));
+    QCOMPARE(gage->design().UnSavedGage, !fromFile);
+    if (!fromFile)
+        return;
+
+    // Closing the gage asks nothing; a real change then asks.
+    shell.action(QStringLiteral("mnuClose"))->trigger();
+    QCOMPARE(shell.dialogs.messages(), QStringList());
+    QVERIFY(shell.window->openGageFile(path));
+    gage = shell.window->activeGageWindow();
+    gage->findChild<QTabWidget *>(QStringLiteral("SSTab1"))->setCurrentIndex(1);
+    QTest::keyClicks(gage->findChild<QLineEdit *>(QStringLiteral("GageDescriptionText")), QStringLiteral("!"));
+    QVERIFY(gage->design().UnSavedGage);
+    shell.dialogs.messageAnswers = {UserDialogs::Answer::No};
+    shell.action(QStringLiteral("mnuClose"))->trigger();
+    QCOMPARE(shell.dialogs.messages().size(), 1);
 }
 
 void TestMainWindow::exitWritesSettingsBeforeAskingTheGages_data()

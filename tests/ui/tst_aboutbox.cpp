@@ -26,6 +26,7 @@ private slots:
     void pressesThatClose_data();
     void pressesThatClose();
     void detailsShowsContactText();
+    void escapeCloses();
     void clickingTheWebAddressOpensTheFixedPage();
     void webAddressHighlightsUnderTheMouse_data();
     void webAddressHighlightsUnderTheMouse();
@@ -104,6 +105,17 @@ void TestAboutBox::pressesThatClose()
         QVERIFY(box->isVisible());
         delete box;
     }
+}
+
+void TestAboutBox::escapeCloses()
+{
+    ScriptedDialogs dialogs;
+    QPointer<AboutBox> box = new AboutBox;
+    box->show();
+    box->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(box));
+    QTest::keyClick(box, Qt::Key_Escape);
+    QTRY_VERIFY(box.isNull());  // closing unloads it
 }
 
 void TestAboutBox::detailsShowsContactText()

@@ -1,5 +1,7 @@
 #include "testsupport.h"
 
+#include "support/scripteddialogs.h"
+
 #include "ui/numberformat.h"
 #include "ui/numericfield.h"
 
@@ -57,10 +59,11 @@ private slots:
 
     void typedCharactersAreFiltered_data();
     void typedCharactersAreFiltered();
-    void controlKeysNeitherCopyNorPaste();
+    void clipboardKeysWork();
     void editingKeysStillWork();
     void ctrlAReachesTheWindowShortcut();
-    void enterCommitsWithoutPressingTheDefaultButton();
+    void enterCommitsAndPressesTheDefaultButton();
+    void refuseKeepsTheFocus();
     void commitParsesByTheLocale();
     void leavingTheFieldCommits();
     void switchingWindowsDoesNotCommit();
@@ -111,25 +114,35 @@ void TestNumericField::typedCharactersAreFiltered()
     QCOMPARE(field.text(), expected);
 }
 
-void TestNumericField::controlKeysNeitherCopyNorPaste()
+// Copy, cut and paste work from the keyboard; pasted text keeps only what
+// the key filter lets through, and the window's shortcuts do not take the keys.
+void TestNumericField::clipboardKeysWork()
 {
     QClipboard *clipboard = QGuiApplication::clipboard();
-    clipboard->setText(QStringLiteral("pasted"));
+    Owner window;
+    auto *stolen = new QAction(&window);
+    stolen->setShortcuts({QKeySequence::Copy, QKeySequence::Paste, QKeySequence::Cut});
+    window.addAction(stolen);
+    QSignalSpy triggered(stolen, &QAction::triggered);
+    showActive(window);
+    NumericField *field = window.first;
+    field->setFocus(Qt::TabFocusReason);
 
-    NumericField field;
-    field.setText(QStringLiteral("42"));
-    field.selectAll();
-    QTest::keyClick(&field, Qt::Key_C, Qt::ControlModifier);
-    QCOMPARE(clipboard->text(), QStringLiteral("pasted"));
+    field->setText(QStringLiteral("42"));
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(clipboard->text(), QStringLiteral("42"));
 
-    field.setCursorPosition(2);
-    QTest::keyClick(&field, Qt::Key_V, Qt::ControlModifier);
-    QTest::keyClick(&field, Qt::Key_Insert, Qt::ShiftModifier);
-    QCOMPARE(field.text(), QStringLiteral("42"));
+    clipboard->setText(Dec("1.5 m"));
+    field->setCursorPosition(2);
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(field->text(), Dec("421.5"));
 
-    field.selectAll();
-    QTest::keyClick(&field, Qt::Key_X, Qt::ControlModifier);
-    QCOMPARE(field.text(), QStringLiteral("42"));
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(field->text(), QString());
+    QCOMPARE(clipboard->text(), Dec("421.5"));
+    QCOMPARE(triggered.count(), 0);
 }
 
 void TestNumericField::editingKeysStillWork()
@@ -163,8 +176,11 @@ void TestNumericField::ctrlAReachesTheWindowShortcut()
     QCOMPARE(window.first->text(), QStringLiteral("1"));
 }
 
-void TestNumericField::enterCommitsWithoutPressingTheDefaultButton()
+// Enter commits, then confirms the dialog through its default button; a
+// commit that refuses the value keeps the dialog open.
+void TestNumericField::enterCommitsAndPressesTheDefaultButton()
 {
+    ScriptedDialogs scripted;
     QDialog dialog;
     auto *field = new NumericField(&dialog);
     auto *ok = new QPushButton(QStringLiteral("OK"), &dialog);
@@ -172,19 +188,50 @@ void TestNumericField::enterCommitsWithoutPressingTheDefaultButton()
     ok->move(0, 40);
     QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
     QSignalSpy committed(field, &NumericField::committed);
+    QObject::connect(field, &NumericField::committed, field, [field](float v) {
+        if (v < 0)
+            field->refuse(QStringLiteral("No negative numbers here."), QStringLiteral("1"));
+    });
     showActive(dialog);
     field->setFocus(Qt::TabFocusReason);
     committed.clear();
 
-    QTest::keyClicks(field, Dec("2.5"));
+    QTest::keyClicks(field, QStringLiteral("-3"));
     QTest::keyClick(field, Qt::Key_Return);
     QCOMPARE(committed.count(), 1);
-    QCOMPARE(committed.at(0).at(0).toFloat(), 2.5f);
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(scripted.messages(), QStringList{"No negative numbers here."});
+    QCOMPARE(field->text(), QStringLiteral("1"));
+
+    field->selectAll();
+    QTest::keyClicks(field, Dec("2.5"));
     QTest::keyClick(field, Qt::Key_Enter, Qt::KeypadModifier);
     QCOMPARE(committed.count(), 2);
-    QVERIFY(dialog.isVisible());
-    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(committed.at(1).at(0).toFloat(), 2.5f);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(field->text(), Dec("2.5"));  // Enter itself is never typed
+}
+
+// A refused value: the reason is told, the text goes back, and the focus
+// comes back to the field with its text selected.
+void TestNumericField::refuseKeepsTheFocus()
+{
+    ScriptedDialogs scripted;
+    Owner window;
+    showActive(window);
+    window.first->setFocus(Qt::TabFocusReason);
+    QObject::connect(window.first, &NumericField::committed, window.first, [&window](float v) {
+        if (!window.first->holdsNumber() || v == 0)
+            window.first->refuse(QStringLiteral("Not 0."), QStringLiteral("7"));
+    });
+    window.first->setText(Dec("1.5.5"));
+    QVERIFY(!window.first->holdsNumber());
+    window.second->setFocus(Qt::TabFocusReason);  // leaving commits
+    QTRY_VERIFY(window.first->hasFocus());
+    QCOMPARE(window.first->text(), QStringLiteral("7"));
+    QCOMPARE(window.first->selectedText(), QStringLiteral("7"));
+    QCOMPARE(scripted.messages(), QStringList{"Not 0."});
 }
 
 void TestNumericField::commitParsesByTheLocale()

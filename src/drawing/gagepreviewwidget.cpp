@@ -67,6 +67,7 @@ Status GagePreviewWidget::drawGage(const GageDesign &gage, float slope, const Se
         const double pixelsPerMetre = placed.height() / std::fabs(plan.scaleHeight);
         const double digitTwips = m_paperLabels.digitHeight / 1000 * pixelsPerMetre * screen.twipsPerPixelY;
         text.labelPointSize = settings.textSizeFactor * digitTwips / CalibrationDigitTwips;
+        text.unitPointSize = text.labelPointSize * UnitLabelSize(m_paperLabels) / m_paperLabels.pointSize;
         for (auto shift = m_paperLabels.shifts.cbegin(); shift != m_paperLabels.shifts.cend(); ++shift)
             text.labelShifts.insert(shift.key(), shift.value() / 1000);
     } else {

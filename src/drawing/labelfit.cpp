@@ -106,6 +106,11 @@ QString millimetres(double value)
 
 } // namespace
 
+double UnitLabelSize(const LabelFit &fit)
+{
+    return std::min(fit.askedPointSize / 2, fit.pointSize);
+}
+
 double LabelGap(double digitHeight)
 {
     return std::max(0.5, 0.15 * digitHeight);

@@ -59,6 +59,11 @@ double LabelGap(double digitHeight);
 LabelFit FitLabels(const GageTicks &ticks, int labelInterval, int firstLabelOffset,
                    const TickSizes &sizes, const LabelRoom &room, const TextMetrics &metrics);
 
+// The unit label's size: half the size the text size asks for the labels, but
+// never larger than the labels themselves, so that labels shrunk for room
+// keep a unit label that can be read.
+double UnitLabelSize(const LabelFit &fit);
+
 // Labels smaller than this (mm of ink) are hard to read beyond arm's length.
 constexpr double ReadableLabelHeight = 2.5;
 // Labels shrunk for room are worth a word only below this (mm of ink).

@@ -66,6 +66,7 @@ void DrawGagePreview(DrawingSurface &surface, const PreviewPlan &plan, const Gag
     placement.y = [](double distance) { return distance; };
     placement.labelFontSize = text.labelPointSize;
     placement.labelShifts = text.labelShifts;
+    placement.unitLabelFontSize = text.unitPointSize;
     placement.labelInterval = gage.LabeledTickInterval;
     placement.firstLabelOffset = gage.FirstLabelOffset;
     placement.rule = true;

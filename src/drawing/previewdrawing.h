@@ -43,6 +43,7 @@ struct PreviewText
 {
     QString labelsFont;        // the labels' font family
     double labelPointSize = 0; // the unit label takes half of it
+    double unitPointSize = 0;  // unless this says otherwise
     QString unitLabel;         // the discharge unit's abbreviation
     QHash<int, double> labelShifts;  // metres up, by tick, as on paper
 };

@@ -67,14 +67,6 @@ QString flowUnit(const GageDesign &gage, bool longName)
     return longName ? GageFlowUnitName(gage.Qunits) : GageFlowUnitLabel(gage.Qunits);
 }
 
-// Half the size the text size asks for the labels, but never larger than
-// the labels themselves: labels shrunk for room keep a unit label that can
-// be read.
-double UnitLabelSize(const LabelFit &fit)
-{
-    return std::min(fit.askedPointSize / 2, fit.pointSize);
-}
-
 QString sillNote(float slope)
 {
     return QStringLiteral("Bottom of baseline is top of sill.   ") + SlopeNoteText(slope);

@@ -194,7 +194,8 @@ GageLayout LayoutGage(const GageTicks &ticks, const TickSizes &sizes,
                              spine, placement.ruleTop});
     }
     if (!placement.unitLabel.isEmpty()) {
-        const double unitSize = placement.labelFontSize / 2;
+        const double unitSize = placement.unitLabelFontSize > 0 ? placement.unitLabelFontSize
+                                                                : placement.labelFontSize / 2;
         const double unitTh = metrics.lineHeight(unitSize);
         const double top = placement.ruleTop + sizes.MajorTickWidth / 2.0 + 1.2 * unitTh;
         const double width = metrics.width(placement.unitLabel, unitSize);

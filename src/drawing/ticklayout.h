@@ -138,6 +138,7 @@ struct LayoutPlacement
     double ruleBottom = 0;
     double ruleTop = 0;
     QString unitLabel;                       // written above the rule when not empty
+    double unitLabelFontSize = 0;            // points; half the label size when 0
 };
 
 // The top of a label's line box above its tick, in line heights: the label

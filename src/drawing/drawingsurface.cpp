@@ -97,14 +97,25 @@ void DrawingSurface::setFont(const QString &family, double pointSize)
     m_pointSize = pointSize;
 }
 
+DrawingSurface::CachedFont &DrawingSurface::cachedFont(const QString &family, double pointSize) const
+{
+    constexpr std::size_t kept = 4;
+    for (auto it = m_fonts.begin(); it != m_fonts.end(); ++it) {
+        if (it->family == family && it->pointSize == pointSize) {
+            if (it + 1 != m_fonts.end())
+                std::rotate(it, it + 1, m_fonts.end());
+            return m_fonts.back();
+        }
+    }
+    if (m_fonts.size() == kept)
+        m_fonts.erase(m_fonts.begin());
+    m_fonts.push_back({family, pointSize, QFontMetricsF(makeFont(family, pointSize), m_painter.device()), {}});
+    return m_fonts.back();
+}
+
 const QFontMetricsF &DrawingSurface::metrics(const QString &family, double pointSize) const
 {
-    if (!m_cachedMetrics || m_cachedFamily != family || m_cachedSize != pointSize) {
-        m_cachedMetrics.emplace(makeFont(family, pointSize), m_painter.device());
-        m_cachedFamily = family;
-        m_cachedSize = pointSize;
-    }
-    return *m_cachedMetrics;
+    return cachedFont(family, pointSize).metrics;
 }
 
 double DrawingSurface::textWidth(const QString &text, const QString &family, double pointSize) const
@@ -132,10 +143,25 @@ TextMetrics::Ink DrawingSurface::ink(const QString &text, const QString &family,
 {
     if (!usableSize(pointSize) || text.isEmpty())
         return {};
-    // Device y grows downward from the baseline.
-    const QRectF box = metrics(family, pointSize).tightBoundingRect(text);
+    // The ink of a line of text reaches as high and as low as its glyphs do;
+    // each character is measured once per font. Device y grows downward from
+    // the baseline.
+    CachedFont &font = cachedFont(family, pointSize);
+    double top = 0;
+    double bottom = 0;
+    bool first = true;
+    for (const QChar c : text) {
+        auto found = font.glyphInk.constFind(c);
+        if (found == font.glyphInk.constEnd())
+            found = font.glyphInk.insert(c, font.metrics.tightBoundingRect(QString(c)));
+        if (found->isEmpty())
+            continue;  // a blank has no ink
+        top = first ? found->top() : std::min(top, found->top());
+        bottom = first ? found->bottom() : std::max(bottom, found->bottom());
+        first = false;
+    }
     const double perPixel = std::fabs(toUserY(1));
-    return {-box.top() * perPixel, -box.bottom() * perPixel};
+    return {-top * perPixel, -bottom * perPixel};
 }
 
 double DrawingSurface::textWidth(const QString &text) const

@@ -8,7 +8,9 @@
 #include <QRectF>
 #include <QString>
 
-#include <optional>
+#include <QHash>
+
+#include <vector>
 
 class QPainter;
 
@@ -104,10 +106,17 @@ private:
     QString m_family = QStringLiteral("Arial");
     double m_pointSize = 8.25;
 
-    // Measuring builds font metrics; the last font asked for is kept.
-    mutable QString m_cachedFamily;
-    mutable double m_cachedSize = -1;
-    mutable std::optional<QFontMetricsF> m_cachedMetrics;
+    // Measuring builds font metrics, which is slow: the last few fonts asked
+    // for are kept, each with the ink of the characters measured in it.
+    struct CachedFont
+    {
+        QString family;
+        double pointSize;
+        QFontMetricsF metrics;
+        QHash<QChar, QRectF> glyphInk;
+    };
+    CachedFont &cachedFont(const QString &family, double pointSize) const;
+    mutable std::vector<CachedFont> m_fonts;  // the most recently used last
 };
 
 // The text metrics LayoutGage asks for: one font family on one surface.

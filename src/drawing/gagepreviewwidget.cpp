@@ -58,7 +58,8 @@ Status GagePreviewWidget::drawGage(const GageDesign &gage, float slope, const Se
     paper.labelsFont = settings.labelsFont;
     paper.notesFont = settings.notesFont;
     const double printableHeight = settings.printableHeight > 0 ? settings.printableHeight : 1e6;
-    m_paperLabels = PlanPaperLabels(gage, slope, paper, QSizeF(settings.pageWidth + 11, printableHeight));
+    m_paperLabels = m_paperPlanner.plan(plan.ticks, gage, slope, paper,
+                                        QSizeF(settings.pageWidth + 11, printableHeight));
     m_warnings = ReadabilityWarnings(m_paperLabels);
     if (m_paperLabels.pointSize > 0 && m_paperLabels.digitHeight > 0) {
         plan.sizes.MajorTickLength = m_paperLabels.sizes.MajorTickLength;

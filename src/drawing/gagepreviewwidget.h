@@ -1,6 +1,7 @@
 #pragma once
 
 #include "drawing/labelfit.h"
+#include "drawing/printedgage.h"
 #include "model/gagedesign.h"
 #include "model/status.h"
 
@@ -59,6 +60,7 @@ private:
     QRect m_extent;
     bool m_extentRecorded = false;
     double m_labelPointSize = 0;
+    PaperLabelPlanner m_paperPlanner;
     LabelFit m_paperLabels;
     QStringList m_warnings;
 };

@@ -335,28 +335,51 @@ PaperPlan planPaper(Page &page, const GageTicks &ticks, const TickSizes &sizes)
 
 } // namespace
 
-LabelFit PlanPaperLabels(const GageDesign &gage, float slope, const GagePrintSettings &settings,
-                         const QSizeF &printableMm, bool *onePage)
+struct PaperLabelPlanner::Scratch
 {
-    GageTicks ticks;
+    static constexpr double DotsPerMm = 1200 / 25.4;
+    QImage image{1, 1, QImage::Format_Mono};
+    QPainter painter;
+    QSizeF printable;
+    std::unique_ptr<DrawingSurface> surface;
+
+    Scratch()
+    {
+        image.setDotsPerMeterX(qRound(DotsPerMm * 1000));
+        image.setDotsPerMeterY(qRound(DotsPerMm * 1000));
+        painter.begin(&image);
+    }
+
+    DrawingSurface &surfaceFor(const QSizeF &printableMm)
+    {
+        if (!surface || printable != printableMm) {
+            printable = printableMm;
+            surface = std::make_unique<DrawingSurface>(
+                painter, QRectF(0, 0, printableMm.width() * DotsPerMm, printableMm.height() * DotsPerMm),
+                DotsPerMm, DotsPerMm);
+        }
+        return *surface;
+    }
+};
+
+PaperLabelPlanner::PaperLabelPlanner()
+    : m_scratch(std::make_unique<Scratch>())
+{
+}
+
+PaperLabelPlanner::~PaperLabelPlanner() = default;
+
+LabelFit PaperLabelPlanner::plan(const GageTicks &ticks, const GageDesign &gage, float slope,
+                                 const GagePrintSettings &settings, const QSizeF &printableMm, bool *onePage)
+{
     TickSizes sizes;
-    if (!BuildGageTicks(gage, slope, settings.ratio, ticks)
-        || !ComputeTickSizes(ticks, TickSurface::Paper, gage.TextSize, float(printableMm.width() - 11), sizes))
+    if (!ComputeTickSizes(ticks, TickSurface::Paper, gage.TextSize, float(printableMm.width() - 11), sizes))
         return {};
-    // Paper's font metrics, without a printer: a scalable font measured at
-    // 1200 dots per inch.
-    constexpr double dotsPerMm = 1200 / 25.4;
-    QImage scratch(1, 1, QImage::Format_Mono);
-    scratch.setDotsPerMeterX(qRound(dotsPerMm * 1000));
-    scratch.setDotsPerMeterY(qRound(dotsPerMm * 1000));
-    QPainter painter(&scratch);
-    DrawingSurface surface(painter, QRectF(0, 0, printableMm.width() * dotsPerMm, printableMm.height() * dotsPerMm),
-                           dotsPerMm, dotsPerMm);
-    Page page = startNewPage(surface, gage, settings, slope);
-    const PaperPlan plan = planPaper(page, ticks, sizes);
+    Page page = startNewPage(m_scratch->surfaceFor(printableMm), gage, settings, slope);
+    const PaperPlan planned = planPaper(page, ticks, sizes);
     if (onePage)
-        *onePage = plan.onePage;
-    return plan.fit;
+        *onePage = planned.onePage;
+    return planned.fit;
 }
 
 GagePrintSettings GagePrintSettingsFromApp()

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class PrintTarget;
 
 // The printed wall gage: a scale at true size (times the printer's calibration
@@ -44,11 +46,27 @@ struct GagePrintOutcome
 GagePrintOutcome PrintGage(PrintTarget &target, const GageDesign &gage, float slope,
                            const GagePrintSettings &settings);
 
-// The labels as PrintGage would size them on a printable area of this size
-// (millimetres), without printing; onePage tells whether the gage would fit
-// on one page. The preview shows its labels by this.
-LabelFit PlanPaperLabels(const GageDesign &gage, float slope, const GagePrintSettings &settings,
-                         const QSizeF &printableMm, bool *onePage = nullptr);
+// The labels as PrintGage would size them on a printable area of a given size
+// (millimetres), without printing: the preview shows its labels by this. It
+// measures with paper's font metrics (a scalable font at 1200 dots per inch)
+// and keeps them from one plan to the next, so a redraw stays quick.
+class PaperLabelPlanner
+{
+public:
+    PaperLabelPlanner();
+    ~PaperLabelPlanner();
+    PaperLabelPlanner(const PaperLabelPlanner &) = delete;
+    PaperLabelPlanner &operator=(const PaperLabelPlanner &) = delete;
+
+    // For the gage's ticks built with the settings' ratio; onePage tells
+    // whether the gage would fit on one page.
+    LabelFit plan(const GageTicks &ticks, const GageDesign &gage, float slope,
+                  const GagePrintSettings &settings, const QSizeF &printableMm, bool *onePage = nullptr);
+
+private:
+    struct Scratch;
+    std::unique_ptr<Scratch> m_scratch;
+};
 
 // "Bottom of baseline is top of sill." is followed by this.
 QString SlopeNoteText(float slope);

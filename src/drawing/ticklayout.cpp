@@ -152,6 +152,16 @@ GageLayout LayoutGage(const GageTicks &ticks, const TickSizes &sizes,
     const double spine = placement.rightEdge - SpineMargin(surface);
     const double th = metrics.lineHeight(placement.labelFontSize);
 
+    // Labels are measured only where the surface limits them.
+    const bool limited = placement.labelFloor > -1e299 || placement.labelCeiling < 1e299;
+    const double ascent = limited ? metrics.ascent(placement.labelFontSize) : 0;
+    const auto labelFits = [&](const QString &label, double top) {
+        if (!limited)
+            return true;
+        const TextMetrics::Ink ink = metrics.ink(label, placement.labelFontSize);
+        const double baseline = top - ascent;
+        return baseline + ink.bottom >= placement.labelFloor && baseline + ink.top <= placement.labelCeiling;
+    };
     const auto tickBox = [&](BoxRole role, double y, double length, double width) {
         layout.boxes.append({role, spine - length, y - width / 2, spine, y + width / 2});
     };
@@ -168,9 +178,7 @@ GageLayout LayoutGage(const GageTicks &ticks, const TickSizes &sizes,
             tickBox(BoxRole::MajorTick, y, sizes.MajorTickLength, sizes.MajorTickWidth);
             // A label "0" stands wholly above its tick; others mostly below.
             const double top = y + LabelRaise(tick.Label, surface) * th + placement.labelShifts.value(i);
-            const TextMetrics::Ink ink = metrics.ink(tick.Label, placement.labelFontSize);
-            const double baseline = top - metrics.ascent(placement.labelFontSize);
-            if (baseline + ink.bottom >= placement.labelFloor && baseline + ink.top <= placement.labelCeiling) {
+            if (labelFits(tick.Label, top)) {
                 const double width = metrics.width(tick.Label, placement.labelFontSize);
                 layout.texts.append({tick.Label, tickLeft - 5 - width, top, placement.labelFontSize, i});
             }

@@ -4,12 +4,12 @@
 // table, at the same size.
 // Run in a Release build: build-release/bench/rheomark-bench
 
-#include "layoutfile/gagfile.h"
-#include "model/gagedesign.h"
-#include "model/ratingcomputation.h"
-#include "model/resampling.h"
-#include "model/structures.h"
-#include "model/units.h"
+#include "core/gagedesign.h"
+#include "core/gagfile.h"
+#include "core/ratingcomputation.h"
+#include "core/resampling.h"
+#include "core/structures.h"
+#include "core/units.h"
 
 #include <QByteArray>
 #include <QLocale>

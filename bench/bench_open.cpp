@@ -1,10 +1,10 @@
 // Opening a large gage: reading its layout file into a new gage window and
 // filling the window, as File > Open does, up to the window shown with its
 // rating table. Compared with the program's start-up, it should cost little.
-#include "layoutfile/gagfile.h"
-#include "model/gagewindow.h"
-#include "shell/gagewindowhost.h"
-#include "ui/userdialogs.h"
+#include "core/gagfile.h"
+#include "widgets/gagewindow.h"
+#include "widgets/gagewindowhost.h"
+#include "widgets/userdialogs.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 // The gage preview's redraw: what the plot tab does after every change of a
 // design control. It must keep up with a spin button held down.
-#include "drawing/gagepreviewwidget.h"
-#include "model/gagedesign.h"
+#include "core/gagedesign.h"
+#include "widgets/gagepreviewwidget.h"
 
 #include <QApplication>
 

@@ -4,10 +4,10 @@
 // The whole-process figure (time and peak memory of rheomark-cli print) is
 // measured with /usr/bin/time -v; see README.md.
 
-#include "drawing/printedgage.h"
-#include "drawing/printtarget.h"
-#include "model/gagedesign.h"
-#include "model/units.h"
+#include "core/gagedesign.h"
+#include "core/units.h"
+#include "render/printedgage.h"
+#include "render/printtarget.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/units.h"
+#include "core/units.h"
 
 #include <QFile>
 #include <QLocale>

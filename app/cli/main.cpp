@@ -1,6 +1,6 @@
 #include "cli/commands.h"
 
-#include "model/units.h"
+#include "core/units.h"
 
 #include <QGuiApplication>
 

@@ -1,4 +1,4 @@
-#include "shell/application.h"
+#include "widgets/application.h"
 
 #include <QApplication>
 

@@ -7,12 +7,12 @@
 // namespace of this process's own, which needs root; without it those cases
 // are skipped.
 
-#include "layoutfile/gagfile.h"
-#include "layoutfile/textfiles.h"
-#include "model/ratingcomputation.h"
-#include "model/ratingimport.h"
-#include "reports/ratingreport.h"
-#include "shell/settingsstore.h"
+#include "core/gagfile.h"
+#include "core/ratingcomputation.h"
+#include "core/ratingimport.h"
+#include "core/ratingreport.h"
+#include "core/settingsstore.h"
+#include "core/textfiles.h"
 #include "testsupport.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 
 #include "fuzzsupport.h"
 
-#include "shell/startup.h"
+#include "core/startup.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,10 +4,10 @@
 
 #include "fuzzsupport.h"
 
-#include "layoutfile/gagfile.h"
-#include "layoutfile/textfiles.h"
-#include "model/gagedesign.h"
-#include "ui/numberformat.h"
+#include "core/gagedesign.h"
+#include "core/gagfile.h"
+#include "core/numberformat.h"
+#include "core/textfiles.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,7 +4,7 @@
 
 #include "fuzzsupport.h"
 
-#include "ui/numberformat.h"
+#include "core/numberformat.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

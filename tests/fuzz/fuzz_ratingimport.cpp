@@ -3,9 +3,9 @@
 
 #include "fuzzsupport.h"
 
-#include "layoutfile/gagfile.h"
-#include "model/gagedesign.h"
-#include "model/ratingimport.h"
+#include "core/gagedesign.h"
+#include "core/gagfile.h"
+#include "core/ratingimport.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,8 +4,8 @@
 
 #include "fuzzsupport.h"
 
-#include "shell/appsettings.h"
-#include "shell/settingsstore.h"
+#include "core/appsettings.h"
+#include "core/settingsstore.h"
 
 #include <QHash>
 

@@ -3,7 +3,7 @@
 // Shared by the fuzz targets: the locale an input runs in, a file to hand the
 // file readers, and checks that stop the run so libFuzzer keeps the input.
 
-#include "model/units.h"
+#include "core/units.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/gagewindowhost.h"
+#include "widgets/gagewindowhost.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/userdialogs.h"
+#include "widgets/userdialogs.h"
 
 #include <QList>
 #include <QString>

@@ -1,0 +1,350 @@
+#include "core/gagfile.h"
+
+#include "core/numberformat.h"
+#include "core/startup.h"
+#include "core/textfiles.h"
+#include "core/units.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace {
+
+constexpr int KeyWidth = 21;
+
+const char *const CommentLines[] = {
+    "",
+    "This data file is tab-delimited to enable easy examination",
+    "and modification using text editors and spreadsheets.",
+    "",
+    "Any discharge units may be specified by the user.",
+    "",
+    "Recognized units of head are:",
+    "     m = meters",
+    "    ft = feet",
+    "    in = inches",
+    "    mm = millimeters",
+    "    cm = centimeters",
+    "",
+};
+
+// A TAB or line end inside a text value would cut it short or start a new line
+// when the file is read back, so they are written as blanks.
+QString singleLineValue(const QString &text)
+{
+    QString value = text;
+    for (QChar &c : value) {
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            c = QLatin1Char(' ');
+    }
+    return value;
+}
+
+QString keyLine(const char *key, const QString &value)
+{
+    return QString::fromLatin1(key).rightJustified(KeyWidth) + QLatin1Char('\t') + value;
+}
+
+// Rating rows are always written with "." as the decimal point, the way the
+// rows section is read, so that a file round-trips in every locale.
+void appendRow(QByteArray &bytes, float head, float discharge)
+{
+    char buffer[2 * GeneralTextMaxLength + 3];
+    char *p = buffer + WriteGeneralText(head, buffer);
+    *p++ = '\t';
+    p += WriteGeneralText(discharge, p);
+    *p++ = '\r';
+    *p++ = '\n';
+    bytes.append(buffer, p - buffer);
+}
+
+enum class Field {
+    Qunits, Hunits, Description, DataFile, K1, K2, U, Qmin, Qmax, Qinc, Z, TextSize,
+    Decimals, SlopeChoice, FirstLabelOffset, LabeledTickInterval, None
+};
+
+Field fieldOfKey(QStringView key)
+{
+    static const std::pair<const char *, Field> keys[] = {
+        {"Discharge units", Field::Qunits},
+        {"Head units", Field::Hunits},
+        {"Gage description", Field::Description},
+        {"Data file", Field::DataFile},
+        {"K1", Field::K1},
+        {"K2", Field::K2},
+        {"U", Field::U},
+        {"Q minimum", Field::Qmin},
+        {"Q maximum", Field::Qmax},
+        {"Q tick interval", Field::Qinc},
+        {"Gage slope factor, Z", Field::Z},
+        {"Text Size", Field::TextSize},
+        {"Decimals precision", Field::Decimals},
+        {"Vertical/sloped (0/1)", Field::SlopeChoice},
+        {"Tick Label Offset", Field::FirstLabelOffset},
+        {"Labeled tick interval", Field::LabeledTickInterval},
+    };
+    for (const auto &[text, field] : keys) {
+        if (key.compare(QLatin1String(text), Qt::CaseInsensitive) == 0)
+            return field;
+    }
+    return Field::None;
+}
+
+// Integer fields: the nearest integer, halves to the even neighbour, brought
+// into the 16-bit range.
+qint16 layoutInteger(QStringView value)
+{
+    const double number = std::nearbyint(double(ParseNumber(value.toString())));
+    return qint16(qBound(-32768.0, number, 32767.0));
+}
+
+// Returns false when the line names a head unit that is not recognised.
+bool readKeyLine(GageDesign &gage, const LayoutLine &line)
+{
+    const QString value = line.value.toString();
+    switch (fieldOfKey(line.key.trimmed())) {
+    case Field::Qunits:
+        gage.Qunits = value;
+        CurrentFlowUnit = RecogniseFlowUnit(value);
+        break;
+    case Field::Hunits: {
+        gage.Hunits = value;
+        const std::optional<qint16> unit = RecogniseHeadUnit(value);
+        if (!unit)
+            return false;
+        CurrentHeadUnit = *unit;
+        gage.LF = HeadUnitTable()[*unit].unitsPerMetre;
+        break;
+    }
+    case Field::Description: gage.Description = value; break;
+    case Field::DataFile: gage.hQDataFile = value; break;
+    case Field::K1: gage.K1 = ParseNumber(value); break;
+    case Field::K2: gage.K2 = ParseNumber(value); break;
+    case Field::U: gage.U = ParseNumber(value); break;
+    case Field::Qmin: gage.Qmin = ParseNumber(value); break;
+    case Field::Qmax: gage.Qmax = ParseNumber(value); break;
+    case Field::Qinc: gage.Qinc = ParseNumber(value); break;
+    case Field::Z: gage.Z = ParseNumber(value); break;
+    case Field::TextSize: gage.TextSize = ParseNumber(value); break;
+    case Field::Decimals: gage.Decimals = layoutInteger(line.value); break;
+    case Field::SlopeChoice: gage.SlopeChoice = layoutInteger(line.value); break;
+    case Field::FirstLabelOffset: gage.FirstLabelOffset = layoutInteger(line.value); break;
+    case Field::LabeledTickInterval: gage.LabeledTickInterval = layoutInteger(line.value); break;
+    case Field::None: break;
+    }
+    return true;
+}
+
+// Older versions wrote the rows with the locale's decimal separator, so a comma
+// locale gave lines like "0,5<TAB>1,393". A line of exactly two such numbers
+// around one TAB, with no full stop and a comma in at least one of them, is read
+// with the comma as the decimal point.
+QString withLegacyCommaRows(QStringView rows)
+{
+    if (!rows.contains(QLatin1Char(',')))
+        return rows.toString();
+    static const QRegularExpression legacyRow(QStringLiteral(
+        "^[ ]*[-+]?\\d+(,\\d+)?(E[-+]?\\d+)?\\t[-+]?\\d+(,\\d+)?(E[-+]?\\d+)?[ ]*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString result;
+    result.reserve(rows.size());
+    qsizetype start = 0;
+    while (start < rows.size()) {
+        qsizetype end = start;
+        while (end < rows.size() && rows.at(end) != QLatin1Char('\r') && rows.at(end) != QLatin1Char('\n'))
+            ++end;
+        QString line = rows.mid(start, end - start).toString();
+        if (line.contains(QLatin1Char(',')) && legacyRow.match(line).hasMatch())
+            line.replace(QLatin1Char(','), QLatin1Char('.'));
+        result += line;
+        while (end < rows.size() && (rows.at(end) == QLatin1Char('\r') || rows.at(end) == QLatin1Char('\n')))
+            result += rows.at(end++);
+        start = end;
+    }
+    return result;
+}
+
+QString tooManyRowsMessage()
+{
+    return QStringLiteral("The rating table in this file has more than %1 rows.  No data were loaded.")
+        .arg(QLocale().toString(MaxRatingRows));
+}
+
+bool hasWildcards(const QString &path)
+{
+    return path.contains(QLatin1Char('*')) || path.contains(QLatin1Char('?'));
+}
+
+} // namespace
+
+QString HeadUnitsNotRecognizedMessage()
+{
+    return QStringLiteral("Head units are not recognized.  No data were loaded.");
+}
+
+QString NotALayoutFileMessage()
+{
+    return QStringLiteral("This is not a gage layout file: none of its lines holds a setting of a "
+                          "gage.  No data were loaded.");
+}
+
+QByteArray LayoutFileBytes(const GageDesign &gage)
+{
+    QStringList lines;
+    lines << VersionTitle();
+    for (const char *comment : CommentLines)
+        lines << QString::fromLatin1(comment);
+    lines << keyLine("Discharge units", singleLineValue(gage.Qunits))
+          << keyLine("Head units", singleLineValue(gage.Hunits))
+          << QString()
+          << keyLine("Gage description", singleLineValue(gage.Description))
+          << keyLine("data file", singleLineValue(gage.hQDataFile))
+          << keyLine("K1", GeneralText(gage.K1))
+          << keyLine("K2", GeneralText(gage.K2))
+          << keyLine("U", GeneralText(gage.U))
+          << keyLine("Q minimum", GeneralText(gage.Qmin))
+          << keyLine("Q maximum", GeneralText(gage.Qmax))
+          << keyLine("Q tick interval", GeneralText(gage.Qinc))
+          << keyLine("Gage slope factor, Z", GeneralText(gage.Z))
+          << keyLine("Text size", GeneralText(gage.TextSize))
+          << keyLine("decimals precision", QString::number(gage.Decimals))
+          << keyLine("Vertical/sloped (0/1)", QString::number(gage.SlopeChoice))
+          << keyLine("Tick Label Offset", QString::number(gage.FirstLabelOffset))
+          << keyLine("Labeled tick interval", QString::number(gage.LabeledTickInterval))
+          << QString()
+          << QStringLiteral("RATING TABLE DATA")
+          << QStringLiteral("N values = \t%1").arg(gage.rating.size())
+          << QStringLiteral("h1\tQ");
+
+    QByteArray bytes = (lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n")).toUtf8();
+    bytes.reserve(bytes.size() + gage.rating.size() * 24);
+    for (const RatingRow &row : gage.rating)
+        appendRow(bytes, row.h * gage.LF, row.Q);
+    return bytes;
+}
+
+Status SaveGAGFile(GageDesign &gage)
+{
+    if (gage.rating.size() > MaxRatingRows)
+        return Status::failure(tooManyRowsMessage());
+    if (Status written = WriteFileAtomically(gage.Filename, LayoutFileBytes(gage)); !written)
+        return written;
+    gage.UntitledGage = false;
+    gage.UnSavedGage = false;
+    return Status::success();
+}
+
+LayoutLine ReadLayoutLine(QStringView text, qsizetype &pos)
+{
+    LayoutLine line;
+    const qsizetype start = pos;
+    qsizetype firstTab = -1;
+    qsizetype secondTab = -1;
+    while (pos < text.size()) {
+        const QChar c = text.at(pos);
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            break;
+        if (c == QLatin1Char('\t')) {
+            if (firstTab < 0)
+                firstTab = pos;
+            else if (secondTab < 0)
+                secondTab = pos;
+        }
+        ++pos;
+    }
+    const qsizetype end = pos;
+    if (pos < text.size() && text.at(pos) == QLatin1Char('\r'))
+        ++pos;
+    if (pos < text.size() && text.at(pos) == QLatin1Char('\n'))
+        ++pos;
+
+    line.hasTab = firstTab >= 0;
+    if (!line.hasTab) {
+        line.key = text.mid(start, end - start);
+        return line;
+    }
+    line.key = text.mid(start, firstTab - start);
+    const qsizetype valueEnd = secondTab >= 0 ? secondTab : end;
+    line.value = text.mid(firstTab + 1, valueEnd - firstTab - 1);
+    return line;
+}
+
+Status OpenGAGFile(GageDesign &gage, const QString &filespec)
+{
+    QString text;
+    if (Status read = ReadTextFile(filespec, text); !read)
+        return read;
+
+    qsizetype pos = 0;
+    int lineNumber = 0;
+    bool settingsFound = false;
+    while (pos < text.size()) {
+        const LayoutLine line = ReadLayoutLine(text, pos);
+        ++lineNumber;
+        if (line.hasTab && !readKeyLine(gage, line))
+            return Status::failure(HeadUnitsNotRecognizedMessage(), lineNumber);
+        settingsFound = settingsFound || (line.hasTab && fieldOfKey(line.key.trimmed()) != Field::None);
+        if (line.key.contains(QLatin1String("RATING TABLE DATA"), Qt::CaseInsensitive))
+            break;
+    }
+
+    bool rowsFound = false;
+    while (pos < text.size() && !rowsFound) {
+        const LayoutLine line = ReadLayoutLine(text, pos);
+        ++lineNumber;
+        rowsFound = line.key.compare(QLatin1String("h1"), Qt::CaseInsensitive) == 0
+                    && line.value.compare(QLatin1String("q"), Qt::CaseInsensitive) == 0;
+    }
+
+    // A pair cut short by the end of the file, or text that is not a number,
+    // ends the rows; the rows before it stay. Pairs with a zero head or
+    // discharge are dropped.
+    RatingTable rows;
+    if (rowsFound) {
+        const QString section = withLegacyCommaRows(QStringView(text).mid(pos));
+        NumberStream numbers(section);
+        float head = 0;
+        float discharge = 0;
+        while (numbers.next(head) == NumberStream::Number
+               && numbers.next(discharge) == NumberStream::Number) {
+            if (head == 0 || discharge == 0)
+                continue;
+            if (gage.LF == 0)
+                return Status::failure(HeadUnitsNotRecognizedMessage());
+            // The zero test again in metres: a head so small that it vanishes
+            // there would be saved as 0 and dropped at the next reading.
+            const float metres = head / gage.LF;
+            if (metres == 0)
+                continue;
+            if (rows.size() == MaxRatingRows)
+                return Status::failure(tooManyRowsMessage());
+            rows.append({metres, discharge});
+        }
+    }
+
+    // Any other file would open as an empty gage that says nothing of why.
+    if (!settingsFound)
+        return Status::failure(NotALayoutFileMessage());
+    gage.rating = std::move(rows);
+    gage.Filename = filespec;
+    return Status::success();
+}
+
+bool FileExists(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    if (!hasWildcards(path)) {
+        const QFileInfo info(path);
+        return info.isFile() && !info.isHidden();
+    }
+    const QFileInfo pattern(path);
+    const QDir folder = pattern.dir();
+    if (hasWildcards(folder.path()))
+        return false;
+    return !folder.entryList({pattern.fileName()}, QDir::Files).isEmpty();
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "core/gagedesign.h"
+#include "core/status.h"
+
+#include <QString>
+
+QString UnitsUnclearMessageA();
+QString UnitsUnclearMessageB();
+
+// Reads the rating-table text file named by the gage's hQDataFile into its
+// rating table: a units line, then head and discharge pairs. On failure the
+// gage's units and table stay as they were and the status says why.
+Status LoadRatingTextFile(GageDesign &gage);

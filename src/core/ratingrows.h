@@ -1,0 +1,20 @@
+#pragma once
+
+#include "core/gagedesign.h"
+#include "core/status.h"
+
+#include <QString>
+
+// Reads the head and discharge pairs of a rating-table text file, from offset
+// start of text (the part after its units line) to the end. Heads are in the
+// unit of lf units per metre and are stored in metres. Numbers are separated
+// by blanks, TABs, commas or line ends, any number of pairs to a line; a file
+// whose rows have no full stop and use the comma between digits of numbers
+// that blanks or TABs separate ("4,5<TAB>10,2") is read with the comma as its
+// decimal point, never split at it.
+//
+// The table is refused whole, with the line that shows the fault, when a
+// value is not a number, the last head has no discharge, a head does not rise
+// above the one before it, a discharge falls below the one before it, or there
+// are more rows than a gage may hold. rows is only set on success.
+Status ReadRatingRows(const QString &text, qsizetype start, float lf, RatingTable &rows);

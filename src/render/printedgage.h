@@ -1,0 +1,78 @@
+#pragma once
+
+#include "core/gagedesign.h"
+#include "core/labelfit.h"
+#include "core/status.h"
+
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class PrintTarget;
+
+// The printed wall gage: a scale at true size (times the printer's calibration
+// ratio) to be cut out and fixed to the wall. A gage that fits on the page is
+// one page with its notes; a longer one is a run of framed pages that overlap
+// by 46 mm and carry alignment marks, so that they can be joined into a strip.
+
+struct GagePrintSettings
+{
+    float ratio = 1;                                  // the printer's calibration ratio
+    QString labelsFont = QStringLiteral("Arial");     // labels and the unit label
+    QString notesFont = QStringLiteral("Arial");      // notes, at 8 points
+};
+
+// The ratio and fonts from the program's settings.
+GagePrintSettings GagePrintSettingsFromApp();
+
+// S of the layout: Z on a slope, 0 for a vertical gage whatever Z holds.
+float GageSlope(const GageDesign &gage);
+
+struct GagePrintOutcome
+{
+    Status status;
+    bool misleadingLabels = false;  // some label misstates its discharge
+    int pages = 0;                  // pages printed
+    bool outputFailed = false;      // the target failed, not the gage
+    LabelFit labels;                // the labels' size and what limited it
+    QStringList readabilityWarnings;  // what makes the printed gage hard to read
+};
+
+// Prints the gage as one document on the target: the labels with the gage's
+// Decimals, labelled ticks every LabeledTickInterval from FirstLabelOffset.
+// Texts name the current discharge unit. On failure the document is aborted.
+GagePrintOutcome PrintGage(PrintTarget &target, const GageDesign &gage, float slope,
+                           const GagePrintSettings &settings);
+
+// The labels as PrintGage would size them on a printable area of a given size
+// (millimetres), without printing: the preview shows its labels by this. It
+// measures with paper's font metrics (a scalable font at 1200 dots per inch)
+// and keeps them from one plan to the next, so a redraw stays quick.
+class PaperLabelPlanner
+{
+public:
+    PaperLabelPlanner();
+    ~PaperLabelPlanner();
+    PaperLabelPlanner(const PaperLabelPlanner &) = delete;
+    PaperLabelPlanner &operator=(const PaperLabelPlanner &) = delete;
+
+    // For the gage's ticks built with the settings' ratio; onePage tells
+    // whether the gage would fit on one page.
+    LabelFit plan(const GageTicks &ticks, const GageDesign &gage, float slope,
+                  const GagePrintSettings &settings, const QSizeF &printableMm, bool *onePage = nullptr);
+
+private:
+    struct Scratch;
+    std::unique_ptr<Scratch> m_scratch;
+};
+
+// "Bottom of baseline is top of sill." is followed by this.
+QString SlopeNoteText(float slope);
+
+// Shown when a rating table has fewer than two rows.
+QString CannotPrintGageText();
+
+// Shown after a print whose labels may mislead.
+QString RoundingWarningText();

@@ -1,0 +1,328 @@
+#include "render/printtarget.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSvgGenerator>
+
+#include <cmath>
+
+namespace {
+
+QString cannotWrite(const QString &path, const QString &reason)
+{
+    return QStringLiteral("%1 cannot be written: %2").arg(QDir::toNativeSeparators(path), reason);
+}
+
+QRectF printableRect(const PaperSpec &paper, double dotsPerMm)
+{
+    const double m = paper.marginMm * dotsPerMm;
+    return QRectF(m, m, paper.sizeMm.width() * dotsPerMm - 2 * m,
+                  paper.sizeMm.height() * dotsPerMm - 2 * m);
+}
+
+} // namespace
+
+QStringList PrintTarget::fontFamilies() const
+{
+    QStringList scalable;
+    const QStringList families = QFontDatabase::families();
+    for (const QString &family : families) {
+        if (QFontDatabase::isScalable(family))
+            scalable.append(family);
+    }
+    return scalable;
+}
+
+Status ParsePaperSize(const QString &text, QSizeF &sizeMm)
+{
+    const QString name = text.trimmed().toLower();
+    if (name == QLatin1String("a4")) {
+        sizeMm = QSizeF(210, 297);
+        return Status::success();
+    }
+    if (name == QLatin1String("letter")) {
+        sizeMm = QSizeF(215.9, 279.4);
+        return Status::success();
+    }
+    if (name == QLatin1String("legal")) {
+        sizeMm = QSizeF(215.9, 355.6);
+        return Status::success();
+    }
+    static const QRegularExpression custom(QStringLiteral("^(\\d+(?:\\.\\d+)?)x(\\d+(?:\\.\\d+)?)mm$"));
+    const QRegularExpressionMatch match = custom.match(name);
+    if (match.hasMatch()) {
+        const double w = match.captured(1).toDouble();
+        const double h = match.captured(2).toDouble();
+        // A sheet of several metres is a plotter roll; beyond that it is a typo.
+        if (w >= 10 && h >= 10 && w <= 5000 && h <= 20000) {
+            sizeMm = QSizeF(w, h);
+            return Status::success();
+        }
+        return Status::failure(QStringLiteral("paper '%1' is outside 10 mm to 5000 mm across and 20000 mm down").arg(text));
+    }
+    return Status::failure(QStringLiteral("paper '%1' is not A4, Letter, Legal or WxHmm (e.g. 210x297mm)").arg(text));
+}
+
+Status CheckPaper(const PaperSpec &paper)
+{
+    if (!std::isfinite(paper.marginMm) || paper.marginMm < 0)
+        return Status::failure(QStringLiteral("the margin must be a number of millimetres, 0 or more"));
+    // The gage page needs its 12 mm top and bottom bands and some room between.
+    const double w = paper.sizeMm.width() - 2 * paper.marginMm;
+    const double h = paper.sizeMm.height() - 2 * paper.marginMm;
+    if (w < 50 || h < 100)
+        return Status::failure(QStringLiteral("a margin of %1 mm leaves a printable area of %2 x %3 mm; "
+                                              "at least 50 x 100 mm is needed")
+                                   .arg(paper.marginMm)
+                                   .arg(std::max(w, 0.0))
+                                   .arg(std::max(h, 0.0)));
+    return Status::success();
+}
+
+// PDF file
+
+PdfFileTarget::PdfFileTarget(const QString &path, const PaperSpec &paper, int dotsPerInch)
+    : m_path(path),
+      m_layout(QPageSize(paper.sizeMm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
+               QPageLayout::Portrait,
+               QMarginsF(paper.marginMm, paper.marginMm, paper.marginMm, paper.marginMm),
+               QPageLayout::Millimeter),
+      m_dpi(dotsPerInch)
+{
+}
+
+PdfFileTarget::PdfFileTarget(const QString &path, const QPageLayout &layout, int dotsPerInch)
+    : m_path(path), m_layout(layout), m_dpi(dotsPerInch)
+{
+}
+
+PdfFileTarget::~PdfFileTarget()
+{
+    abortDocument();
+}
+
+QString PdfFileTarget::deviceName() const
+{
+    return QFileInfo(m_path).fileName();
+}
+
+QSizeF PdfFileTarget::printableSizeMm() const
+{
+    return m_layout.paintRect(QPageLayout::Millimeter).size();
+}
+
+QPaintDevice *PdfFileTarget::device()
+{
+    return m_writer.get();
+}
+
+QRectF PdfFileTarget::printableAreaDevice() const
+{
+    // The painter of a PDF writer starts at the top-left of the margins.
+    const QSizeF size = printableSizeMm();
+    return QRectF(0, 0, size.width() * dotsPerMm(), size.height() * dotsPerMm());
+}
+
+Status PdfFileTarget::beginDocument(const QString &title)
+{
+    abortDocument();
+    m_file = std::make_unique<QSaveFile>(m_path);
+    if (!m_file->open(QIODevice::WriteOnly)) {
+        const Status failed = Status::failure(cannotWrite(m_path, m_file->errorString()));
+        m_file.reset();
+        return failed;
+    }
+    m_writer = std::make_unique<QPdfWriter>(m_file.get());
+    m_writer->setResolution(m_dpi);
+    m_writer->setTitle(title);
+    m_writer->setCreator(QStringLiteral("Rheomark"));
+    if (!m_writer->setPageLayout(m_layout)) {
+        abortDocument();
+        return Status::failure(cannotWrite(m_path, QStringLiteral("the page size or margins are not accepted")));
+    }
+    if (!m_painter.begin(m_writer.get())) {
+        abortDocument();
+        return Status::failure(cannotWrite(m_path, QStringLiteral("the PDF document cannot be started")));
+    }
+    return Status::success();
+}
+
+Status PdfFileTarget::newPage()
+{
+    if (!m_writer || !m_writer->newPage())
+        return Status::failure(cannotWrite(m_path, QStringLiteral("a new page cannot be started")));
+    return Status::success();
+}
+
+Status PdfFileTarget::endDocument()
+{
+    if (!m_writer)
+        return Status::failure(cannotWrite(m_path, QStringLiteral("no document was started")));
+    m_painter.end();
+    m_writer.reset();
+    const bool written = m_file->error() == QFileDevice::NoError && m_file->commit();
+    const QString reason = m_file->errorString();
+    m_file.reset();
+    if (!written)
+        return Status::failure(cannotWrite(m_path, reason));
+    return Status::success();
+}
+
+void PdfFileTarget::abortDocument()
+{
+    if (m_painter.isActive())
+        m_painter.end();
+    m_writer.reset();
+    if (m_file) {
+        m_file->cancelWriting();
+        m_file.reset();  // the temporary file goes with it
+    }
+}
+
+// SVG files
+
+struct SvgFileTarget::Page
+{
+    QByteArray bytes;
+    QBuffer buffer{&bytes};
+    QSvgGenerator generator;
+};
+
+SvgFileTarget::SvgFileTarget(const QString &path, const PaperSpec &paper, int dotsPerInch)
+    : m_path(path), m_paper(paper), m_dpi(dotsPerInch)
+{
+}
+
+SvgFileTarget::~SvgFileTarget()
+{
+    abortDocument();
+}
+
+QString SvgFileTarget::deviceName() const
+{
+    return QFileInfo(m_path).fileName();
+}
+
+QSizeF SvgFileTarget::printableSizeMm() const
+{
+    return QSizeF(m_paper.sizeMm.width() - 2 * m_paper.marginMm,
+                  m_paper.sizeMm.height() - 2 * m_paper.marginMm);
+}
+
+QPaintDevice *SvgFileTarget::device()
+{
+    return m_pages.isEmpty() ? nullptr : &m_pages.last()->generator;
+}
+
+QRectF SvgFileTarget::printableAreaDevice() const
+{
+    // An SVG page is the whole sheet; the printable area lies within its margins.
+    return printableRect(m_paper, dotsPerMm());
+}
+
+QString SvgFileTarget::pagePath(int n, int count) const
+{
+    if (count <= 1)
+        return m_path;
+    // The folder part is kept as given, so a relative name stays relative.
+    QString base = m_path;
+    if (base.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive))
+        base.chop(4);
+    return QStringLiteral("%1-%2.svg").arg(base).arg(n);
+}
+
+void SvgFileTarget::startPage()
+{
+    auto page = std::make_shared<Page>();
+    const QSize pixels(qRound(m_paper.sizeMm.width() * dotsPerMm()),
+                       qRound(m_paper.sizeMm.height() * dotsPerMm()));
+    page->generator.setOutputDevice(&page->buffer);
+    page->generator.setResolution(m_dpi);
+    page->generator.setSize(pixels);
+    page->generator.setViewBox(QRectF(QPointF(0, 0), QSizeF(pixels)));
+    page->generator.setTitle(m_title);
+    m_pages.append(page);
+    m_painter.begin(&page->generator);
+}
+
+void SvgFileTarget::finishPage()
+{
+    if (m_painter.isActive())
+        m_painter.end();
+}
+
+Status SvgFileTarget::beginDocument(const QString &title)
+{
+    abortDocument();
+    m_title = title;
+    m_written.clear();
+    startPage();
+    if (!m_painter.isActive()) {
+        abortDocument();
+        return Status::failure(cannotWrite(m_path, QStringLiteral("the SVG document cannot be started")));
+    }
+    return Status::success();
+}
+
+Status SvgFileTarget::newPage()
+{
+    if (m_pages.isEmpty())
+        return Status::failure(cannotWrite(m_path, QStringLiteral("no document was started")));
+    finishPage();
+    startPage();
+    if (!m_painter.isActive())
+        return Status::failure(cannotWrite(m_path, QStringLiteral("a new page cannot be started")));
+    return Status::success();
+}
+
+Status SvgFileTarget::endDocument()
+{
+    if (m_pages.isEmpty())
+        return Status::failure(cannotWrite(m_path, QStringLiteral("no document was started")));
+    finishPage();
+    const int count = int(m_pages.size());
+
+    // Every page goes to a temporary file first; only when all are written do
+    // they take their names.
+    QList<std::shared_ptr<QSaveFile>> files;
+    for (int n = 1; n <= count; ++n) {
+        auto file = std::make_shared<QSaveFile>(pagePath(n, count));
+        const QByteArray &bytes = m_pages.at(n - 1)->bytes;
+        if (!file->open(QIODevice::WriteOnly) || file->write(bytes) != bytes.size()) {
+            const Status failed = Status::failure(cannotWrite(file->fileName(), file->errorString()));
+            file->cancelWriting();
+            for (const auto &other : files)
+                other->cancelWriting();
+            m_pages.clear();
+            return failed;
+        }
+        files.append(file);
+    }
+    QStringList committed;
+    for (const auto &file : files) {
+        if (!file->commit()) {
+            const Status failed = Status::failure(cannotWrite(file->fileName(), file->errorString()));
+            for (const QString &path : std::as_const(committed))
+                QFile::remove(path);
+            m_pages.clear();
+            return failed;
+        }
+        committed.append(file->fileName());
+    }
+    m_pages.clear();
+    m_written = committed;
+    return Status::success();
+}
+
+void SvgFileTarget::abortDocument()
+{
+    finishPage();
+    m_pages.clear();
+}

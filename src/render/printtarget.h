@@ -1,0 +1,134 @@
+#pragma once
+
+#include "core/status.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPageLayout>
+#include <QPainter>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QPaintDevice;
+class QPdfWriter;
+class QSaveFile;
+
+// Where printed pages go: a printer, a PDF file or SVG files. A document is
+// begun, painted page by page through painter(), and then ended, which sends
+// or writes it, or aborted, which discards it. While a document is open the
+// painter's origin is the top-left corner of the printable area.
+class PrintTarget
+{
+public:
+    virtual ~PrintTarget() = default;
+
+    virtual QString deviceName() const = 0;
+    // The printable area of a page: the paper less the margins, millimetres.
+    virtual QSizeF printableSizeMm() const = 0;
+    // Font families this target can print with.
+    virtual QStringList fontFamilies() const;
+
+    virtual Status beginDocument(const QString &title) = 0;
+    virtual Status newPage() = 0;
+    virtual Status endDocument() = 0;
+    virtual void abortDocument() = 0;
+
+    // Valid between beginDocument and endDocument or abortDocument.
+    virtual QPainter &painter() = 0;
+    virtual QPaintDevice *device() = 0;
+    // The printable area in the painter's device coordinates.
+    virtual QRectF printableAreaDevice() const = 0;
+    virtual double dotsPerMm() const = 0;
+};
+
+// Paper: a named size (A4, Letter, Legal) or "WxHmm"; the margin is the same on
+// all four sides.
+struct PaperSpec
+{
+    QSizeF sizeMm = QSizeF(210, 297);
+    double marginMm = 6.35;
+};
+
+// Reads "A4", "Letter", "Legal" (any letter case) or "WxHmm" with "." as the
+// point, e.g. "210x297mm".
+Status ParsePaperSize(const QString &text, QSizeF &sizeMm);
+// The printable size left by the margin, or a failure when nothing is left.
+Status CheckPaper(const PaperSpec &paper);
+
+// A multi-page PDF file. The pages are written to a temporary file in the
+// target's folder, which replaces the target only when the document ends
+// well; an aborted or failed document leaves the target untouched.
+class PdfFileTarget : public PrintTarget
+{
+public:
+    PdfFileTarget(const QString &path, const PaperSpec &paper, int dotsPerInch = 1200);
+    // Paper and margins as a printer's page layout has them.
+    PdfFileTarget(const QString &path, const QPageLayout &layout, int dotsPerInch = 1200);
+    ~PdfFileTarget() override;
+
+    QString deviceName() const override;
+    QSizeF printableSizeMm() const override;
+    Status beginDocument(const QString &title) override;
+    Status newPage() override;
+    Status endDocument() override;
+    void abortDocument() override;
+    QPainter &painter() override { return m_painter; }
+    QPaintDevice *device() override;
+    QRectF printableAreaDevice() const override;
+    double dotsPerMm() const override { return m_dpi / 25.4; }
+
+    QString path() const { return m_path; }
+
+private:
+    QString m_path;
+    QPageLayout m_layout;
+    int m_dpi;
+    std::unique_ptr<QSaveFile> m_file;
+    std::unique_ptr<QPdfWriter> m_writer;
+    QPainter m_painter;
+};
+
+// SVG files, one per page: NAME.svg for a one-page document, NAME-1.svg,
+// NAME-2.svg and so on when there are several. The pages are kept in memory
+// and written when the document ends; a failure leaves none of them behind.
+class SvgFileTarget : public PrintTarget
+{
+public:
+    // At 254 dots per inch a tenth of a millimetre is a whole unit, so a paper
+    // size given in tenths is stated exactly.
+    SvgFileTarget(const QString &path, const PaperSpec &paper, int dotsPerInch = 254);
+    ~SvgFileTarget() override;
+
+    QString deviceName() const override;
+    QSizeF printableSizeMm() const override;
+    Status beginDocument(const QString &title) override;
+    Status newPage() override;
+    Status endDocument() override;
+    void abortDocument() override;
+    QPainter &painter() override { return m_painter; }
+    QPaintDevice *device() override;
+    QRectF printableAreaDevice() const override;
+    double dotsPerMm() const override { return m_dpi / 25.4; }
+
+    // The files written by the last document that ended well.
+    QStringList writtenFiles() const { return m_written; }
+    // The file of page n (1-based) of a document of count pages.
+    QString pagePath(int n, int count) const;
+
+private:
+    struct Page;
+    void startPage();
+    void finishPage();
+
+    QString m_path;
+    PaperSpec m_paper;
+    int m_dpi;
+    QString m_title;
+    QList<std::shared_ptr<Page>> m_pages;
+    QPainter m_painter;
+    QStringList m_written;
+};

@@ -1,0 +1,414 @@
+#include "widgets/calibration/printercalibration.h"
+
+#include "core/numberformat.h"
+#include "widgets/formscaling.h"
+#include "widgets/mainwindow.h"
+#include "widgets/numericfield.h"
+#include "widgets/qprintertarget.h"
+#include "widgets/userdialogs.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QPushButton>
+
+#include <cmath>
+
+namespace {
+
+const QString DialogTitle = QStringLiteral("Printer Calibration");
+
+// A ratio is accepted only strictly inside this range.
+bool RatioInRange(float v)
+{
+    return v > 0.5f && v < 1.5f;
+}
+
+QString RatioText(float v)
+{
+    return FormatPattern(v, u"###0.0000");
+}
+
+QString NotesText()
+{
+    return QStringLiteral(
+        "This form is used to calibrate your printer to produce accurately scaled gages.  "
+        "Scaling of your printed output may vary with each different type of paper, paper "
+        "orientation, etc., and may also change following printer maintenance, such as "
+        "replacing toner cartridges.  20 different printer configurations can be saved.  For "
+        "output to an electronic file (e.g., PDF or TIFF file), no calibration is needed; the "
+        "scale ratio should be 1.000.");
+}
+
+// The rules between the steps are as long as fits a line of the box, so that
+// none of them breaks onto a second line.
+QString InstructionsText(int hyphenCount = 82, int equalsCount = 45)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    const QString hyphens = QString(hyphenCount, QLatin1Char('-')) + crlf;
+    const QString equals = QString(equalsCount, QLatin1Char('=')) + crlf;
+    const QString mark = QStringLiteral("\u00BB\u00BB ");
+    return mark + QStringLiteral("Confirm that you have selected and properly configured the correct "
+                                 "printer driver.") + crlf
+        + hyphens
+        + mark + QStringLiteral("Choose a named calibration that you wish to update or change from "
+                                "the 'Name' list box.") + crlf
+        + hyphens
+        + mark + QStringLiteral("Edit the name of the calibration, if you wish.") + crlf
+        + hyphens
+        + mark + QStringLiteral(
+              "Click the 'Calibrate This Printer' button.  A test line of a specified length "
+              "will be printed.  Carefully measure the length of the test line and enter that "
+              "length when prompted.  A new calibration ratio will be computed and automatically "
+              "saved.  This is the ratio by which your wall gage printouts will be distorted to "
+              "produce an accurately scaled gage.  If the printed test line is too short, the "
+              "ratio will be greater than 1; if the test line is too long, the ratio will be "
+              "less than 1.") + crlf
+        + equals
+        + QStringLiteral("If you wish to manually enter a calibration ratio, you may do so.  In "
+                         "this case, be sure to manually save your changes using the 'Save "
+                         "Printer Calibration' button before exiting this form.") + crlf;
+}
+
+QPlainTextEdit *LockedText(const QString &text, const char *name, QWidget *parent)
+{
+    auto *box = new QPlainTextEdit(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setReadOnly(true);
+    box->setPlainText(text);
+    return box;
+}
+
+} // namespace
+
+PrinterCalibrationHooks MainWindowPrinterHooks(MainWindow &main)
+{
+    PrinterCalibrationHooks hooks;
+    hooks.printerName = [&main] { return QPrinterTarget(main.printer()).deviceName(); };
+    hooks.changePrinter = [&main] { main.ChangePrinter(); };
+    hooks.printTestPage = [&main](QWidget *parent) -> std::optional<TestPageOutcome> {
+        QPrinterTarget target(main.printer(), parent);
+        TestPageOutcome outcome = PrintCalibrationTestPage(target, AppSettings.GageNotesFont);
+        if (!outcome.status && target.cancelled())
+            return std::nullopt;
+        return outcome;
+    };
+    return hooks;
+}
+
+PrnCalForm::PrnCalForm(PrinterCalibrationHooks hooks, QWidget *parent)
+    : QDialog(parent), m_hooks(std::move(hooks))
+{
+    setObjectName(QStringLiteral("PrnCalForm"));
+    setWindowTitle(DialogTitle);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    setModal(true);
+
+    auto *notesLabel = new QLabel(QStringLiteral("Notes Regarding Printer Calibration"), this);
+    notesLabel->setObjectName(QStringLiteral("Label1_3"));
+    notesLabel->setGeometry(TwipsToRect(120, 60, 4000, 255));
+    LockedText(NotesText(), "Text1_0", this)->setGeometry(TwipsToRect(120, 330, 8040, 1000));
+    auto *instructionsLabel = new QLabel(QStringLiteral("Instructions"), this);
+    instructionsLabel->setObjectName(QStringLiteral("Label1_2"));
+    instructionsLabel->setGeometry(TwipsToRect(120, 1410, 4000, 255));
+    m_instructions = LockedText(InstructionsText(), "Text1_1", this);
+    m_instructions->setGeometry(TwipsToRect(120, 1680, 3960, 4260));
+    m_instructions->installEventFilter(this);
+
+    auto *driverFrame = new QGroupBox(QStringLiteral("Current Printer Driver"), this);
+    driverFrame->setGeometry(TwipsToRect(4200, 1410, 3960, 1440));
+    m_printerLabel = new QLabel(driverFrame);
+    m_printerLabel->setObjectName(QStringLiteral("PrnLabel"));
+    m_printerLabel->setFrameShape(QFrame::Box);
+    m_printerLabel->setAlignment(Qt::AlignCenter);
+    m_printerLabel->setGeometry(TwipsToRect(120, 300, 3720, 400));
+    auto *setup = new QPushButton(QStringLiteral("Select && Configure &Printer Driver"), driverFrame);
+    setup->setObjectName(QStringLiteral("CmdPrnSetup"));
+    setup->setGeometry(TwipsToRect(480, 840, 3000, 420));
+
+    auto *calFrame = new QGroupBox(QStringLiteral("Named Printer Calibrations"), this);
+    calFrame->setGeometry(TwipsToRect(4200, 2940, 3960, 3000));
+    auto *nameLabel = new QLabel(QStringLiteral("&Name (type new name to edit...)"), calFrame);
+    nameLabel->setObjectName(QStringLiteral("Label1_0"));
+    nameLabel->setGeometry(TwipsToRect(120, 300, 3720, 255));
+    m_names = new QComboBox(calFrame);
+    m_names->setObjectName(QStringLiteral("PrnCfgList"));
+    m_names->setEditable(true);
+    m_names->setInsertPolicy(QComboBox::NoInsert);
+    m_names->setGeometry(TwipsToRect(120, 560, 3720, 360));
+    nameLabel->setBuddy(m_names);
+    auto *ratioLabel = new QLabel(QStringLiteral("Scale &Ratio"), calFrame);
+    ratioLabel->setObjectName(QStringLiteral("Label1_1"));
+    ratioLabel->setGeometry(TwipsToRect(120, 1020, 1800, 255));
+    m_ratio = new NumericField(calFrame);
+    m_ratio->setObjectName(QStringLiteral("PrnCfgValTxt"));
+    m_ratio->setOnFocus(NumericField::OnFocus::SelectAll);
+    m_ratio->setGeometry(TwipsToRect(120, 1280, 1800, 360));
+    ratioLabel->setBuddy(m_ratio);
+    auto *test = new QPushButton(QStringLiteral("&Calibrate This Printer"), calFrame);
+    test->setObjectName(QStringLiteral("CmdTestPrinter"));
+    test->setGeometry(TwipsToRect(120, 1800, 3720, 420));
+    m_save = new QPushButton(QStringLiteral("&Save Printer Calibration"), calFrame);
+    m_save->setObjectName(QStringLiteral("CmdSavePrnCfg"));
+    m_save->setGeometry(TwipsToRect(120, 2340, 3720, 420));
+    m_save->setEnabled(false);
+
+    auto *cancel = new QPushButton(QStringLiteral("Canc&el"), this);
+    cancel->setObjectName(QStringLiteral("CmdCancel"));
+    cancel->setGeometry(TwipsToRect(4800, 6000, 1300, 420));
+    auto *ok = new QPushButton(QStringLiteral("&OK"), this);
+    ok->setObjectName(QStringLiteral("CmdOK"));
+    ok->setGeometry(TwipsToRect(6600, 6000, 1300, 420));
+    for (QPushButton *b : {setup, test, m_save, cancel, ok})
+        b->setAutoDefault(false);
+
+    m_names->lineEdit()->installEventFilter(this);
+    connect(m_names, qOverload<int>(&QComboBox::activated), this, [this](int i) { select(i); });
+    connect(m_ratio, &NumericField::committed, this, [this](float) { commitTypedRatio(); });
+    connect(m_ratio, &NumericField::characterTyped, this, [this] { m_save->setEnabled(true); });
+    connect(setup, &QPushButton::clicked, this, [this] {
+        if (m_hooks.changePrinter)
+            m_hooks.changePrinter();
+        if (m_hooks.printerName)
+            m_printerLabel->setText(m_hooks.printerName());
+    });
+    connect(test, &QPushButton::clicked, this, [this] { calibrate(); });
+    connect(m_save, &QPushButton::clicked, this, [this] {
+        commitName();
+        commitRatio();
+    });
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+
+    ScaleFormToScreen(this, 9600, 7200, 8388, 6636, true);
+    CenterForm(this);
+
+    // The first accepted ratio of the run is the stored one when it is
+    // sensible; a stored ratio outside the range falls back to true scale.
+    const int choice = qBound(0, int(AppSettings.PrinterChoice), PrinterCalCount - 1);
+    const float stored = AppSettings.PrinterCalRatios.at(size_t(choice));
+    m_lastGoodRatio = RatioInRange(stored) ? stored : 1.0f;
+    fill();
+}
+
+void PrnCalForm::fill()
+{
+    if (m_hooks.printerName)
+        m_printerLabel->setText(m_hooks.printerName());
+    m_names->clear();
+    m_editNames.clear();
+    for (int i = 0; i < PrinterCalCount; ++i) {
+        m_editNames << AppSettings.PrinterCalNames.value(i);
+        m_editRatios[size_t(i)] = AppSettings.PrinterCalRatios.at(size_t(i));
+        m_names->addItem(m_editNames.last());
+    }
+    m_editChoice = qBound(0, int(AppSettings.PrinterChoice), PrinterCalCount - 1);
+    m_names->setCurrentIndex(m_editChoice);
+    select(m_editChoice);
+    m_ratio->setText(RatioText(m_editRatios.at(size_t(m_editChoice))));
+    m_save->setEnabled(false);
+}
+
+void PrnCalForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        fill();
+}
+
+void PrnCalForm::select(int index)
+{
+    if (index < 0 || index >= PrinterCalCount)
+        return;
+    m_editChoice = index;
+    m_ratio->setText(GeneralText(m_editRatios.at(size_t(index))));
+    commitRatio();
+}
+
+void PrnCalForm::commitRatio()
+{
+    float v = ParseNumber(m_ratio->text());
+    if (!RatioInRange(v))
+        v = m_lastGoodRatio;
+    m_lastGoodRatio = v;
+    const QString text = RatioText(v);
+    m_ratio->setText(text);
+    m_editRatios[size_t(m_editChoice)] = ParseNumber(text);
+    m_save->setEnabled(false);
+}
+
+// A ratio the user typed: one the dialog cannot take is refused with the
+// reason, unless it is the ratio already shown.
+void PrnCalForm::commitTypedRatio()
+{
+    const float v = ParseNumber(m_ratio->text());
+    if ((!m_ratio->holdsNumber() || !RatioInRange(v)) && v != m_lastGoodRatio) {
+        m_ratio->refuse(QStringLiteral("The scale ratio must be a number between 0.5 and 1.5."),
+                        RatioText(m_lastGoodRatio));
+        m_save->setEnabled(false);
+        return;
+    }
+    commitRatio();
+}
+
+void PrnCalForm::commitName()
+{
+    // Reselecting the entry refills the ratio field from the working copy:
+    // a ratio typed but not yet committed (Save by its access key, the close
+    // box) must reach the working copy first or it would be lost.
+    commitRatio();
+    const QString name = m_names->currentText();
+    m_names->setItemText(m_editChoice, name);
+    m_editNames[m_editChoice] = name;
+    m_names->setCurrentIndex(m_editChoice);
+    select(m_editChoice);
+    m_save->setEnabled(false);
+}
+
+bool PrnCalForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_instructions
+        && (event->type() == QEvent::Resize || event->type() == QEvent::Show
+            || event->type() == QEvent::FontChange)) {
+        // The width of a line: the box less its frame, its scroll bar (there
+        // whenever the text is longer than the box) and the text's margins.
+        const QFontMetricsF metrics(m_instructions->font());
+        const int room = m_instructions->width() - 2 * m_instructions->frameWidth()
+                         - m_instructions->verticalScrollBar()->sizeHint().width()
+                         - 2 * int(std::ceil(m_instructions->document()->documentMargin()));
+        const auto fitting = [&](QChar c, int most) {
+            // Two characters to spare, for the rounding of the layout.
+            return qBound(8, int(room / qMax(1.0, metrics.horizontalAdvance(c))) - 2, most);
+        };
+        const int hyphens = fitting(QLatin1Char('-'), 82);
+        if (hyphens != m_ruleLength) {
+            m_ruleLength = hyphens;
+            m_instructions->setPlainText(InstructionsText(hyphens, fitting(QLatin1Char('='), 45)));
+        }
+    }
+    if (watched == m_names->lineEdit()) {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                commitName();
+                return true;
+            }
+            m_save->setEnabled(true);
+        } else if (event->type() == QEvent::FocusOut) {
+            const auto reason = static_cast<QFocusEvent *>(event)->reason();
+            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+                commitName();
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void PrnCalForm::calibrate()
+{
+    if (!m_hooks.printTestPage)
+        return;
+    const std::optional<TestPageOutcome> printed = m_hooks.printTestPage(this);
+    if (!printed)
+        return;
+    if (!printed->status) {
+        Dialogs().message(this, AppTitle, printed->status.message, UserDialogs::Buttons::Ok,
+                          UserDialogs::Icon::Warning);
+        return;
+    }
+    const QString n = QString::number(printed->centimetres);
+    const std::optional<QString> answer = Dialogs().input(
+        this, DialogTitle,
+        QStringLiteral("A test line with a nominal length of ") + n
+            + QStringLiteral(" centimeters has just been printed.  Please measure the actual "
+                             "length of the printed line (in centimeters) and enter it into "
+                             "the box below."),
+        n);
+    if (!answer || answer->isEmpty())
+        return;
+    bool number = false;
+    const double measured = QLocale().toDouble(answer->trimmed(), &number);
+    if (!number || !(measured > 0) || !std::isfinite(measured)) {
+        Dialogs().message(this, AppTitle,
+                          QStringLiteral("\"%1\" is no length: please enter the measured length of "
+                                         "the line in centimeters, a number greater than 0.")
+                              .arg(answer->trimmed()),
+                          UserDialogs::Buttons::Ok, UserDialogs::Icon::Warning);
+        return;
+    }
+    const float ratio = float(printed->centimetres / measured);
+    if (!RatioInRange(ratio)) {
+        Dialogs().message(this, AppTitle,
+                          QStringLiteral("A line of %1 centimeters measured as %2 gives a scale ratio "
+                                         "of %3, outside 0.5 to 1.5.  Please measure the line again.")
+                              .arg(n, answer->trimmed(), RatioText(ratio)),
+                          UserDialogs::Buttons::Ok, UserDialogs::Icon::Warning);
+        return;
+    }
+    m_ratio->setText(GeneralText(ratio));
+    commitRatio();
+}
+
+void PrnCalForm::accept()
+{
+    commitName();
+    commitRatio();
+    AppSettings.PrinterChoice = qint16(m_editChoice);
+    for (int i = 0; i < PrinterCalCount; ++i) {
+        if (i < AppSettings.PrinterCalNames.size())
+            AppSettings.PrinterCalNames[i] = m_editNames.at(i);
+        else
+            AppSettings.PrinterCalNames << m_editNames.at(i);
+        AppSettings.PrinterCalRatios[size_t(i)] = m_editRatios.at(size_t(i));
+    }
+    AppSettings.PrinterScaleRatio = AppSettings.PrinterCalRatios.at(size_t(m_editChoice));
+    QDialog::accept();
+}
+
+void PrnCalForm::reject()
+{
+    commitName();
+    commitRatio();
+    QDialog::reject();
+}
+
+bool PrnCalForm::changed() const
+{
+    if (m_editChoice != AppSettings.PrinterChoice)
+        return true;
+    for (int i = 0; i < PrinterCalCount; ++i) {
+        if (m_editNames.at(i) != AppSettings.PrinterCalNames.value(i)
+            || m_editRatios.at(size_t(i)) != AppSettings.PrinterCalRatios.at(size_t(i)))
+            return true;
+    }
+    return false;
+}
+
+bool PrnCalForm::userCloseRequested()
+{
+    commitName();
+    commitRatio();
+    if (!changed())
+        return true;
+    return Dialogs().message(this, AppTitle, QStringLiteral("Do you want to discard your changes?"),
+                             UserDialogs::Buttons::YesNo, UserDialogs::Icon::None,
+                             UserDialogs::Answer::No)
+        == UserDialogs::Answer::Yes;
+}
+
+void PrnCalForm::closeEvent(QCloseEvent *event)
+{
+    // Only a close the user asked for (the close box, the window menu) asks
+    // first; the program ending or a close by code does not.
+    if (event->spontaneous() && !userCloseRequested()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}

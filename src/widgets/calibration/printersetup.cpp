@@ -1,0 +1,251 @@
+#include "widgets/calibration/printersetup.h"
+
+#include "core/appsettings.h"
+#include "core/settingsstore.h"
+#include "widgets/calibration/paperchoice.h"
+#include "widgets/formscaling.h"
+#include "widgets/mainwindow.h"
+#include "widgets/qprintertarget.h"
+#include "widgets/userdialogs.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+QLabel *BorderedLabel(const QString &name, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setFrameShape(QFrame::Box);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+std::array<QString, 3> StoredFonts()
+{
+    return {AppSettings.GageLabelsFont, AppSettings.GageNotesFont, AppSettings.ReportsFont};
+}
+
+} // namespace
+
+PrinterSetupHooks MainWindowPrinterSetupHooks(MainWindow &main)
+{
+    PrinterSetupHooks hooks;
+    hooks.printerName = [&main] { return QPrinterTarget(main.printer()).deviceName(); };
+    hooks.changePrinter = [&main] { main.ChangePrinter(); };
+    hooks.fontFamilies = [&main] { return QPrinterTarget(main.printer()).fontFamilies(); };
+    hooks.pageLayout = [&main] { return main.printer().pageLayout(); };
+    hooks.setPaper = [&main](QPageSize::PageSizeId size, QPageLayout::Orientation orientation) {
+        main.printer().setPageSize(QPageSize(size));
+        main.printer().setPageOrientation(orientation);
+    };
+    return hooks;
+}
+
+PrnSetupForm::PrnSetupForm(PrinterSetupHooks hooks, SettingsStore &store, QWidget *parent)
+    : QDialog(parent), m_hooks(std::move(hooks)), m_store(store)
+{
+    setObjectName(QStringLiteral("PrnSetupForm"));
+    setWindowTitle(QStringLiteral("Printer Setup"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    setModal(true);
+
+    auto *printerCaption = new QLabel(QStringLiteral("Printer"), this);
+    printerCaption->setObjectName(QStringLiteral("Label1_3"));
+    printerCaption->setGeometry(TwipsToRect(120, 180, 900, 300));
+    m_printerLabel = BorderedLabel(QStringLiteral("PrinterLabel"), this);
+    m_printerLabel->setGeometry(TwipsToRect(1080, 120, 3900, 400));
+    auto *changePrinter = new QPushButton(QStringLiteral("Change &Printer"), this);
+    changePrinter->setObjectName(QStringLiteral("CmdChangePrinter"));
+    changePrinter->setGeometry(TwipsToRect(5160, 120, 1600, 400));
+
+    // The paper, for the gage and the report alike.
+    auto *paperCaption = new QLabel(QStringLiteral("P&aper"), this);
+    paperCaption->setObjectName(QStringLiteral("PaperCaption"));
+    paperCaption->setGeometry(TwipsToRect(120, 780, 900, 300));
+    m_paperList = new QComboBox(this);
+    m_paperList->setObjectName(QStringLiteral("PaperSizeList"));
+    m_paperList->setGeometry(TwipsToRect(1080, 720, 2700, 400));
+    for (const QPageSize::PageSizeId id : OfferedPaperSizes())
+        m_paperList->addItem(QPageSize::name(id), int(id));
+    paperCaption->setBuddy(m_paperList);
+    m_portrait = new QRadioButton(QStringLiteral("Po&rtrait"), this);
+    m_portrait->setObjectName(QStringLiteral("PortraitOption"));
+    m_portrait->setGeometry(TwipsToRect(3960, 750, 1400, 340));
+    m_landscape = new QRadioButton(QStringLiteral("&Landscape"), this);
+    m_landscape->setObjectName(QStringLiteral("LandscapeOption"));
+    m_landscape->setGeometry(TwipsToRect(5400, 750, 1500, 340));
+    auto *orientation = new QButtonGroup(this);
+    orientation->addButton(m_portrait);
+    orientation->addButton(m_landscape);
+
+    auto *frame = new QGroupBox(QStringLiteral("Fonts"), this);
+    frame->setGeometry(TwipsToRect(120, 1260, 6640, 1980));
+    const QString captions[] = {QStringLiteral("Dadu Dizo Labels"),
+                                QStringLiteral("Dadu Dizo Annotations"),
+                                QStringLiteral("Reports, Rating Tables, etc.")};
+    const QString buttons[] = {QStringLiteral("Change &Font"), QStringLiteral("Change Fo&nt"),
+                               QStringLiteral("Change Fon&t")};
+    for (int i = 0; i < 3; ++i) {
+        const double top = 330 + i * 540;
+        auto *caption = new QLabel(captions[i], frame);
+        caption->setObjectName(QStringLiteral("Label1_%1").arg(i));
+        caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        // Wide enough for "Reports, Rating Tables, etc." in the usual UI fonts.
+        caption->setGeometry(TwipsToRect(60, top, 2700, 400));
+        m_fontLabels[size_t(i)] = BorderedLabel(QStringLiteral("FontLabel%1").arg(i), frame);
+        m_fontLabels[size_t(i)]->setGeometry(TwipsToRect(2820, top, 2060, 400));
+        auto *change = new QPushButton(buttons[i], frame);
+        change->setObjectName(QStringLiteral("CmdFontChange%1").arg(i));
+        change->setGeometry(TwipsToRect(4960, top, 1560, 400));
+        change->setAutoDefault(false);
+        connect(change, &QPushButton::clicked, this, [this, i] { changeFont(i); });
+    }
+
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("CmdCancel"));
+    cancel->setGeometry(TwipsToRect(1800, 3480, 1300, 420));
+    cancel->setAutoDefault(false);
+    auto *ok = new QPushButton(QStringLiteral("&OK"), this);
+    ok->setObjectName(QStringLiteral("CmdOK"));
+    ok->setGeometry(TwipsToRect(3900, 3480, 1300, 420));
+    ok->setDefault(true);
+    changePrinter->setAutoDefault(false);
+
+    connect(changePrinter, &QPushButton::clicked, this, [this] {
+        if (m_hooks.changePrinter)
+            m_hooks.changePrinter();
+        QCoreApplication::processEvents();
+        if (m_hooks.printerName)
+            m_printerLabel->setText(m_hooks.printerName());
+        // The printer's own dialog may have chosen another paper.
+        if (m_hooks.pageLayout)
+            showPaper(m_hooks.pageLayout());
+    });
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+
+    ScaleFormToScreen(this, 9600, 7200, 7000, 4520, true);
+    CenterForm(this);
+    fill();
+}
+
+QString PrnSetupForm::fontName(int i) const
+{
+    return i >= 0 && i < 3 ? m_fontLabels[size_t(i)]->text() : QString();
+}
+
+QPageSize::PageSizeId PrnSetupForm::paperSize() const
+{
+    return QPageSize::PageSizeId(m_paperList->currentData().toInt());
+}
+
+QPageLayout::Orientation PrnSetupForm::paperOrientation() const
+{
+    return m_landscape->isChecked() ? QPageLayout::Landscape : QPageLayout::Portrait;
+}
+
+void PrnSetupForm::fill()
+{
+    const auto fonts = StoredFonts();
+    for (int i = 0; i < 3; ++i)
+        m_fontLabels[size_t(i)]->setText(fonts[size_t(i)]);
+    if (m_hooks.printerName)
+        m_printerLabel->setText(m_hooks.printerName());
+    // The printer's paper where it has one of the listed sizes, else the
+    // paper of the settings.
+    QPageLayout layout(QPageSize(PaperSizeOfSetting(AppSettings.PaperSize)),
+                       PaperOrientationOfSetting(AppSettings.PaperOrientation), QMarginsF());
+    if (m_hooks.pageLayout)
+        layout = m_hooks.pageLayout();
+    showPaper(layout);
+}
+
+void PrnSetupForm::showPaper(const QPageLayout &layout)
+{
+    int index = m_paperList->findData(int(layout.pageSize().id()));
+    if (index < 0)
+        index = m_paperList->findData(int(PaperSizeOfSetting(AppSettings.PaperSize)));
+    m_paperList->setCurrentIndex(qMax(index, 0));
+    (layout.orientation() == QPageLayout::Landscape ? m_landscape : m_portrait)->setChecked(true);
+}
+
+void PrnSetupForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        fill();
+}
+
+void PrnSetupForm::changeFont(int i)
+{
+    const QStringList allowed = m_hooks.fontFamilies ? m_hooks.fontFamilies() : QStringList();
+    QLabel *label = m_fontLabels[size_t(i)];
+    // Only the family is chosen here; sizes belong to the printed output.
+    const std::optional<QString> chosen =
+        Dialogs().fontFamily(this, QStringLiteral("Font"), label->text(), i == 2, allowed);
+    // Cancelled, or no name: the previous name stays.
+    if (chosen && !chosen->trimmed().isEmpty())
+        label->setText(chosen->trimmed());
+}
+
+void PrnSetupForm::accept()
+{
+    AppSettings.GageLabelsFont = fontName(0);
+    AppSettings.GageNotesFont = fontName(1);
+    AppSettings.ReportsFont = fontName(2);
+    AppSettings.PaperSize = PaperSizeSetting(paperSize());
+    AppSettings.PaperOrientation = PaperOrientationSetting(paperOrientation());
+    if (m_hooks.setPaper)
+        m_hooks.setPaper(paperSize(), paperOrientation());
+    const Status saved = m_store.apply(
+        {SettingsChange::save(QStringLiteral("GageLabelsFont"), AppSettings.GageLabelsFont),
+         SettingsChange::save(QStringLiteral("GageNotesFont"), AppSettings.GageNotesFont),
+         SettingsChange::erase(QStringLiteral("GaugeLabelsFont")),
+         SettingsChange::erase(QStringLiteral("GaugeNotesFont")),
+         SettingsChange::save(QStringLiteral("ReportsFont"), AppSettings.ReportsFont),
+         SettingsChange::save(QStringLiteral("PaperSize"), AppSettings.PaperSize),
+         SettingsChange::save(QStringLiteral("PaperOrientation"), AppSettings.PaperOrientation)});
+    if (!saved.ok)
+        Dialogs().message(this, AppTitle, saved.message, UserDialogs::Buttons::Ok,
+                          UserDialogs::Icon::Warning);
+    QDialog::accept();
+}
+
+bool PrnSetupForm::userCloseRequested()
+{
+    const auto fonts = StoredFonts();
+    bool same = true;
+    for (int i = 0; i < 3; ++i)
+        same = same && fontName(i) == fonts[size_t(i)];
+    if (m_hooks.pageLayout) {
+        const QPageLayout layout = m_hooks.pageLayout();
+        same = same && layout.pageSize().id() == paperSize() && layout.orientation() == paperOrientation();
+    }
+    if (same)
+        return true;
+    return Dialogs().message(this, AppTitle, QStringLiteral("Do you want to discard your changes?"),
+                             UserDialogs::Buttons::YesNo, UserDialogs::Icon::None,
+                             UserDialogs::Answer::No)
+        == UserDialogs::Answer::Yes;
+}
+
+void PrnSetupForm::closeEvent(QCloseEvent *event)
+{
+    // Only a close the user asked for (the close box, the window menu) asks
+    // first; the program ending or a close by code does not.
+    if (event->spontaneous() && !userCloseRequested()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}

@@ -1,0 +1,274 @@
+#include "widgets/gagewindow_p.h"
+
+#include "core/appsettings.h"
+#include "core/gagfile.h"
+#include "core/paths.h"
+#include "core/ratingreport.h"
+#include "render/printedgage.h"
+#include "render/reportprinter.h"
+#include "widgets/calibration/paperchoice.h"
+#include "widgets/calibration/printercalibration.h"
+#include "widgets/calibration/printersetup.h"
+#include "widgets/calibration/screencalibration.h"
+#include "widgets/formscaling.h"
+#include "widgets/gagewindowhost.h"
+#include "widgets/mainwindow.h"
+#include "widgets/overwriteform.h"
+#include "widgets/qprintertarget.h"
+#include "widgets/userdialogs.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTabWidget>
+
+// The buttons below the tabs of the gage window: printing the wall gage or the
+// rating table report, the report into a text file, the printer setup and the
+// printer and screen calibrations.
+
+using namespace GageWindowParts;
+
+void GageWindow::Private::setupButtons()
+{
+    // The buttons below the tabs: each tab shows its own set, the first one
+    // from the start. "Print to Disk" shows only where the calibration buttons
+    // do not, so it shares their room.
+    const auto place = [&](QPushButton *b, double left, double width) {
+        b->setGeometry(TwipsToRect(left, 5760, width, 420, q));
+    };
+    cmdPrintSetup = button(QStringLiteral("Prin&ter Setup"), "CmdPrintSetup", q);
+    place(cmdPrintSetup, 120, 1500);
+    cmdCalibratePrinter = button(QStringLiteral("Cal&ibrate Printer"), "CmdCalibratePrinter", q);
+    place(cmdCalibratePrinter, 1686, 1800);
+    cmdCalibrateScreen =
+        button(QStringLiteral("Calibrate On-&Screen Text Size"), "CmdCalibrateScreen", q);
+    place(cmdCalibrateScreen, 3552, 3000);
+    cmdPrintToDisk = button(QStringLiteral("Print to &Disk"), "CmdPrintToDisk", q);
+    place(cmdPrintToDisk, 5634, 1440);
+    cmdPrint = button(QStringLiteral("&Print"), "CmdPrint", q);
+    place(cmdPrint, 7140, 960);
+    cmdClose = button(QStringLiteral("&Close"), "CmdClose", q);
+    place(cmdClose, 8166, 960);
+    for (QPushButton *b : {cmdPrintSetup, cmdCalibratePrinter, cmdCalibrateScreen, cmdPrintToDisk,
+                           cmdPrint}) {
+        b->setEnabled(false);
+        b->hide();
+    }
+    connect(cmdClose, &QPushButton::clicked, this, [this] { CmdClose_Click(); });
+    connect(cmdPrintSetup, &QPushButton::clicked, this, [this] { CmdPrintSetup_Click(); });
+    connect(cmdCalibrateScreen, &QPushButton::clicked, this, [this] { CmdCalibrateScreen_Click(); });
+    connect(cmdCalibratePrinter, &QPushButton::clicked, this, [this] {
+        // The preview does not depend on the printer's scale: no redraw.
+        if (MainWindow *main = mainWindow()) {
+            PrnCalForm form(MainWindowPrinterHooks(*main), q);
+            form.exec();
+        }
+    });
+    connect(cmdPrint, &QPushButton::clicked, this, [this] { CmdPrint_Click(); });
+    connect(cmdPrintToDisk, &QPushButton::clicked, this, [this] { CmdPrintToDisk_Click(); });
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), q);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, [this] { CmdClose_Click(); });
+}
+
+void GageWindow::Private::CmdPrintSetup_Click()
+{
+    if (MainWindow *main = mainWindow()) {
+        PrnSetupForm form(MainWindowPrinterSetupHooks(*main), main->settingsStore(), q);
+        form.exec();
+    }
+    previewCurrent = false;
+    refreshAndReport();
+}
+
+// The preview sizes its labels by the screen factor: redraw only when the
+// calibration changed it.
+void GageWindow::Private::CmdCalibrateScreen_Click()
+{
+    MainWindow *main = mainWindow();
+    if (!main)
+        return;
+    const qint16 before = AppSettings.TextSizeFactor;
+    {
+        CalibrateForm form(main->settingsStore(), q);
+        form.exec();
+    }
+    if (AppSettings.TextSizeFactor == before)
+        return;
+    QCoreApplication::processEvents();
+    previewCurrent = false;
+    refreshAndReport();
+}
+
+// The plot tab prints the wall gage, the rating table tab the report.
+void GageWindow::Private::CmdPrint_Click()
+{
+    if (tabs->currentIndex() == 0)
+        printReport();
+    else
+        printGage();
+}
+
+// Prints the wall gage at true scale on the program's printer.
+void GageWindow::Private::printGage()
+{
+    letEventsRun();
+
+    QPrinterTarget target(printer(), q);
+    QString folder = FolderOfPath(design.Filename);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = host.lastDirectory();
+    target.setSuggestedPath(QDir(folder).filePath(GageName(design.Filename) + QStringLiteral(".pdf")));
+
+    GagePrintOutcome outcome;
+    if (target.printsToFile()) {
+        // The file dialog comes first; no wait cursor over it.
+        outcome = PrintGage(target, design, GageSlope(design), GagePrintSettingsFromApp());
+    } else {
+        WaitCursor wait;
+        outcome = PrintGage(target, design, GageSlope(design), GagePrintSettingsFromApp());
+    }
+
+    if (!outcome.status) {
+        if (target.cancelled())
+            return;
+        const bool tooFewRows = outcome.status.message == CannotPrintGageText();
+        Dialogs().message(q, AppTitle, outcome.status.message, UserDialogs::Buttons::Ok,
+                          tooFewRows ? UserDialogs::Icon::None : UserDialogs::Icon::Warning);
+        return;
+    }
+    if (outcome.misleadingLabels) {
+        Dialogs().message(q, AppTitle, RoundingWarningText(), UserDialogs::Buttons::Ok,
+                          UserDialogs::Icon::Warning);
+    }
+    if (!outcome.readabilityWarnings.isEmpty()) {
+        Dialogs().message(q, AppTitle,
+                          QStringLiteral("The wall gage was printed, but it may be hard to read:\n\n")
+                              + outcome.readabilityWarnings.join(QStringLiteral("\n\n")),
+                          UserDialogs::Buttons::Ok, UserDialogs::Icon::Warning);
+    }
+}
+
+// The rating table report on the program's printer, in the reports font.
+void GageWindow::Private::printReport()
+{
+    letEventsRun();
+    if (const Status available = ReportAvailable(design); !available) {
+        Dialogs().message(q, AppTitle, available.message);
+        return;
+    }
+    if (design.rating.size() > LongReportRows) {
+        const UserDialogs::Answer answer =
+            Dialogs().message(q, AppTitle, LongReportQuestion(), UserDialogs::Buttons::YesNo,
+                              UserDialogs::Icon::Question, UserDialogs::Answer::No);
+        if (answer != UserDialogs::Answer::Yes)
+            return;
+    }
+
+    QPrinter &device = printer();
+    QPrinterTarget target(device, q);
+    QString folder = FolderOfPath(design.Filename);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = host.lastDirectory();
+    target.setSuggestedPath(QDir(folder).filePath(GageName(design.Filename) + QStringLiteral(".pdf")));
+
+    ReportPrintOptions options;
+    options.fontFamily = AppSettings.ReportsFont;
+    options.landscape = device.pageLayout().orientation() == QPageLayout::Landscape;
+    options.setLandscape = [&device](bool landscape) {
+        device.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    };
+    options.askLandscape = [this] {
+        return Dialogs().message(q, AppTitle, LandscapeQuestion(), UserDialogs::Buttons::YesNo,
+                                 UserDialogs::Icon::Question)
+               == UserDialogs::Answer::Yes;
+    };
+
+    ReportPrintOutcome outcome;
+    if (target.printsToFile()) {
+        outcome = PrintRatingReport(target, design, QDateTime::currentDateTime(), options);
+    } else {
+        WaitCursor wait;
+        outcome = PrintRatingReport(target, design, QDateTime::currentDateTime(), options);
+    }
+    // The orientation may have changed: the preview follows the printer's page.
+    previewCurrent = false;
+    if (!outcome.status && !target.cancelled())
+        Dialogs().message(q, AppTitle, outcome.status.message, UserDialogs::Buttons::Ok,
+                          UserDialogs::Icon::Warning);
+}
+
+// Writes the report into a text file of the user's choice.
+void GageWindow::Private::CmdPrintToDisk_Click()
+{
+    if (tabs->currentIndex() != 0)
+        return;
+    // Without a table no file is chosen, created or emptied.
+    if (const Status available = ReportAvailable(design); !available) {
+        Dialogs().message(q, AppTitle, available.message);
+        return;
+    }
+    QString path;
+    bool append = false;
+    if (!OpenReportFile(path, append))
+        return;
+    const Status written = WriteRatingReport(design, path, append, QDateTime::currentDateTime());
+    if (!written)
+        Dialogs().message(q, AppTitle,
+                          QStringLiteral("The report cannot be written to ") + path
+                              + QStringLiteral(" due to the following error:\n\n") + written.message,
+                          UserDialogs::Buttons::Ok, UserDialogs::Icon::Warning);
+}
+
+// Asks for the report file; false when nothing is to be written. The file
+// itself is written afterwards, whole, so that a failure leaves it as it was.
+bool GageWindow::Private::OpenReportFile(QString &path, bool &append)
+{
+    // The gage's name up to its first full stop, even one in a folder name.
+    const QString filename = design.Filename;
+    const qsizetype stop = filename.indexOf(QLatin1Char('.'));
+    const QString suggested = (stop < 0 ? filename : filename.left(stop)) + QStringLiteral(".Txt");
+    const QString chosen = AskSaveFileName(q, QStringLiteral("Save Rating Table"), host.lastDirectory(),
+                                           suggested,
+                                           QStringLiteral("Text Files (*.Txt *.Prn *.Dat);;All Files (*)"),
+                                           false);
+    if (chosen.isEmpty())
+        return false;
+    host.setLastDirectory(FolderOfPath(chosen));
+
+    const OverwriteChoice choice = FileExists(chosen) ? AskFileExists(q, chosen) : OverwriteChoice::Overwrite;
+    if (choice == OverwriteChoice::Cancel)
+        return false;
+    path = chosen;
+    append = choice == OverwriteChoice::Append;
+    return true;
+}
+
+// Printing is there on both tabs and Print to Disk on the rating table tab.
+// The setup and calibration dialogs work on the main window's printer and
+// settings store, so a window without one leaves their buttons disabled.
+void GageWindow::Private::enablePrintButtons()
+{
+    cmdPrint->setEnabled(true);
+    cmdPrintToDisk->setEnabled(tabs->currentIndex() == 0);
+    cmdPrintSetup->setEnabled(mainWindow() != nullptr);
+    cmdCalibrateScreen->setEnabled(mainWindow() != nullptr);
+    cmdCalibratePrinter->setEnabled(mainWindow() != nullptr);
+}
+
+QPrinter &GageWindow::Private::printer()
+{
+    if (printerOverride)
+        return *printerOverride;
+    if (MainWindow *main = mainWindow())
+        return main->printer();
+    if (!ownPrinter) {
+        ownPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        ApplyPaperSettings(*ownPrinter);
+    }
+    return *ownPrinter;
+}

@@ -1,0 +1,241 @@
+#include "widgets/gagewindow_p.h"
+
+#include "core/paths.h"
+#include "core/ratingcomputation.h"
+#include "core/ratingimport.h"
+#include "core/ratingreport.h"
+#include "core/structures.h"
+#include "core/units.h"
+#include "widgets/formscaling.h"
+#include "widgets/gagewindowhost.h"
+#include "widgets/numericfield.h"
+#include "widgets/ratingequationdialog.h"
+#include "widgets/ratingtablemodel.h"
+#include "widgets/resampleoffer.h"
+#include "widgets/userdialogs.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+#include <algorithm>
+
+// The rating table tab of the gage window: the grid of the table, and the two
+// ways to a table, computed from an equation or a structure, or loaded from a
+// text file.
+
+using namespace GageWindowParts;
+
+namespace {
+
+// The grid's place in the window's design, in twips.
+constexpr double PageDesignWidth = 8952;
+constexpr double GridDesignWidth = 4575;
+constexpr double GridTop = 60;
+constexpr double GridMargin = 120;  // the grid leaves this much of the page's height free
+
+} // namespace
+
+void GageWindow::Private::setupRatingTab()
+{
+    // The grid on the left, the two ways to a table on the right.
+    grid = new QTableView(pages[0]);
+    grid->setObjectName(QStringLiteral("QGageGrid"));
+    gridModel = new RatingTableModel(grid);
+    grid->setModel(gridModel);
+    grid->setGeometry(TwipsToRect(180, GridTop, GridDesignWidth, 4695, q));
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Rows can be chosen for the clipboard; Copy takes them, or every row
+    // when none is chosen, as text for a spreadsheet.
+    grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    auto *copyRows = new QAction(QStringLiteral("&Copy"), grid);
+    copyRows->setObjectName(QStringLiteral("CopyRatingRows"));
+    copyRows->setShortcut(QKeySequence::Copy);
+    copyRows->setShortcutContext(Qt::WidgetShortcut);
+    grid->addAction(copyRows);
+    grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(copyRows, &QAction::triggered, this, [this] { copyRatingRows(); });
+    grid->verticalHeader()->hide();
+    // Rows of one height, set once: measuring 32,000 rows would cost more
+    // than the rest of opening the gage.
+    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid->setWordWrap(false);
+    // A narrow face, so that the three-line headings fit their columns.
+    QFont gridFont(QStringLiteral("Arial"));
+    gridFont.setPointSizeF(8.25);
+    grid->setFont(gridFont);
+    grid->hide();
+
+    auto *compute = button(QStringLiteral("&Compute rating table from &equation..."),
+                           "ComputeRatingButton", pages[0]);
+    compute->setGeometry(TwipsToRect(5100, 1500, 3600, 500, q));
+    auto *load = button(QStringLiteral("&Load rating table from text file..."),
+                        "LoadTextFileButton", pages[0]);
+    load->setGeometry(TwipsToRect(5100, 2400, 3600, 500, q));
+    connect(compute, &QPushButton::clicked, this, [this] { ComputeRatingButton_Click(); });
+    connect(load, &QPushButton::clicked, this, [this] { LoadTextFileButton_Click(); });
+}
+
+void GageWindow::Private::FillRatingGrid()
+{
+    grid->hide();
+    if (design.rating.size() < 2)
+        return;
+
+    // Fixed-pitch digits, so that the blanks after each number line up the
+    // decimal separators of a column.
+    QFont cellFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (grid->font().pointSizeF() > 0)
+        cellFont.setPointSizeF(grid->font().pointSizeF());
+    gridModel->setCellFont(cellFont);
+    gridModel->setGage(design);
+    grid->verticalHeader()->setDefaultSectionSize(QFontMetrics(cellFont).height() + 6);
+    QHeaderView *header = grid->horizontalHeader();
+    const int headingHeight = qRound(2.4 * descriptionLabel->height());
+    header->setFixedHeight(qMax(headingHeight, header->sizeHint().height()));
+
+    placeGrid();
+    letEventsRun();
+    // The current cell without a selection: Copy then takes the whole table.
+    grid->selectionModel()->setCurrentIndex(grid->model()->index(0, 1), QItemSelectionModel::NoUpdate);
+    grid->scrollToTop();
+    grid->show();
+}
+
+// The grid keeps its design width in proportion to the page, stands 60 twips
+// below the page's top and leaves 120 twips of its height free.
+void GageWindow::Private::placeGrid()
+{
+    const QRect page = pages[0]->rect();
+    const double pageWidthTwips = PixelsToTwipsX(page.width(), q);
+    const int width = TwipsToPixelsX(GridDesignWidth * pageWidthTwips / PageDesignWidth, q);
+    const int top = TwipsToPixelsY(GridTop, q);
+    const int height = page.height() - TwipsToPixelsY(GridMargin, q);
+    grid->setGeometry(grid->x(), top, qMax(width, 1), qMax(height, 1));
+    sizeGridColumns();
+}
+
+void GageWindow::Private::sizeGridColumns()
+{
+    const double w = 0.98 * grid->width();
+    if (gridModel->columnCount() == 2) {
+        grid->setColumnWidth(0, qRound(0.42 * w));
+        grid->setColumnWidth(1, qRound(0.53 * w));
+    } else if (gridModel->columnCount() == 3) {
+        grid->setColumnWidth(0, qRound(0.25 * w));
+        grid->setColumnWidth(1, qRound(0.30 * w));
+        grid->setColumnWidth(2, qRound(0.40 * w));
+    }
+}
+
+bool GageWindow::Private::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == pages[0] && event->type() == QEvent::Resize)
+        placeGrid();
+    return QObject::eventFilter(watched, event);
+}
+
+void GageWindow::Private::copyRatingRows()
+{
+    QList<qsizetype> rows;
+    for (const QModelIndex &index : grid->selectionModel()->selectedRows())
+        rows.append(index.row() + 1);
+    std::sort(rows.begin(), rows.end());
+    // The table as the grid shows it.
+    QGuiApplication::clipboard()->setText(RatingTableClipboardText(gridModel->gage(), rows));
+}
+
+void GageWindow::Private::ComputeRatingButton_Click()
+{
+    if (equationDialog) {
+        equationDialog->raise();
+        equationDialog->activateWindow();
+        return;
+    }
+    auto *dialog = new RatingEquationDialog(q);
+    dialog->setEquation(EquationOf(design));
+    // A refused equation or range keeps the dialog open on what was typed;
+    // the gage changes only when a table comes of it.
+    dialog->setCheck([this, dialog](const RatingEquation &equation) {
+        GageDesign trial = design;
+        const qint16 headUnit = CurrentHeadUnit;
+        const qint16 flowUnit = CurrentFlowUnit;
+        const Status status = ApplyEquationOrStructure(trial, equation, dialog->structureRating());
+        CurrentHeadUnit = headUnit;
+        CurrentFlowUnit = flowUnit;
+        return status;
+    });
+    equationDialog = dialog;
+    // Modal for the whole program; the rest of the handler runs when the dialog
+    // has hidden itself.
+    dialog->setWindowModality(Qt::ApplicationModal);
+    connect(dialog, &QDialog::finished, this, [this, dialog] { equationDialogHidden(dialog); });
+    dialog->show();
+}
+
+void GageWindow::Private::equationDialogHidden(RatingEquationDialog *dialog)
+{
+    equationDialog = nullptr;
+    const bool cancelled = dialog->Cancelled();
+    const RatingEquation equation = dialog->equation();
+    const std::optional<StructureRating> structure = dialog->structureRating();
+    dialog->deleteLater();
+    if (cancelled)
+        return;
+
+    const Status computed = ApplyEquationOrStructure(design, equation, structure);
+    if (!computed) {
+        Dialogs().message(q, AppTitle, computed.message, UserDialogs::Buttons::Ok,
+                          UserDialogs::Icon::Warning);
+        return;
+    }
+    descriptionText->setText(design.Description);
+    decimalsTxt->setText(QString::number(design.Decimals));
+    grid->hide();
+    previewCurrent = false;
+    letEventsRun();
+    FillRatingGrid();
+    design.UnSavedGage = true;
+}
+
+void GageWindow::Private::LoadTextFileButton_Click()
+{
+    QString folder = FolderOfPath(design.Filename);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = host.lastDirectory();
+    const QString chosen = Dialogs().openFile(q, QStringLiteral("Load Rating Table"), folder,
+                                              design.hQDataFile,
+                                              QStringLiteral("Text Files (*.txt);;All Files (*)"));
+    // A cancelled dialog leaves the gage with the file it named before.
+    if (chosen.isEmpty())
+        return;
+
+    // The table is read into a copy: a file that is refused leaves the gage,
+    // its units and the file it names as they were.
+    GageDesign loaded = design;
+    loaded.hQDataFile = chosen;
+    const Status status = LoadRatingTextFile(loaded);
+    if (!status) {
+        Dialogs().message(q, AppTitle,
+                          QStringLiteral("The rating table cannot be loaded from %1:\n\n%2")
+                              .arg(QDir::toNativeSeparators(chosen), status.message),
+                          UserDialogs::Buttons::Ok, UserDialogs::Icon::Warning);
+        return;
+    }
+    design = std::move(loaded);
+    if (OfferResample(q, design))
+        decimalsTxt->setText(QString::number(design.Decimals));
+    previewCurrent = false;
+    letEventsRun();
+    FillRatingGrid();
+}

@@ -1,0 +1,131 @@
+#pragma once
+
+#include "core/settingsstore.h"
+#include "widgets/errorreport.h"
+#include "widgets/gagewindowhost.h"
+
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+
+class AboutBox;
+class GageWindow;
+class QAction;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QPrinter;
+class ToolbarTooltips;
+
+// The program's frame window: the gage windows live in its work area; it owns
+// the menus, the toolbar, the document commands, the recent-file entries and
+// the shutdown. Every action carries the name of its command as objectName
+// ("mnuNew", "mnuRecent3", ...), every tool button "SSCommand1_0" to "_2".
+class MainWindow : public QMainWindow, public GageWindowHost, public ShutdownHost
+{
+    Q_OBJECT
+
+public:
+    // Loads the window (hidden until the caller shows it); settings are kept
+    // in the store at settingsPath.
+    explicit MainWindow(const QString &settingsPath, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // Start-up: the settings and the recent-file entries.
+    void loadSettings();
+    // Start-up: the layout file of the command line. False when it was not
+    // opened (the reason has been shown).
+    bool openStartupFile(const QString &path);
+    void setStartupComplete(bool complete);
+    bool startupComplete() const;
+
+    // The commands.
+    void newGage();
+    void openGage();
+    bool openGageFile(const QString &path);  // Open without its dialog
+    void openRecentFile(int entry);          // 1 to 10
+    bool DoMenuSave();
+    bool DoMenuSaveAs();
+    void closeActiveGage();
+    void arrangeWindows(int how);            // 0 cascade ... 3 icons
+    bool saveSettings(bool saveAll);
+    void ChangePrinter();
+
+    void EnableDocumentCommands(bool enabled);
+    void ListRecentFiles();
+    void HideToolTip();
+
+    void showAboutBox();
+    void aboutCommand();  // Help > About, with its error trap
+    void unloadAboutBox();
+    bool aboutBoxShown() const;
+
+    // Shell state.
+    bool anyDocumentOpen() const { return m_anyDocumentOpen; }
+    GageWindow *activeGageWindow() const;
+    int gageCounter() const { return m_gageCounter; }
+    QList<GageWindow *> gageWindows() const;
+    QMdiArea *workArea() const { return m_workArea; }
+    SettingsStore &settingsStore() { return m_store; }
+    // The printer chosen in Printer Setup: what all printing uses.
+    QPrinter &printer();
+
+    // What a gage window needs of its host.
+    void gageWindowActivated(GageWindow *window) override;
+    bool saveGageWindow(GageWindow *window) override;
+    void lastGageWindowClosing() override;
+    int gageWindowCount() const override;
+    QString lastDirectory() const override { return m_lastDirectory; }
+    void setLastDirectory(const QString &folder) override { m_lastDirectory = folder; }
+
+    // What the trapped-error box needs when the user chooses to leave.
+    void saveActiveGageAs() override;
+    void exitProgram() override;
+
+    ToolbarTooltips *toolTips() const { return m_tips; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void createMenus();
+    void createToolBar();
+    QAction *addCommand(QMenu *menu, const QString &name, const QString &caption);
+    QMdiSubWindow *addGageWindow(GageWindow *window);
+    void placeGageWindow(QMdiSubWindow *sub, int n);
+    QString showOpenGageDialog();
+    bool openInNewWindow(const QString &path, bool fromStartup);
+    bool saveGage(GageWindow *window);
+    bool saveGageAs(GageWindow *window);
+    void subWindowActivated(QMdiSubWindow *sub);
+    void fillWindowMenu();
+    void toolButtonClicked(int index);
+    QMdiSubWindow *subWindowOf(GageWindow *window) const;
+
+    SettingsStore m_store;
+    QMdiArea *m_workArea = nullptr;
+    QWidget *m_toolBar = nullptr;
+    QList<QWidget *> m_toolButtons;
+    QMenu *m_windowMenu = nullptr;
+    QList<QAction *> m_arrangeActions;
+    QList<QAction *> m_windowListActions;
+    QAction *m_saveAction = nullptr;
+    QAction *m_saveAsAction = nullptr;
+    QAction *m_closeAction = nullptr;
+    QAction *m_saveOnExitAction = nullptr;
+    QAction *m_recentSeparator = nullptr;
+    QList<QAction *> m_recentActions;
+    QList<QPointer<QMdiSubWindow>> m_gageSubWindows;
+    QPointer<GageWindow> m_activeGage;
+    QPointer<QMdiSubWindow> m_lastActivated;
+    QPointer<AboutBox> m_aboutBox;
+    QPrinter *m_printer = nullptr;
+    ToolbarTooltips *m_tips = nullptr;
+
+    bool m_anyDocumentOpen = false;
+    bool m_startupComplete = false;
+    bool m_shuttingDown = false;
+    int m_gageCounter = 0;
+    QString m_lastDirectory;
+};

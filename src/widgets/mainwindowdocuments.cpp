@@ -1,0 +1,400 @@
+#include "widgets/mainwindow.h"
+
+#include "core/appsettings.h"
+#include "core/gagfile.h"
+#include "core/paths.h"
+#include "widgets/application.h"
+#include "widgets/formscaling.h"
+#include "widgets/gagewindow.h"
+#include "widgets/userdialogs.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPointer>
+
+// The main window's documents: the gage windows in the work area, the File
+// commands that open, save and close them, and the Window menu.
+
+namespace {
+
+const QString CaptionSuffix = QStringLiteral(" - Rheomark");
+const QString LineBreaks = QStringLiteral("\r\n\r\n");
+
+QString MissingFileMessage(const QString &path)
+{
+    return QStringLiteral("%1 cannot be found.").arg(QDir::toNativeSeparators(path));
+}
+
+void ShowMessage(QWidget *parent, const QString &text)
+{
+    Dialogs().message(parent, AppTitle, text, UserDialogs::Buttons::Ok);
+}
+
+} // namespace
+
+// --- gage windows --------------------------------------------------------
+
+QMdiSubWindow *MainWindow::addGageWindow(GageWindow *window)
+{
+    // A fixed frame: the gage window keeps the size its load gave it.
+    auto *sub = new QMdiSubWindow(nullptr, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                               | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    const QSize inner = window->size();
+    sub->setWidget(window);
+    m_workArea->addSubWindow(sub);
+    const QMargins frame = sub->contentsMargins();
+    sub->setFixedSize(inner.grownBy(frame));
+    return sub;
+}
+
+void MainWindow::placeGageWindow(QMdiSubWindow *sub, int n)
+{
+    // Each window 250 twips further right and down than the one before.
+    const double twips = 250.0 * n - 250.0;
+    sub->move(TwipsToPixelsX(twips, this), TwipsToPixelsY(twips, this));
+}
+
+QMdiSubWindow *MainWindow::subWindowOf(GageWindow *window) const
+{
+    for (const QPointer<QMdiSubWindow> &sub : m_gageSubWindows) {
+        if (sub && sub->widget() == window)
+            return sub;
+    }
+    return nullptr;
+}
+
+QList<GageWindow *> MainWindow::gageWindows() const
+{
+    QList<GageWindow *> windows;
+    for (const QPointer<QMdiSubWindow> &sub : m_gageSubWindows) {
+        if (sub && !sub->isHidden()) {
+            if (auto *window = qobject_cast<GageWindow *>(sub->widget()))
+                windows.append(window);
+        }
+    }
+    return windows;
+}
+
+GageWindow *MainWindow::activeGageWindow() const
+{
+    return m_activeGage;
+}
+
+int MainWindow::gageWindowCount() const
+{
+    return static_cast<int>(gageWindows().size());
+}
+
+void MainWindow::subWindowActivated(QMdiSubWindow *sub)
+{
+    // The area also reports the frame window losing and regaining focus; only
+    // a change of child window is an activation.
+    if (!sub || sub == m_lastActivated)
+        return;
+    m_lastActivated = sub;
+    if (auto *window = qobject_cast<GageWindow *>(sub->widget()))
+        window->activated();
+}
+
+void MainWindow::gageWindowActivated(GageWindow *window)
+{
+    m_activeGage = window;
+    setWindowTitle(window->caption() + CaptionSuffix);
+    EnableDocumentCommands(true);
+}
+
+void MainWindow::lastGageWindowClosing()
+{
+    EnableDocumentCommands(false);
+    setWindowTitle(AppTitle);
+    m_activeGage = nullptr;
+    m_lastActivated = nullptr;
+    if (!m_shuttingDown)
+        showAboutBox();
+}
+
+bool MainWindow::saveGageWindow(GageWindow *window)
+{
+    // The window asking is saved, whichever window is active.
+    return saveGage(window);
+}
+
+// --- commands -----------------------------------------------------------
+
+void MainWindow::newGage()
+{
+    unloadAboutBox();
+    const int n = ++m_gageCounter;
+    auto *window = new GageWindow(*this);
+    QMdiSubWindow *sub = addGageWindow(window);
+    placeGageWindow(sub, n);
+    window->startNewGage(n);
+    m_gageSubWindows.append(sub);
+    sub->show();
+    m_workArea->setActiveSubWindow(sub);
+    QCoreApplication::processEvents();
+    EnableDocumentCommands(true);
+    window->design().UnSavedGage = true;
+}
+
+QString MainWindow::showOpenGageDialog()
+{
+    const QString path = Dialogs().openFile(this, QStringLiteral("Open Gage Layout"), m_lastDirectory,
+                                            QString(),
+                                            QStringLiteral("Flume Files (*.gag);;All Files (*)"));
+    if (path.isEmpty())
+        return QString();
+    m_lastDirectory = FolderOfPath(path);
+    if (const QString reason = UnreadablePathReason(path); !reason.isEmpty()) {
+        ShowMessage(this, QStringLiteral("File cannot be opened due to the following error:") + LineBreaks + reason);
+        return QString();
+    }
+    if (!FileExists(path)) {
+        ShowMessage(this, MissingFileMessage(path));
+        return QString();
+    }
+    return path;
+}
+
+void MainWindow::openGage()
+{
+    const QString path = showOpenGageDialog();
+    if (!path.isEmpty())
+        openInNewWindow(path, false);
+}
+
+bool MainWindow::openGageFile(const QString &path)
+{
+    if (const QString reason = UnreadablePathReason(path); !reason.isEmpty()) {
+        ShowMessage(this, QStringLiteral("File cannot be opened due to the following error:") + LineBreaks + reason);
+        return false;
+    }
+    if (!QFileInfo::exists(path)) {
+        ShowMessage(this, MissingFileMessage(path));
+        return false;
+    }
+    return openInNewWindow(path, false);
+}
+
+void MainWindow::openRecentFile(int entry)
+{
+    const QString path = AppSettings.RecentFiles.value(entry - 1);
+    if (const QString reason = UnreadablePathReason(path); !reason.isEmpty()) {
+        ShowMessage(this, QStringLiteral("File cannot be opened due to the following error:") + LineBreaks + reason);
+        return;
+    }
+    // A file that has gone is named, and its entry offered for removal.
+    if (!FileExists(path)) {
+        const UserDialogs::Answer answer = Dialogs().message(
+            this, AppTitle,
+            MissingFileMessage(path) + LineBreaks + QStringLiteral("Remove it from the list of recent files?"),
+            UserDialogs::Buttons::YesNo, UserDialogs::Icon::Question, UserDialogs::Answer::Yes);
+        if (answer == UserDialogs::Answer::Yes) {
+            AppSettings.RecentFiles.removeAt(entry - 1);
+            AppSettings.RecentFiles.resize(RecentFileCount);
+            ListRecentFiles();
+        }
+        return;
+    }
+    openInNewWindow(path, false);
+}
+
+bool MainWindow::openStartupFile(const QString &path)
+{
+    if (const QString reason = UnreadablePathReason(path); !reason.isEmpty()) {
+        ShowMessage(this, QStringLiteral("File cannot be opened due to the following error:") + LineBreaks + reason);
+        return false;
+    }
+    if (!QFileInfo::exists(path)) {
+        ShowMessage(this, MissingFileMessage(path));
+        return false;
+    }
+    return openInNewWindow(path, true);
+}
+
+bool MainWindow::openInNewWindow(const QString &path, bool fromStartup)
+{
+    unloadAboutBox();
+    const int n = ++m_gageCounter;
+    auto *window = new GageWindow(*this);
+    const QPointer<GageWindow> previous = m_activeGage;
+    m_activeGage = window;
+    if (!window->OpenGAGFile(path)) {
+        // The reader has said what went wrong. The window was never shown; it
+        // goes at once, and the commands act on the window active before.
+        delete window;
+        m_activeGage = previous;
+        return false;
+    }
+
+    QMdiSubWindow *sub = addGageWindow(window);
+    placeGageWindow(sub, n);
+    m_gageSubWindows.append(sub);
+    if (fromStartup) {
+        // A gage named on the command line is filled before it shows, so
+        // that its activation puts the gage's name, not the path the reader
+        // left, into the main caption.
+        EnableDocumentCommands(true);
+        window->FillForm();
+        sub->show();
+        m_workArea->setActiveSubWindow(sub);
+        return true;
+    }
+    window->FillForm();
+    EnableDocumentCommands(true);
+    sub->show();
+    m_workArea->setActiveSubWindow(sub);
+    window->design().UnSavedGage = false;
+    window->SSTab1_Click(window->currentTab());
+    return true;
+}
+
+bool MainWindow::DoMenuSave()
+{
+    if (!m_activeGage)
+        return false;
+    return saveGage(m_activeGage);
+}
+
+bool MainWindow::DoMenuSaveAs()
+{
+    if (!m_activeGage)
+        return false;
+    return saveGageAs(m_activeGage);
+}
+
+bool MainWindow::saveGage(GageWindow *window)
+{
+    if (window->design().UntitledGage)
+        return saveGageAs(window);
+    // A gage with a name of the user's choosing is written where it came from,
+    // without a dialog; caption, folder and recent list stay.
+    const Status saved = window->SaveGAGFile();
+    if (!saved) {
+        ShowMessage(this, QStringLiteral("File cannot be saved due to the following error:") + LineBreaks
+                              + saved.message);
+    }
+    return saved.ok;
+}
+
+bool MainWindow::saveGageAs(GageWindow *window)
+{
+    GageDesign &gage = window->design();
+    const QString path = AskSaveFileName(this, QStringLiteral("Save Gage Layout"), m_lastDirectory,
+                                         gage.Filename,
+                                         QStringLiteral("Gage Files (*.gag);;All Files (*)"), true);
+    if (path.isEmpty())
+        return false;
+    m_lastDirectory = FolderOfPath(path);
+
+    // A failed save keeps the name the gage had, so that a later Save does
+    // not write to a file the user never saw written.
+    const QString previousName = gage.Filename;
+    gage.Filename = path;
+    const Status saved = window->SaveGAGFile();
+    if (!saved) {
+        gage.Filename = previousName;
+        ShowMessage(this, QStringLiteral("File cannot be saved due to the following error:") + LineBreaks
+                              + saved.message);
+        return false;
+    }
+    setWindowTitle(path + CaptionSuffix);
+    // The gage's own window takes the new name as well.
+    window->setWindowTitle(GageName(path));
+    if (UpdateRecentFiles(path, AppSettings.RecentFiles))
+        ListRecentFiles();
+    return true;
+}
+
+void MainWindow::closeActiveGage()
+{
+    if (!m_anyDocumentOpen || !m_activeGage)
+        return;
+    if (QMdiSubWindow *sub = subWindowOf(m_activeGage))
+        sub->close();
+    if (gageWindowCount() == 0) {
+        EnableDocumentCommands(false);
+        setWindowTitle(AppTitle);
+        m_activeGage = nullptr;
+        showAboutBox();
+    }
+}
+
+void MainWindow::arrangeWindows(int how)
+{
+    switch (how) {
+    case 0:
+        m_workArea->cascadeSubWindows();
+        break;
+    case 1:
+    case 2: {
+        // The gage windows keep their fixed size: tiling gives each its own
+        // band of the work area, one above the other or side by side.
+        QList<QMdiSubWindow *> windows;
+        for (QMdiSubWindow *sub : m_workArea->subWindowList(QMdiArea::StackingOrder)) {
+            if (!sub->isHidden() && !sub->isMinimized())
+                windows.append(sub);
+        }
+        if (windows.isEmpty())
+            return;
+        const QSize area = m_workArea->viewport()->size();
+        const int count = static_cast<int>(windows.size());
+        for (int i = 0; i < count; ++i) {
+            if (how == 1)
+                windows[i]->move(0, area.height() * i / count);
+            else
+                windows[i]->move(area.width() * i / count, 0);
+        }
+        break;
+    }
+    default: {
+        // Line up the minimised windows along the bottom of the work area.
+        int x = 0;
+        const int bottom = m_workArea->viewport()->height();
+        for (QMdiSubWindow *sub : m_workArea->subWindowList(QMdiArea::CreationOrder)) {
+            if (!sub->isMinimized() || sub->isHidden())
+                continue;
+            sub->move(x, bottom - sub->height());
+            x += sub->width();
+        }
+        break;
+    }
+    }
+}
+
+void MainWindow::fillWindowMenu()
+{
+    for (QAction *action : std::as_const(m_windowListActions)) {
+        m_windowMenu->removeAction(action);
+        delete action;
+    }
+    m_windowListActions.clear();
+    const QList<QMdiSubWindow *> windows = m_workArea->subWindowList(QMdiArea::CreationOrder);
+    int number = 0;
+    for (QMdiSubWindow *sub : windows) {
+        if (sub->isHidden())
+            continue;
+        if (number == 0)
+            m_windowListActions.append(m_windowMenu->addSeparator());
+        ++number;
+        QString title = sub->windowTitle();
+        title.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QAction *action = m_windowMenu->addAction(
+            number < 10 ? QStringLiteral("&%1 %2").arg(number).arg(title) : QStringLiteral("%1 %2").arg(number).arg(title));
+        // The active window carries the check mark; the others no box at all.
+        const bool active = sub == m_workArea->activeSubWindow();
+        action->setCheckable(active);
+        action->setChecked(active);
+        connect(action, &QAction::triggered, this, [this, sub = QPointer<QMdiSubWindow>(sub)] {
+            if (sub)
+                m_workArea->setActiveSubWindow(sub);
+        });
+        m_windowListActions.append(action);
+    }
+}

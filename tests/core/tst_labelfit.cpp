@@ -1,0 +1,261 @@
+#include "core/labelfit.h"
+#include "testsupport.h"
+
+#include <QTest>
+
+#include <cmath>
+
+namespace {
+
+constexpr double MmPerPoint = 25.4 / 72;
+
+// A sans-serif font's proportions: digits 0.716 em tall on the baseline,
+// 0.556 em wide; the line box 1.15 em with the baseline 0.905 em below its top.
+class ProportionalMetrics : public TextMetrics
+{
+public:
+    double width(const QString &text, double pointSize) const override
+    {
+        return 0.556 * pointSize * MmPerPoint * text.size();
+    }
+    double lineHeight(double pointSize) const override { return 1.15 * pointSize * MmPerPoint; }
+    double ascent(double pointSize) const override { return 0.905 * pointSize * MmPerPoint; }
+    Ink ink(const QString &, double pointSize) const override { return {0.716 * pointSize * MmPerPoint, 0}; }
+};
+
+// Ticks every `spacing` mm from `first` mm, discharges 1, 2, 3 …
+GageTicks evenTicks(int count, double first, double spacing, const QString &suffix = QString())
+{
+    GageTicks ticks;
+    for (int i = 0; i < count; ++i)
+        ticks.append({QString::number(i + 1) + suffix, float(i + 1), float((first + spacing * i) / 1000)});
+    return ticks;
+}
+
+TickSizes askedSizes(double labelPoints, double majorLength)
+{
+    TickSizes sizes;
+    sizes.MajorTickWidth = 0.6f;
+    sizes.MidTickWidth = 0.36f;
+    sizes.MinorTickWidth = 0.24f;
+    sizes.MajorTickLength = float(majorLength);
+    sizes.MidTickLength = float(0.8 * majorLength);
+    sizes.MinorTickLength = float(0.6 * majorLength);
+    sizes.LabelFontSize = float(labelPoints);
+    return sizes;
+}
+
+LabelRoom openRoom()
+{
+    LabelRoom room;
+    room.spine = 180;
+    room.leftLimit = 3;
+    room.floor = 2;
+    room.noteLeft = 13;
+    room.noteRight = 80;
+    room.noteTop = 5.75;
+    room.minMajorTickLength = 20;
+    return room;
+}
+
+struct LabelInk
+{
+    double bottom;
+    double top;
+    double left;
+};
+
+// Where a label's ink lies with the fit, by the same metrics.
+LabelInk inkOf(const GageTick &tick, int index, const LabelFit &fit, double spine)
+{
+    const ProportionalMetrics m;
+    const double y = 1000.0 * tick.Distance;
+    const double baseline = y + LabelRaise(tick.Label, TickSurface::Paper) * m.lineHeight(fit.pointSize)
+                            + fit.shifts.value(index) - m.ascent(fit.pointSize);
+    const double right = spine - fit.sizes.MajorTickLength - 5;
+    return {baseline, baseline + m.ink(tick.Label, fit.pointSize).top, right - m.width(tick.Label, fit.pointSize)};
+}
+
+} // namespace
+
+class TestLabelFit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { PinTestLocale(); }
+
+    void fitsTheRoom_data()
+    {
+        QTest::addColumn<GageTicks>("ticks");
+        QTest::addColumn<LabelRoom>("room");
+        QTest::addColumn<double>("askedPoints");
+        QTest::addColumn<int>("limits");
+        QTest::addColumn<bool>("shortened");
+
+        QTest::newRow("room to spare") << evenTicks(5, 50, 60) << openRoom() << 40.0 << 0 << false;
+        QTest::newRow("labels 10 mm apart") << evenTicks(20, 50, 10) << openRoom() << 100.0
+                                            << int(LabelFit::BySpacing) << false;
+        LabelRoom narrow = openRoom();
+        narrow.leftLimit = 100;
+        QTest::newRow("long labels on a narrow page: ticks shorten, then labels shrink")
+            << evenTicks(5, 50, 60, QStringLiteral("000.5")) << narrow << 60.0 << int(LabelFit::ByWidth) << true;
+        LabelRoom framed = openRoom();
+        framed.maxInkHeight = 20;
+        QTest::newRow("joined pages") << evenTicks(4, 50, 100) << framed << 200.0 << int(LabelFit::ByPageJoin)
+                                      << false;
+        QTest::newRow("first label at the sill") << evenTicks(6, 1, 14) << openRoom() << 40.0
+                                                 << int(LabelFit::BySpacing) << false;
+    }
+
+    // One size for all labels, the largest that keeps every rule: white
+    // between neighbours, the widest label inside the left limit, labels clear
+    // of the baseline and of the note above it, and small enough for the
+    // pages of a long gage.
+    void fitsTheRoom()
+    {
+        QFETCH(GageTicks, ticks);
+        QFETCH(LabelRoom, room);
+        QFETCH(double, askedPoints);
+        QFETCH(int, limits);
+        QFETCH(bool, shortened);
+        const ProportionalMetrics metrics;
+        const TickSizes asked = askedSizes(askedPoints, 45);
+        const LabelFit fit = FitLabels(ticks, 1, 0, asked, room, metrics);
+
+        QCOMPARE(fit.askedPointSize, askedPoints);
+        QCOMPARE(fit.limits, limits);
+        QCOMPARE(fit.ticksShortened, shortened);
+        if (limits == 0)
+            QCOMPARE(fit.pointSize, askedPoints);
+        else
+            QVERIFY(fit.pointSize < askedPoints);
+        QVERIFY(fit.sizes.MajorTickLength >= std::min(room.minMajorTickLength, 45.0) - 1e-6);
+        QCOMPARE(fit.sizes.MidTickLength / fit.sizes.MajorTickLength, 0.8f);
+        QVERIFY(std::fabs(fit.digitHeight - 0.716 * fit.pointSize * MmPerPoint) < 1e-9);
+        QVERIFY(fit.digitHeight <= room.maxInkHeight);
+
+        const double gap = LabelGap(fit.digitHeight);
+        double previousTop = -1e9;
+        for (int i = 1; i <= ticks.size(); ++i) {
+            const LabelInk ink = inkOf(ticks[i - 1], i, fit, room.spine);
+            QVERIFY2(ink.bottom - previousTop >= gap - 1e-6, qPrintable(QString::number(i)));
+            QVERIFY(ink.left >= room.leftLimit - 1e-6);
+            QVERIFY(ink.bottom >= room.floor + gap - 1e-6);
+            if (ink.left < room.noteRight)
+                QVERIFY(ink.bottom >= room.noteTop + gap - 1e-6);
+            previousTop = ink.top;
+        }
+
+        // Labels 2 % larger would break the rule that limits them.
+        if (limits != 0) {
+            TickSizes larger = asked;
+            larger.LabelFontSize = float(fit.pointSize * 1.02);
+            QVERIFY(FitLabels(ticks, 1, 0, larger, room, metrics).pointSize < fit.pointSize * 1.02 - 1e-3);
+        }
+    }
+
+    // Labels left out by the label interval take no room.
+    void onlyLabelledTicksCount()
+    {
+        const ProportionalMetrics metrics;
+        const GageTicks ticks = evenTicks(21, 50, 4);
+        const LabelFit everyTick = FitLabels(ticks, 1, 0, askedSizes(200, 45), openRoom(), metrics);
+        const LabelFit everyTenth = FitLabels(ticks, 10, 0, askedSizes(200, 45), openRoom(), metrics);
+        // 4 mm and 40 mm between labels.
+        QVERIFY(std::fabs(everyTick.digitHeight - 4 / 1.15) < 0.01);
+        QVERIFY(std::fabs(everyTenth.digitHeight - 40 / 1.15) < 0.01);
+        QCOMPARE(everyTick.closestTicks, everyTenth.closestTicks);
+        QVERIFY(std::fabs(everyTick.closestTicks - 4) < 1e-3);
+    }
+
+    void warnings_data()
+    {
+        QTest::addColumn<double>("digitHeight");
+        QTest::addColumn<double>("askedHeight");
+        QTest::addColumn<double>("closestTicks");
+        QTest::addColumn<QStringList>("expected");  // a phrase of each warning, in order
+        QTest::newRow("reads well") << 12.0 << 40.0 << 3.0 << QStringList{};
+        QTest::newRow("shrunk but large") << 5.5 << 40.0 << 3.0 << QStringList{};
+        QTest::newRow("as large as asked, small") << 4.0 << 4.0 << 3.0 << QStringList{};
+        QTest::newRow("shrunk below 5 mm") << 4.0 << 40.0 << 3.0 << QStringList{"printed 4.0 mm high, smaller than the 40.0 mm"};
+        QTest::newRow("too small to read") << 2.0 << 40.0 << 3.0 << QStringList{"only 2.0 mm high"};
+        QTest::newRow("small as asked") << 2.0 << 2.0 << 3.0 << QStringList{"a larger text size"};
+        QTest::newRow("ticks run together") << 12.0 << 12.0 << 0.3 << QStringList{"only 0.30 mm apart"};
+        QTest::newRow("both") << 1.0 << 30.0 << 0.4 << QStringList{"hard to read", "cannot be told apart"};
+    }
+
+    void warnings()
+    {
+        QFETCH(double, digitHeight);
+        QFETCH(double, askedHeight);
+        QFETCH(double, closestTicks);
+        QFETCH(QStringList, expected);
+        LabelFit fit;
+        fit.digitHeight = digitHeight;
+        fit.askedDigitHeight = askedHeight;
+        fit.pointSize = digitHeight * 4;
+        fit.askedPointSize = askedHeight * 4;
+        fit.limits = digitHeight < askedHeight ? LabelFit::BySpacing : 0;
+        fit.closestTicks = closestTicks;
+        const QStringList warnings = ReadabilityWarnings(fit);
+        QCOMPARE(warnings.size(), expected.size());
+        for (qsizetype i = 0; i < expected.size(); ++i)
+            QVERIFY2(warnings[i].contains(Dec(qPrintable(expected[i]))), qPrintable(warnings[i]));
+        // Each warning says what to change.
+        for (const QString &warning : warnings)
+            QVERIFY2(warning.contains(QLatin1String("choose")), qPrintable(warning));
+    }
+
+    void roundLabels_data()
+    {
+        QTest::addColumn<float>("qmin");
+        QTest::addColumn<float>("qinc");
+        QTest::addColumn<int>("interval");
+        QTest::addColumn<bool>("loaded");
+        QTest::addColumn<int>("expected");  // -1: none
+        QTest::newRow("0.2 by 0.1, every 10th: 1, 2, 3") << 0.2f << 0.1f << 10 << false << 8;
+        QTest::newRow("from 0: 0, 1, 2") << 0.0f << 0.1f << 10 << false << 0;
+        QTest::newRow("0.5 by 0.5, every 4th: 2, 4, 6") << 0.5f << 0.5f << 4 << false << 3;
+        QTest::newRow("1 by 1, every 5th: 5, 10, 15") << 1.0f << 1.0f << 5 << false << 4;
+        QTest::newRow("0.25 by 0.1: never round") << 0.25f << 0.1f << 10 << false << -1;
+        QTest::newRow("every tick: as it is") << 0.2f << 0.1f << 1 << false << 0;
+        QTest::newRow("a loaded table by its rows") << 0.2f << 0.1f << 10 << true << 8;
+    }
+
+    void roundLabels()
+    {
+        QFETCH(float, qmin);
+        QFETCH(float, qinc);
+        QFETCH(int, interval);
+        QFETCH(bool, loaded);
+        QFETCH(int, expected);
+        GageDesign gage;
+        gage.Qmin = qmin;
+        gage.Qinc = loaded ? 0 : qinc;
+        gage.hQDataFile = loaded ? QStringLiteral("table.txt") : QString();
+        gage.LabeledTickInterval = qint16(interval);
+        for (int i = 0; i < 60; ++i)
+            gage.rating.append({0.01f * (i + 1), qmin + qinc * float(i)});
+        const std::optional<qint16> offset = RoundLabelOffset(gage);
+        QCOMPARE(offset.has_value(), expected >= 0);
+        if (offset)
+            QCOMPARE(int(*offset), expected);
+    }
+
+    // A measured table whose discharges are not evenly stepped is left alone.
+    void unevenTableKeepsItsOffset()
+    {
+        GageDesign gage;
+        gage.hQDataFile = QStringLiteral("measured.txt");
+        gage.LabeledTickInterval = 2;
+        gage.FirstLabelOffset = 1;
+        const float q[] = {0.44f, 0.77f, 1.22f, 1.9f, 2.6f, 3.7f};
+        for (int i = 0; i < 6; ++i)
+            gage.rating.append({0.01f * (i + 1), q[i]});
+        QVERIFY(!RoundLabelOffset(gage).has_value());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLabelFit)
+#include "tst_labelfit.moc"

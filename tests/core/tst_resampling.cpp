@@ -1,0 +1,116 @@
+#include "core/ratingimport.h"
+#include "core/resampling.h"
+#include "testsupport.h"
+
+#include <QTest>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+bool closeTo(double actual, double expected, double relative)
+{
+    return std::fabs(actual - expected) <= relative * std::fabs(expected);
+}
+
+} // namespace
+
+class TestResampling : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { PinTestLocale(); }
+
+    // A measured table resampled at round discharges: rows it passes through
+    // come back exactly, heads rise, and between rows the table's own power law
+    // (a straight line in ln h against ln Q) holds.
+    void resampledTable()
+    {
+        GageDesign gage = NewGageDesign(1);
+        gage.LF = 1;
+        gage.hQDataFile = QStringLiteral("/data/weir.txt");
+        // Q = 2 h^1.5 between 1 and 8 L/s, with a straight start from zero.
+        for (const float q : {0.0f, 1.0f, 2.0f, 4.0f, 8.0f})
+            gage.rating.append({float(std::pow(q / 2.0, 1 / 1.5)), q});
+        const RatingTable measured = gage.rating;
+
+        QVERIFY(ResampleRatingTable(gage, {0.25f, 8, 0.25f}));
+        QCOMPARE(gage.rating.size(), 32);
+        QCOMPARE(gage.hQDataFile, QStringLiteral("/data/weir.txt"));
+        QCOMPARE(gage.Qmin, 0.25f);
+        QCOMPARE(gage.Qinc, 0.25f);
+        QCOMPARE(gage.Decimals, qint16(2));
+        float previous = 0;
+        for (const RatingRow &row : gage.rating) {
+            QVERIFY(row.h > previous);
+            previous = row.h;
+            for (const RatingRow &m : measured) {
+                if (m.Q == row.Q)
+                    QCOMPARE(row.h, m.h);  // exactly
+            }
+            if (row.Q >= 1)
+                QVERIFY(closeTo(row.h, std::pow(row.Q / 2.0, 1 / 1.5), 1e-6));
+        }
+        // Between 0 and 1 L/s the line is straight in h and Q.
+        QVERIFY(closeTo(gage.rating[1].h, 0.5 * measured[1].h, 1e-6));
+    }
+
+    void resamplingRefused_data()
+    {
+        QTest::addColumn<QList<float>>("pairs");
+        QTest::addColumn<float>("qmin");
+        QTest::addColumn<float>("qmax");
+        QTest::addColumn<float>("qinc");
+        QTest::addColumn<QString>("message");
+        const QList<float> table{0.1f, 1, 0.2f, 3, 0.3f, 6};
+        QTest::newRow("below the measured discharges") << table << 0.5f << 6.0f << 0.5f << "outside the measured";
+        QTest::newRow("above the measured discharges") << table << 1.0f << 7.0f << 0.5f << "outside the measured";
+        QTest::newRow("step of zero") << table << 1.0f << 6.0f << 0.0f << "valid discharge range";
+        QTest::newRow("discharge falls") << QList<float>{0.1f, 1, 0.2f, 3, 0.3f, 2} << 1.0f << 2.0f << 0.5f << "rows 2 and 3";
+        QTest::newRow("head repeats") << QList<float>{0.1f, 1, 0.1f, 3} << 1.0f << 2.0f << 0.5f << "rows 1 and 2";
+        QTest::newRow("one row") << QList<float>{0.1f, 1} << 1.0f << 1.0f << 0.5f << "at least two rows";
+    }
+    void resamplingRefused()
+    {
+        QFETCH(QList<float>, pairs);
+        QFETCH(float, qmin);
+        QFETCH(float, qmax);
+        QFETCH(float, qinc);
+        QFETCH(QString, message);
+        GageDesign gage = NewGageDesign(1);
+        gage.LF = 1;
+        for (qsizetype i = 0; i + 1 < pairs.size(); i += 2)
+            gage.rating.append({pairs[i], pairs[i + 1]});
+        const GageDesign before = gage;
+        const Status status = ResampleRatingTable(gage, {qmin, qmax, qinc});
+        QVERIFY(!status);
+        QVERIFY2(status.message.contains(message), qPrintable(status.message));
+        QCOMPARE(gage.rating, before.rating);
+        QCOMPARE(gage.Qmin, before.Qmin);
+    }
+
+    // The fixture table of a V-notch in cm and L/s, read and resampled at
+    // whole litres per second.
+    void resampledFixture()
+    {
+        GageDesign gage = NewGageDesign(1);
+        gage.hQDataFile = QStringLiteral(RHEOMARK_TEST_DATA "/vnotch-cm-ls.txt");
+        QVERIFY(LoadRatingTextFile(gage));
+        const RatingTable measured = gage.rating;
+        QVERIFY(ResampleRatingTable(gage, {1, 24, 1}));
+        QCOMPARE(gage.rating.size(), 24);
+        QCOMPARE(gage.rating.first().Q, 1.0f);
+        QCOMPARE(gage.rating.last().Q, 24.0f);
+        for (const RatingRow &row : gage.rating) {
+            const auto above = std::find_if(measured.cbegin(), measured.cend(),
+                                            [&row](const RatingRow &m) { return m.Q >= row.Q; });
+            QVERIFY(above != measured.cend() && above != measured.cbegin());
+            QVERIFY(row.h > (above - 1)->h && row.h <= above->h);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestResampling)
+#include "tst_resampling.moc"

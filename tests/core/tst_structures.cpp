@@ -1,0 +1,423 @@
+#include "core/structures.h"
+#include "core/units.h"
+#include "testsupport.h"
+
+#include <QTest>
+
+#include <cmath>
+
+namespace {
+
+constexpr qint16 Ft = 0, M = 2, Cm = 4;
+constexpr qint16 M3s = 0, Ls = 1, Cfs = 3, Gpm = 4, Mgd = 10;
+
+const Structure &entry(const QString &id)
+{
+    const Structure *structure = Structures().find(id);
+    if (!structure)
+        qFatal("no catalogue entry %s", qPrintable(id));
+    return *structure;
+}
+
+StructureRating rating(const QString &id, qint16 headUnit, qint16 flowUnit,
+                       std::optional<double> crestLength = std::nullopt)
+{
+    StructureRating made;
+    const Status status = StructureRating::make(entry(id), headUnit, flowUnit, crestLength, made);
+    if (!status)
+        qFatal("%s", qPrintable(status.message));
+    return made;
+}
+
+bool closeTo(double actual, double expected, double relative)
+{
+    return std::fabs(actual - expected) <= relative * std::fabs(expected);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(std::optional<double>)
+
+class TestStructures : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { PinTestLocale(); }
+
+    // The data file reads whole, every entry names sources that the file lists,
+    // and every family asked for is there with its sizes.
+    void catalogueIsComplete()
+    {
+        const StructureCatalogue &catalogue = Structures();
+        QCOMPARE(catalogue.families(),
+                 QStringList({"Parshall flume", "Montana flume", "Cutthroat flume", "V-notch weir",
+                              "Cipolletti weir", "Rectangular weir, suppressed",
+                              "Rectangular weir, contracted"}));
+        QHash<QString, int> sizes;
+        for (const Structure &structure : catalogue.structures) {
+            ++sizes[structure.family];
+            for (const QString &line : catalogue.sourceText(structure.source).split(QLatin1Char('\n')))
+                QVERIFY2(line.contains(QLatin1String(": ")), qPrintable(structure.id + " cites " + line));
+            QVERIFY2(!structure.tag.isEmpty(), qPrintable(structure.id));
+        }
+        QCOMPARE(sizes.value("Parshall flume"), 22);
+        QCOMPARE(sizes.value("Montana flume"), 22);
+        QCOMPARE(sizes.value("Cutthroat flume"), 16);
+        QCOMPARE(sizes.value("V-notch weir"), 8);
+        QVERIFY(entry("vnotch-22.5").extrapolated);
+        QVERIFY(entry("vnotch-120").extrapolated);
+        QVERIFY(!entry("vnotch-90").extrapolated);
+        QVERIFY(entry("vnotch-120").note.contains(QLatin1String("extrapolated")));
+    }
+
+    // K1 and u in cfs and ft as published (C = 4 W, n = 1.522 W^0.026 for 1 to
+    // 8 ft, C = 3.6875 W + 2.5 for 10 to 50 ft), and the exact conversion to
+    // m^3/s and m against the printed metric table, to within half a unit of its
+    // last digit.
+    void parshallSizes_data()
+    {
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<double>("K1");
+        QTest::addColumn<double>("u");
+        QTest::addColumn<double>("printedMetric");
+        QTest::addColumn<double>("lastDigit");
+        QTest::newRow("1 in") << "1in" << 0.338 << 1.55 << 0.0604 << 1e-4;
+        QTest::newRow("2 in") << "2in" << 0.676 << 1.55 << 0.1207 << 1e-4;
+        QTest::newRow("3 in") << "3in" << 0.992 << 1.55 << 0.1771 << 1e-4;
+        QTest::newRow("6 in") << "6in" << 2.06 << 1.58 << 0.3812 << 1e-4;
+        QTest::newRow("9 in") << "9in" << 3.07 << 1.53 << 0.5354 << 1e-4;
+        QTest::newRow("1 ft") << "1ft" << 4.0 << 1.522 << 0.6909 << 1e-4;
+        QTest::newRow("1.5 ft") << "1.5ft" << 6.0 << 1.5381 << 1.056 << 1e-3;
+        QTest::newRow("2 ft") << "2ft" << 8.0 << 1.5497 << 1.428 << 1e-3;
+        QTest::newRow("3 ft") << "3ft" << 12.0 << 1.5661 << 2.184 << 1e-3;
+        QTest::newRow("4 ft") << "4ft" << 16.0 << 1.5779 << 2.953 << 1e-3;
+        QTest::newRow("5 ft") << "5ft" << 20.0 << 1.5870 << 3.732 << 1e-3;
+        QTest::newRow("6 ft") << "6ft" << 24.0 << 1.5946 << 4.519 << 1e-3;
+        QTest::newRow("7 ft") << "7ft" << 28.0 << 1.6010 << 5.312 << 1e-3;
+        QTest::newRow("8 ft") << "8ft" << 32.0 << 1.6066 << 6.112 << 1e-3;
+        // The two printed metric tables give 7.463 where the conversion gives
+        // 7.4618: their own rounding, 1.2 units of the last digit.
+        QTest::newRow("10 ft") << "10ft" << 39.375 << 1.6 << 7.463 << 2.6e-3;
+        QTest::newRow("12 ft") << "12ft" << 46.75 << 1.6 << 8.859 << 1e-3;
+        QTest::newRow("15 ft") << "15ft" << 57.8125 << 1.6 << 10.96 << 1e-2;
+        QTest::newRow("20 ft") << "20ft" << 76.25 << 1.6 << 14.45 << 1e-2;
+        QTest::newRow("25 ft") << "25ft" << 94.6875 << 1.6 << 17.94 << 1e-2;
+        QTest::newRow("30 ft") << "30ft" << 113.125 << 1.6 << 21.44 << 1e-2;
+        QTest::newRow("40 ft") << "40ft" << 150.0 << 1.6 << 28.43 << 1e-2;
+        QTest::newRow("50 ft") << "50ft" << 186.875 << 1.6 << 35.41 << 1e-2;
+    }
+    void parshallSizes()
+    {
+        QFETCH(QString, size);
+        QFETCH(double, K1);
+        QFETCH(double, u);
+        QFETCH(double, printedMetric);
+        QFETCH(double, lastDigit);
+
+        for (const QString &family : {QStringLiteral("parshall-"), QStringLiteral("montana-")}) {
+            const Structure &structure = entry(family + size);
+            QCOMPARE(structure.K1, K1);
+            QCOMPARE(structure.u, u);
+            QCOMPARE(structure.K2, 0.0);
+            QCOMPARE(structure.headUnit, Ft);
+            QCOMPARE(structure.flowUnit, Cfs);
+
+            const StructureRating metric = rating(family + size, M, M3s);
+            QVERIFY2(std::fabs(metric.K1() - printedMetric) <= 0.51 * lastDigit,
+                     qPrintable(QString::number(metric.K1(), 'g', 8)));
+            QCOMPARE(metric.u(), u);
+            // The same in L/s: a thousand times the m^3/s figure.
+            QVERIFY(closeTo(rating(family + size, M, Ls).K1(), 1000 * metric.K1(), 1e-12));
+        }
+    }
+
+    // 90 degrees: Q = 4.2783 Ce tan(45 deg) (h + kh)^2.5 with Ce = 0.578 and
+    // kh = 0.0029 ft, each to its last printed digit.
+    void vnotchNinetyDegrees()
+    {
+        const Structure &notch = entry("vnotch-90");
+        QCOMPARE(notch.u, 2.5);
+        QVERIFY(std::fabs(notch.K1 / 4.2783 - 0.578) <= 0.0005);
+        QVERIFY(std::fabs(notch.K2 - 0.0029) <= 0.00005);
+        // kh is a length: 0.0029 ft is 0.0884 cm.
+        QVERIFY(closeTo(rating("vnotch-90", Cm, Ls).K2(), notch.K2 * 30.48, 1e-12));
+    }
+
+    // Coefficients that carry the crest length, in ft and in metres.
+    void crestLengthCoefficients_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<double>("perFoot");
+        QTest::addColumn<double>("printedPerMetre");
+        QTest::addColumn<double>("lastDigit");
+        QTest::newRow("Cipolletti, 3.367 L") << "cipolletti" << 3.367 << 1.859 << 1e-3;
+        QTest::newRow("suppressed, 3.33 L") << "rectangular-suppressed" << 3.33 << 1.84 << 1e-2;
+    }
+    void crestLengthCoefficients()
+    {
+        QFETCH(QString, id);
+        QFETCH(double, perFoot);
+        QFETCH(double, printedPerMetre);
+        QFETCH(double, lastDigit);
+        QVERIFY(entry(id).needsCrestLength);
+        QVERIFY(closeTo(rating(id, Ft, Cfs, 2.0).K1(), 2 * perFoot, 1e-12));
+        QCOMPARE(rating(id, Ft, Cfs, 2.0).u(), 1.5);
+        QVERIFY(std::fabs(rating(id, M, M3s, 1.0).K1() - printedPerMetre) <= 0.51 * lastDigit);
+    }
+
+    void crestLengthIsRequired_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<std::optional<double>>("crestLength");
+        QTest::newRow("none") << "cipolletti" << std::optional<double>();
+        QTest::newRow("zero") << "rectangular-suppressed" << std::optional<double>(0.0);
+        QTest::newRow("negative") << "rectangular-contracted" << std::optional<double>(-1.0);
+        QTest::newRow("not a number") << "cipolletti" << std::optional<double>(std::nan(""));
+    }
+    void crestLengthIsRequired()
+    {
+        QFETCH(QString, id);
+        QFETCH(std::optional<double>, crestLength);
+        StructureRating made;
+        const Status status = StructureRating::make(entry(id), Ft, Cfs, crestLength, made);
+        QVERIFY(!status);
+        QVERIFY(status.message.contains(QLatin1String("crest length")));
+    }
+
+    // Discharges at given heads against published statements and tables, and
+    // the fixed-coefficient V-notches' own equations in other units.
+    void dischargesAtHeads_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<int>("headUnit");
+        QTest::addColumn<int>("flowUnit");
+        QTest::addColumn<double>("head");
+        QTest::addColumn<double>("discharge");
+        QTest::addColumn<double>("relative");
+        QTest::newRow("1-ft Parshall, Ha 1 ft: 4.00 cfs") << "parshall-1ft" << 0 << 3 << 1.0 << 4.00 << 1e-9;
+        QTest::newRow("1-in Parshall, 0.2 ft: 0.028 cfs") << "parshall-1in" << 0 << 3 << 0.2 << 0.028 << 0.02;
+        QTest::newRow("50-ft Parshall, 5.7 ft: 3027 cfs") << "parshall-50ft" << 0 << 3 << 5.7 << 3027.0 << 2e-4;
+        // The largest flows of the small flumes' printed table, at their top heads.
+        QTest::newRow("1-in Parshall, 0.21 m: 5.4 L/s") << "parshall-1in" << 2 << 1 << 0.21 << 5.4 << 0.01;
+        QTest::newRow("2-in Parshall, 0.24 m: 13.2 L/s") << "parshall-2in" << 2 << 1 << 0.24 << 13.2 << 0.004;
+        QTest::newRow("60-deg fixed, 0.5 ft: 1.443 H^2.5 cfs") << "vnotch-60-fixed" << 0 << 3 << 0.5 << 1.443 * std::pow(0.5, 2.5) << 1e-9;
+        QTest::newRow("60-deg fixed, 647.5 H^2.5 gpm") << "vnotch-60-fixed" << 0 << 4 << 0.5 << 647.5 * std::pow(0.5, 2.5) << 5e-4;
+        QTest::newRow("60-deg fixed, 0.9326 H^2.5 mgd") << "vnotch-60-fixed" << 0 << 10 << 0.5 << 0.9326 * std::pow(0.5, 2.5) << 5e-4;
+        QTest::newRow("60-deg fixed, 796.7 H^2.5 L/s, H in m") << "vnotch-60-fixed" << 2 << 1 << 0.2 << 796.7 * std::pow(0.2, 2.5) << 5e-4;
+        QTest::newRow("45-deg fixed, 464.5 H^2.5 gpm") << "vnotch-45-fixed" << 0 << 4 << 0.5 << 464.5 * std::pow(0.5, 2.5) << 5e-4;
+        QTest::newRow("45-deg fixed, 0.6689 H^2.5 mgd") << "vnotch-45-fixed" << 0 << 10 << 0.5 << 0.6689 * std::pow(0.5, 2.5) << 5e-4;
+        QTest::newRow("45-deg fixed, 571.4 H^2.5 L/s, H in m") << "vnotch-45-fixed" << 2 << 1 << 0.2 << 571.4 * std::pow(0.2, 2.5) << 5e-4;
+        QTest::newRow("90-deg, 1 ft: 2.4724 (1.0029)^2.5 cfs") << "vnotch-90" << 0 << 3 << 1.0 << 2.4724 * std::pow(1.0029, 2.5) << 1e-9;
+    }
+    void dischargesAtHeads()
+    {
+        QFETCH(QString, id);
+        QFETCH(int, headUnit);
+        QFETCH(int, flowUnit);
+        QFETCH(double, head);
+        QFETCH(double, discharge);
+        QFETCH(double, relative);
+        const StructureRating r = rating(id, qint16(headUnit), qint16(flowUnit));
+        QVERIFY2(closeTo(r.dischargeAt(head), discharge, relative),
+                 qPrintable(QString::number(r.dischargeAt(head), 'g', 9)));
+        QVERIFY(closeTo(r.headAt(r.dischargeAt(head)), head, 1e-12));
+    }
+
+    // One structure made in ft and cfs and in cm and L/s: every discharge gets
+    // the same head in metres, to single precision.
+    void sameGageInEveryUnit_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<double>("crestFeet");
+        QTest::addColumn<double>("qminCfs");
+        QTest::newRow("9-in Parshall") << "parshall-9in" << 0.0 << 0.1;
+        QTest::newRow("90-deg V-notch") << "vnotch-90" << 0.0 << 0.05;
+        QTest::newRow("Cutthroat 6 x 54 in") << "cutthroat-6x54in" << 0.0 << 0.2;
+        QTest::newRow("Cipolletti, 2 ft") << "cipolletti" << 2.0 << 0.2;
+        QTest::newRow("contracted weir, 3 ft") << "rectangular-contracted" << 3.0 << 0.2;
+    }
+    void sameGageInEveryUnit()
+    {
+        QFETCH(QString, id);
+        QFETCH(double, crestFeet);
+        QFETCH(double, qminCfs);
+        const auto crest = [crestFeet](double feetPerUnit) {
+            return crestFeet > 0 ? std::optional<double>(crestFeet / feetPerUnit) : std::nullopt;
+        };
+        constexpr double LitresPerCubicFoot = 28.316846592;
+
+        GageDesign feet = NewGageDesign(1);
+        QVERIFY(ApplyStructure(feet, rating(id, Ft, Cfs, crest(1)), {float(qminCfs), float(4 * qminCfs), float(qminCfs)}));
+        GageDesign centimetres = NewGageDesign(1);
+        const float q = float(qminCfs * LitresPerCubicFoot);
+        QVERIFY(ApplyStructure(centimetres, rating(id, Cm, Ls, crest(1 / 30.48)), {q, 4 * q, q}));
+        QCOMPARE(centimetres.Hunits, QStringLiteral("cm"));
+        QCOMPARE(centimetres.Qunits, QStringLiteral("L/s"));
+
+        QCOMPARE(feet.rating.size(), 4);
+        QCOMPARE(centimetres.rating.size(), 4);
+        for (int i = 0; i < 4; ++i) {
+            QVERIFY2(closeTo(centimetres.rating[i].h, feet.rating[i].h, 1e-6),
+                     qPrintable(QStringLiteral("row %1: %2 m against %3 m").arg(i).arg(centimetres.rating[i].h, 0, 'g', 9)
+                                    .arg(feet.rating[i].h, 0, 'g', 9)));
+        }
+    }
+
+    // The contracted weir is solved point by point; each head gives its row's
+    // discharge back, in its own units and in others.
+    void contractedWeirHeads_data()
+    {
+        QTest::addColumn<int>("headUnit");
+        QTest::addColumn<int>("flowUnit");
+        QTest::addColumn<double>("crestLength");
+        QTest::newRow("ft, cfs") << 0 << 3 << 2.0;
+        QTest::newRow("cm, L/s") << 4 << 1 << 60.96;
+        QTest::newRow("mm, gpm") << 3 << 4 << 1000.0;
+    }
+    void contractedWeirHeads()
+    {
+        QFETCH(int, headUnit);
+        QFETCH(int, flowUnit);
+        QFETCH(double, crestLength);
+        const StructureRating weir = rating("rectangular-contracted", qint16(headUnit), qint16(flowUnit), crestLength);
+        const std::optional<DischargeRange> range = ProposeDischargeRange(weir);
+        QVERIFY(range);
+        GageDesign gage = NewGageDesign(1);
+        QVERIFY(ApplyStructure(gage, weir, *range));
+        QVERIFY(gage.rating.size() >= 100);
+        float previous = 0;
+        for (const RatingRow &row : gage.rating) {
+            const double back = weir.dischargeAt(double(row.h) * gage.LF);
+            QVERIFY2(closeTo(back, row.Q, 1e-5), qPrintable(QString::number(row.Q)));
+            QVERIFY(row.h > previous);
+            previous = row.h;
+        }
+        QCOMPARE(gage.Description, weir.name());
+        // Q = 3.33 h^1.5 (L - 0.2 h): at h = L/4 = 0.5 ft, 3.33 x 0.5^1.5 x 1.9 cfs.
+        if (headUnit == Ft)
+            QVERIFY(closeTo(weir.dischargeAt(0.5), 3.33 * std::pow(0.5, 1.5) * 1.9, 1e-12));
+    }
+
+    // Past the discharge at which the contracted weir's formula stops rising
+    // there is no head: the gage is refused and stays as it was.
+    void contractedWeirBeyondItsPeak()
+    {
+        const StructureRating weir = rating("rectangular-contracted", Ft, Cfs, 1.0);
+        const double peak = weir.dischargeAt(3.0);  // h = 3 L
+        QVERIFY(closeTo(weir.capacity(), weir.dischargeAt(*weir.hMax()), 1e-12));
+        QVERIFY(std::isnan(weir.headAt(peak * 1.01)));
+        GageDesign gage = NewGageDesign(1);
+        const GageDesign before = gage;
+        CurrentHeadUnit = M;
+        QVERIFY(!ApplyStructure(gage, weir, {1, float(peak * 1.5), 1}));
+        QCOMPARE(gage.rating, before.rating);
+        QCOMPARE(gage.Description, before.Description);
+        QCOMPARE(CurrentHeadUnit, M);
+    }
+
+    // Round numbers over the published head range, about 100 to 300 ticks.
+    void proposedRange_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<int>("headUnit");
+        QTest::addColumn<int>("flowUnit");
+        QTest::addColumn<double>("crestLength");
+        QTest::newRow("1-in Parshall, ft, cfs") << "parshall-1in" << 0 << 3 << 0.0;
+        QTest::newRow("9-in Parshall, cm, L/s") << "parshall-9in" << 4 << 1 << 0.0;
+        QTest::newRow("90-deg V-notch, ft, gpm") << "vnotch-90" << 0 << 4 << 0.0;
+        QTest::newRow("Cutthroat 72 x 108 in, m, m^3/s") << "cutthroat-72x108in" << 2 << 0 << 0.0;
+        QTest::newRow("contracted weir 4 ft, in, mgd") << "rectangular-contracted" << 1 << 10 << 48.0;
+    }
+    void proposedRange()
+    {
+        QFETCH(QString, id);
+        QFETCH(int, headUnit);
+        QFETCH(int, flowUnit);
+        QFETCH(double, crestLength);
+        const StructureRating r = rating(id, qint16(headUnit), qint16(flowUnit),
+                                         crestLength > 0 ? std::optional<double>(crestLength) : std::nullopt);
+        const std::optional<DischargeRange> range = ProposeDischargeRange(r);
+        QVERIFY(range);
+        const double ticks = double(range->Qmax - range->Qmin) / range->Qinc + 1;
+        QVERIFY2(ticks >= 100 && ticks <= 301, qPrintable(QString::number(ticks)));
+        // The step is 1, 2 or 5 times a power of ten.
+        const double exponent = std::floor(std::log10(range->Qinc));
+        const double mantissa = range->Qinc / std::pow(10, exponent);
+        QVERIFY(closeTo(mantissa, 1, 1e-6) || closeTo(mantissa, 2, 1e-6) || closeTo(mantissa, 5, 1e-6));
+        QVERIFY(range->Qmin >= r.dischargeAt(*r.hMin()) * (1 - 1e-6));
+        QVERIFY(range->Qmax <= r.dischargeAt(*r.hMax()) * (1 + 1e-6));
+        QVERIFY(StructureWarnings(r, range->Qmin, range->Qmax).isEmpty());
+    }
+
+    void noProposalWithoutAPublishedTop()
+    {
+        QVERIFY(!ProposeDischargeRange(rating("parshall-1ft", Ft, Cfs)));
+        QVERIFY(!ProposeDischargeRange(rating("cipolletti", Ft, Cfs, 2.0)));
+        QVERIFY(!ProposeDischargeRange(1, 1));
+    }
+
+    void warnings_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<float>("qmin");
+        QTest::addColumn<float>("qmax");
+        QTest::addColumn<QStringList>("expected");
+        // 90 degrees: 0.2 to 1.25 ft is 0.0453 to 4.38 cfs.
+        QTest::newRow("inside the range") << "vnotch-90" << 0.05f << 4.3f << QStringList();
+        QTest::newRow("above the range") << "vnotch-90" << 0.05f << 5.0f << QStringList{"Discharges above"};
+        QTest::newRow("below the range") << "vnotch-90" << 0.01f << 4.0f << QStringList{"Discharges below"};
+        QTest::newRow("extrapolated") << "vnotch-120" << 0.1f << 5.0f << QStringList{"extrapolated"};
+        QTest::newRow("no published range") << "parshall-1ft" << 0.1f << 10.0f << QStringList{"No valid head range"};
+    }
+    void warnings()
+    {
+        QFETCH(QString, id);
+        QFETCH(float, qmin);
+        QFETCH(float, qmax);
+        QFETCH(QStringList, expected);
+        const QStringList found = StructureWarnings(rating(id, Ft, Cfs), qmin, qmax);
+        QCOMPARE(found.size(), expected.size());
+        for (int i = 0; i < expected.size(); ++i)
+            QVERIFY2(found[i].contains(expected[i]), qPrintable(found[i]));
+    }
+
+    // A broken data file is refused with a message that names the entry.
+    void malformedCatalogue_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("message");
+        const QByteArray figure = R"({"value": 1, "tag": "quoted", "source": "S1"})";
+        const auto structure = [&figure](const QByteArray &fields) {
+            return R"({"sources": {"S1": "a book"}, "structures": [{"id": "x", "family": "F", "size": "1",
+                   "form": "power", "head_units": "ft", "flow_units": "cfs", "K2": )" + figure
+                   + R"(, "source": "S1", "tag": "quoted", )" + fields + "}]}";
+        };
+        QTest::newRow("not JSON") << QByteArray("{") << "not valid JSON";
+        QTest::newRow("no entries") << QByteArray(R"({"structures": []})") << "no entry";
+        QTest::newRow("figure without a tag")
+            << structure(R"("K1": {"value": 1, "source": "S1"}, "u": )" + figure) << "x: \"K1\"";
+        QTest::newRow("unknown tag")
+            << structure(R"("K1": {"value": 1, "tag": "guessed", "source": "S1"}, "u": )" + figure) << "x: \"K1\"";
+        QTest::newRow("zero exponent")
+            << structure(R"("K1": )" + figure + R"(, "u": {"value": 0, "tag": "quoted", "source": "S1"})") << "x: \"K1\" must be positive";
+        QTest::newRow("range upside down")
+            << structure(R"("K1": )" + figure + R"(, "u": )" + figure
+                         + R"(, "h_min": {"value": 2, "tag": "quoted", "source": "S1"}, "h_max": )" + figure)
+            << "x: \"h_min\"";
+    }
+    void malformedCatalogue()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, message);
+        StructureCatalogue catalogue;
+        catalogue.structures.append(Structure{});
+        const Status status = ReadStructureCatalogue(json, catalogue);
+        QVERIFY(!status);
+        QVERIFY2(status.message.contains(message), qPrintable(status.message));
+        QCOMPARE(catalogue.structures.size(), 1);  // untouched
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStructures)
+#include "tst_structures.moc"

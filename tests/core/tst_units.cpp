@@ -1,0 +1,309 @@
+#include "core/units.h"
+#include "testsupport.h"
+
+#include <QLocale>
+#include <QSet>
+#include <QTest>
+
+class TestUnits : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup() { PinTestLocale(); }
+
+    void headUnitTable_data();
+    void headUnitTable();
+    void flowUnitTable_data();
+    void flowUnitTable();
+
+    void recogniseHeadUnit_data();
+    void recogniseHeadUnit();
+    void headTableTextsRecognised();
+    void recogniseFlowUnit_data();
+    void recogniseFlowUnit();
+    void flowAbbreviationsReadBack();
+    void gageUnits_data();
+    void gageUnits();
+
+    void decimalSeparator();
+    void decimalSeparatorOfLocale_data();
+    void decimalSeparatorOfLocale();
+
+private:
+    qint16 startHeadUnit = -1;
+    qint16 startFlowUnit = -1;
+};
+
+void TestUnits::initTestCase()
+{
+    // Nothing in this program has set the pair yet.
+    startHeadUnit = CurrentHeadUnit;
+    startFlowUnit = CurrentFlowUnit;
+    PinTestLocale();
+    QCOMPARE(startHeadUnit, qint16(0));
+    QCOMPARE(startFlowUnit, qint16(0));
+}
+
+void TestUnits::headUnitTable_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("abbreviation");
+    QTest::addColumn<QString>("longName");
+    QTest::addColumn<float>("unitsPerMetre");
+
+    QTest::newRow("feet") << 0 << "ft" << "feet" << 3.28084f;
+    QTest::newRow("inches") << 1 << "in." << "inches" << 39.37008f;
+    QTest::newRow("meters") << 2 << "m" << "meters" << 1.0f;
+    QTest::newRow("millimeters") << 3 << "mm" << "millimeters" << 1000.0f;
+    QTest::newRow("centimeters") << 4 << "cm" << "centimeters" << 100.0f;
+}
+
+void TestUnits::headUnitTable()
+{
+    QFETCH(int, index);
+    QFETCH(QString, abbreviation);
+    QFETCH(QString, longName);
+    QFETCH(float, unitsPerMetre);
+
+    QCOMPARE(HeadUnitCount, 5);
+    const HeadUnit &unit = HeadUnitTable().at(index);
+    QCOMPARE(unit.abbreviation, abbreviation);
+    QCOMPARE(unit.longName, longName);
+    // The nearest single to the written factor, not merely something close.
+    QVERIFY2(unit.unitsPerMetre == unitsPerMetre,
+             qPrintable(QString::number(double(unit.unitsPerMetre), 'g', 10)));
+}
+
+void TestUnits::flowUnitTable_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("longName");
+    QTest::addColumn<QString>("abbreviation");
+
+    QTest::newRow("0") << 0 << "cu. m/s" << "m^3/s";
+    QTest::newRow("1") << 1 << "liters/s" << "L/s";
+    QTest::newRow("2") << 2 << "liters/min" << "L/min";
+    QTest::newRow("3") << 3 << "cu. ft/s (cfs)" << "cfs";
+    QTest::newRow("4") << 4 << "gal/min (gpm)" << "gpm";
+    QTest::newRow("5") << 5 << "ac-ft/hr" << "ac-ft/hr";
+    QTest::newRow("6") << 6 << "AZ miner's inch" << "MI(AZ)";
+    QTest::newRow("7") << 7 << "ID miner's inch" << "MI(ID)";
+    QTest::newRow("8") << 8 << "CO miner's inch" << "MI(CO)";
+    QTest::newRow("9") << 9 << "Megaliters/hr" << "ML/hr";
+    QTest::newRow("10") << 10 << "million gal/day (mgd)" << "mgd";
+    QTest::newRow("11") << 11 << "Megaliters/day" << "ML/day";
+}
+
+void TestUnits::flowUnitTable()
+{
+    QFETCH(int, index);
+    QFETCH(QString, longName);
+    QFETCH(QString, abbreviation);
+
+    QCOMPARE(FlowUnitCount, 12);
+    const FlowUnit &unit = FlowUnitTable().at(index);
+    QCOMPARE(unit.longName, longName);
+    QCOMPARE(unit.abbreviation, abbreviation);
+}
+
+void TestUnits::recogniseHeadUnit_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("unit");  // -1: not recognised
+
+    QTest::newRow("Meters") << "Meters" << 2;
+    QTest::newRow("METER") << "METER" << 2;
+    QTest::newRow("m") << "m" << 2;
+    QTest::newRow("M") << "M" << 2;
+    QTest::newRow("ft") << "ft" << 0;
+    QTest::newRow("Foot") << "Foot" << 0;
+    QTest::newRow("FEET") << "FEET" << 0;
+    QTest::newRow("mm") << "mm" << 3;
+    QTest::newRow("Millimeter") << "Millimeter" << 3;
+    QTest::newRow("millimeters") << "millimeters" << 3;
+    QTest::newRow("in") << "in" << 1;
+    QTest::newRow("in.") << "in." << 1;
+    QTest::newRow("IN.") << "IN." << 1;
+    QTest::newRow("Inch") << "Inch" << 1;
+    QTest::newRow("inches") << "inches" << 1;
+    QTest::newRow("cm") << "cm" << 4;
+    QTest::newRow("Centimeter") << "Centimeter" << 4;
+    QTest::newRow("CENTIMETERS") << "CENTIMETERS" << 4;
+
+    // Exact match only: no other spelling, no trimming.
+    QTest::newRow("metre") << "metre" << -1;
+    QTest::newRow("metres") << "metres" << -1;
+    QTest::newRow("m and a blank") << "m " << -1;
+    QTest::newRow("a blank and m") << " m" << -1;
+    QTest::newRow("ft.") << "ft." << -1;
+    QTest::newRow("inch.") << "inch." << -1;
+    QTest::newRow("km") << "km" << -1;
+    QTest::newRow("yd") << "yd" << -1;
+    QTest::newRow("empty") << "" << -1;
+}
+
+void TestUnits::recogniseHeadUnit()
+{
+    QFETCH(QString, text);
+    QFETCH(int, unit);
+
+    const std::optional<qint16> found = RecogniseHeadUnit(text);
+    if (unit < 0) {
+        QVERIFY2(!found.has_value(), qPrintable(QStringLiteral("gave %1").arg(found.value_or(-1))));
+    } else {
+        QVERIFY(found.has_value());
+        QCOMPARE(*found, qint16(unit));
+    }
+}
+
+void TestUnits::headTableTextsRecognised()
+{
+    // A layout file written with the table's own texts must read back.
+    for (int i = 0; i < HeadUnitCount; ++i) {
+        const HeadUnit &unit = HeadUnitTable().at(i);
+        QCOMPARE(RecogniseHeadUnit(unit.abbreviation), std::optional<qint16>(i));
+        QCOMPARE(RecogniseHeadUnit(unit.longName), std::optional<qint16>(i));
+    }
+}
+
+void TestUnits::recogniseFlowUnit_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<bool>("known");
+
+    const QList<QPair<int, QStringList>> aliases{
+        {0, {"m3/s", "m^3/s", "cms", "cu. m/s"}},
+        {1, {"l/s", "liters/s", "liters/sec", "liter/s", "liter/sec", "liters/second"}},
+        {2, {"l/m", "liters/m", "liters/min", "liter/m", "liter/min", "liters/minute"}},
+        {3, {"cfs", "sec-ft", "ft-sec", "ft3/s", "ft^3/s"}},
+        {4, {"gpm", "gal/min"}},
+        {5, {"ac-ft/hr", "ac-ft/h", "ac-feet/hr", "ac-feet/h", "acre-feet/hour"}},
+        {6, {"az miner's inch"}},
+        {7, {"id miner's inch"}},
+        {8, {"co miner's inch"}},
+        {9, {"dam^3/hr", "ml/hr", "dam^3/h", "ml/h"}},
+        {10, {"mgd", "mg/d", "mg/day"}},
+        {11, {"ml/d", "ml/day", "dam^3/day", "dam^3/d"}},
+    };
+    for (const auto &[unit, texts] : aliases) {
+        for (const QString &text : texts) {
+            QTest::addRow("%s", qPrintable(text)) << text << unit << true;
+            QTest::addRow("%s upper case", qPrintable(text)) << text.toUpper() << unit << true;
+        }
+    }
+
+    QTest::newRow("CFS") << "CFS" << 3 << true;
+    QTest::newRow("L/s") << "L/s" << 1 << true;
+    QTest::newRow("Liters/Minute") << "Liters/Minute" << 2 << true;
+    QTest::newRow("AZ Miner's Inch") << "AZ Miner's Inch" << 6 << true;
+    QTest::newRow("mL/h") << "mL/h" << 9 << true;
+
+    // Anything else selects cfs without being a known name.
+    QTest::newRow("cubic feet per second") << "cubic feet per second" << 3 << false;
+    QTest::newRow("L/min") << "L/min" << 3 << false;
+    QTest::newRow("MI(AZ)") << "MI(AZ)" << 3 << false;
+    QTest::newRow("cu. ft/s (cfs)") << "cu. ft/s (cfs)" << 3 << false;
+    QTest::newRow("L/s and a blank") << "L/s " << 3 << false;
+    QTest::newRow("a blank and gpm") << " gpm" << 3 << false;
+    QTest::newRow("m3/s with a blank inside") << "m3 /s" << 3 << false;
+    QTest::newRow("miner's inch without a state") << "miner's inch" << 3 << false;
+    QTest::newRow("empty") << "" << 3 << false;
+}
+
+void TestUnits::recogniseFlowUnit()
+{
+    QFETCH(QString, text);
+    QFETCH(int, unit);
+    QFETCH(bool, known);
+
+    QCOMPARE(RecogniseFlowUnit(text), qint16(unit));
+    QCOMPARE(IsKnownFlowUnit(text), known);
+}
+
+void TestUnits::flowAbbreviationsReadBack()
+{
+    // A Qunits text the equation dialog stores reads back as its own unit, save
+    // for the four abbreviations that are no alias and fall back to cfs.
+    const QSet<QString> notAliases{"L/min", "MI(AZ)", "MI(ID)", "MI(CO)"};
+    for (int i = 0; i < FlowUnitCount; ++i) {
+        const QString abbreviation = FlowUnitTable().at(i).abbreviation;
+        const bool alias = !notAliases.contains(abbreviation);
+        QVERIFY2(IsKnownFlowUnit(abbreviation) == alias, qPrintable(abbreviation));
+        QCOMPARE(RecogniseFlowUnit(abbreviation), qint16(alias ? i : CfsFlowUnit));
+    }
+}
+
+// The units a gage names for itself: every text the equation dialog stores
+// (the four abbreviations that are no alias too), long names, aliases; a head
+// text that names nothing falls back to the gage's LF, a discharge text to
+// itself.
+void TestUnits::gageUnits_data()
+{
+    QTest::addColumn<QString>("hunits");
+    QTest::addColumn<float>("lf");
+    QTest::addColumn<QString>("qunits");
+    QTest::addColumn<QString>("headName");
+    QTest::addColumn<QString>("flowName");
+    QTest::addColumn<QString>("flowLabel");
+
+    QTest::newRow("dialog abbreviations") << "in." << 39.37008f << "L/min" << "inches" << "liters/min" << "L/min";
+    QTest::newRow("miner's inch") << "cm" << 100.0f << "MI(AZ)" << "centimeters" << "AZ miner's inch" << "MI(AZ)";
+    QTest::newRow("aliases and letter case") << "Meters" << 1.0f << "CMS" << "meters" << "cu. m/s" << "m^3/s";
+    QTest::newRow("long name with blanks") << " ft " << 3.28084f << " gal/min (gpm) " << "feet" << "gal/min (gpm)" << "gpm";
+    QTest::newRow("head from LF, own discharge unit") << "" << 1000.0f << "acre-in/day" << "millimeters" << "acre-in/day" << "acre-in/day";
+    QTest::newRow("nothing to tell") << "furlong" << 7.0f << "" << "" << "" << "";
+}
+
+void TestUnits::gageUnits()
+{
+    QFETCH(QString, hunits);
+    QFETCH(float, lf);
+    QFETCH(QString, qunits);
+    QFETCH(QString, headName);
+    QFETCH(QString, flowName);
+    QFETCH(QString, flowLabel);
+    // Whatever the program's pair says.
+    CurrentHeadUnit = 2;
+    CurrentFlowUnit = 1;
+    QCOMPARE(GageHeadUnitName(hunits, lf), headName);
+    QCOMPARE(GageFlowUnitName(qunits), flowName);
+    QCOMPARE(GageFlowUnitLabel(qunits), flowLabel);
+    CurrentHeadUnit = 0;
+    CurrentFlowUnit = 0;
+}
+
+void TestUnits::decimalSeparator()
+{
+    const bool comma = qEnvironmentVariable("RHEOMARK_TEST_LOCALE") == QLatin1String("de_DE");
+    QCOMPARE(DecimalSeparator, comma ? QLatin1Char(',') : QLatin1Char('.'));
+}
+
+void TestUnits::decimalSeparatorOfLocale_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QChar>("separator");
+
+    QTest::newRow("en_US") << "en_US" << QChar(u'.');
+    QTest::newRow("en_GB") << "en_GB" << QChar(u'.');
+    QTest::newRow("de_DE") << "de_DE" << QChar(u',');
+    QTest::newRow("fr_FR") << "fr_FR" << QChar(u',');
+    QTest::newRow("de_CH") << "de_CH" << QChar(u'.');
+    QTest::newRow("C") << "C" << QChar(u'.');
+}
+
+void TestUnits::decimalSeparatorOfLocale()
+{
+    QFETCH(QString, locale);
+    QFETCH(QChar, separator);
+
+    QLocale::setDefault(QLocale(locale));
+    InitUnitTables();
+    QCOMPARE(DecimalSeparator, separator);
+    // cleanup() restores the pinned locale.
+}
+
+QTEST_GUILESS_MAIN(TestUnits)
+#include "tst_units.moc"

@@ -1,0 +1,331 @@
+// The printed gage as its reader meets it: the PDF rendered by poppler and
+// measured. Every tick of the rating table stands at its true place, every
+// labelled tick has its label beside it, labels keep white between their
+// digits, nothing is inked outside the printable area and no label is cut by
+// the frame of a long gage's page.
+#include "core/gagfile.h"
+#include "core/ratingcomputation.h"
+#include "render/printedgage.h"
+#include "render/printtarget.h"
+#include "support/pdfmeasure.h"
+#include "testsupport.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double Margin = 6.35;  // PaperSpec's margin
+constexpr int TickDpi = 1200;
+constexpr int PageDpi = 400;
+
+qint16 headUnitIndex(const QString &abbreviation)
+{
+    const auto &table = HeadUnitTable();
+    for (qsizetype i = 0; i < qsizetype(table.size()); ++i) {
+        if (table[i].abbreviation == abbreviation)
+            return qint16(i);
+    }
+    qFatal("no head unit %s", qPrintable(abbreviation));
+}
+
+qint16 flowUnitIndex(const QString &abbreviation)
+{
+    const auto &table = FlowUnitTable();
+    for (qsizetype i = 0; i < qsizetype(table.size()); ++i) {
+        if (table[i].abbreviation == abbreviation)
+            return qint16(i);
+    }
+    qFatal("no discharge unit %s", qPrintable(abbreviation));
+}
+
+// A gage computed from Q = K1 h^u as the equation dialog computes it.
+GageDesign equationGage(float k1, float u, float qmin, float qmax, float qinc, const QString &head,
+                        const QString &flow)
+{
+    GageDesign gage = NewGageDesign(1);
+    RatingEquation equation;
+    equation.K1 = k1;
+    equation.U = u;
+    equation.Qmin = qmin;
+    equation.Qmax = qmax;
+    equation.Qinc = qinc;
+    equation.headUnit = headUnitIndex(head);
+    equation.flowUnit = flowUnitIndex(flow);
+    equation.Hunits = head;
+    equation.Qunits = flow;
+    if (!ApplyRatingEquation(gage, equation))
+        qFatal("cannot compute the test gage");
+    return gage;
+}
+
+// The sheet's geometry, millimetres from its top-left corner, y downward.
+struct Sheet
+{
+    QSizeF size;
+    double printableTop() const { return Margin; }
+    double printableBottom() const { return size.height() - Margin; }
+    double bottomEdge() const { return printableBottom() - 12; }
+    double topEdge() const { return printableTop() + 12; }
+    double leftEdge() const { return Margin + 3; }
+    double spine() const { return size.width() - Margin - 8 - 10; }
+    double pageStep() const { return bottomEdge() - topEdge() - 46; }
+};
+
+// Where distance d (metres along the gage, as printed) lies on page `page`.
+double tickY(const Sheet &sheet, int pages, int page, double d)
+{
+    if (pages == 1)
+        return sheet.bottomEdge() - 1000 * d;
+    const double start = (page - 1) * sheet.pageStep();
+    return sheet.bottomEdge() - 23 - (1000 * d - start);
+}
+
+bool labelled(const GageDesign &gage, int tick)
+{
+    return TickKindOf(tick, gage.LabeledTickInterval, gage.FirstLabelOffset, TickSurface::Paper)
+           == TickKind::Labelled;
+}
+
+// Rows of a grey picture, from row `from` to row `to`, that hold ink between
+// columns left and right.
+QList<bool> inkedRows(const QImage &image, int from, int to, int left, int right)
+{
+    QList<bool> rows;
+    left = std::clamp(left, 0, image.width() - 1);
+    right = std::clamp(right, 0, image.width() - 1);
+    for (int y = from; y <= to; ++y) {
+        bool ink = false;
+        if (y >= 0 && y < image.height()) {
+            const uchar *line = image.constScanLine(y);
+            for (int x = left; x <= right && !ink; ++x)
+                ink = line[x] < 128;
+        }
+        rows.append(ink);
+    }
+    return rows;
+}
+
+} // namespace
+
+class TestLegibleGage : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    static GageDesign example(const QString &name)
+    {
+        GageDesign gage = NewGageDesign(1);
+        const Status opened = OpenGAGFile(gage, QStringLiteral(RHEOMARK_EXAMPLES "/") + name);
+        if (!opened)
+            qFatal("cannot open %s: %s", qPrintable(name), qPrintable(opened.message));
+        return gage;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        PinTestLocale();
+        QVERIFY(m_dir.isValid());
+        if (!HasPoppler())
+            QFAIL("pdftoppm and pdftotext (poppler-utils) are needed: run scripts/ensure-deps");
+    }
+
+    void printsLegibly_data()
+    {
+        QTest::addColumn<GageDesign>("gage");
+        QTest::addColumn<QSizeF>("paper");
+        const QSizeF a4(210, 297);
+        const QSizeF letter(215.9, 279.4);
+        for (const QString &name : {QStringLiteral("parshall-1ft.gag"), QStringLiteral("vnotch-90-metric.gag")}) {
+            QTest::addRow("%s on A4", qPrintable(name)) << example(name) << a4;
+            QTest::addRow("%s on Letter", qPrintable(name)) << example(name) << letter;
+        }
+
+        GageDesign everyTick = equationGage(0.0138f, 2.5f, 1, 30, 1, QStringLiteral("cm"), QStringLiteral("L/s"));
+        everyTick.LabeledTickInterval = 1;
+        everyTick.Decimals = 0;
+        QTest::newRow("90° V-notch, a label on every tick") << everyTick << a4;
+
+        GageDesign tenth = equationGage(4, 1.522f, 0.2f, 16, 0.1f, QStringLiteral("ft"), QStringLiteral("cfs"));
+        tenth.LabeledTickInterval = 10;
+        tenth.FirstLabelOffset = 0;
+        QTest::newRow("1-ft Parshall 0.2-16 cfs, every 10th tick from 0.2") << tenth << letter;
+
+        GageDesign sloped = equationGage(4, 1.522f, 0.5f, 20, 1, QStringLiteral("ft"), QStringLiteral("cfs"));
+        sloped.TextSize = 3;
+        sloped.SlopeChoice = 1;
+        sloped.Z = 2;
+        sloped.LabeledTickInterval = 2;
+        sloped.FirstLabelOffset = 0;
+        sloped.Decimals = 1;
+        QTest::newRow("text size 3 on a 2:1 slope") << sloped << letter;
+
+        GageDesign shortGage = equationGage(1, 1.5f, 1, 89, 1, QStringLiteral("cm"), QStringLiteral("L/s"));
+        shortGage.LabeledTickInterval = 5;
+        shortGage.FirstLabelOffset = 0;
+        shortGage.Decimals = 0;
+        QTest::newRow("0.2 m gage in cm, every 5th tick") << shortGage << a4;
+    }
+
+    void printsLegibly()
+    {
+        QFETCH(GageDesign, gage);
+        QFETCH(QSizeF, paper);
+        gage.Filename = m_dir.filePath(QStringLiteral("legible.gag"));
+        const QString pdf = m_dir.filePath(QStringLiteral("legible.pdf"));
+        PdfFileTarget target(pdf, PaperSpec{paper, Margin});
+        const GagePrintOutcome outcome = PrintGage(target, gage, GageSlope(gage), GagePrintSettings());
+        QVERIFY2(outcome.status.ok, qPrintable(outcome.status.message));
+        QCOMPARE(PdfPageCount(pdf), outcome.pages);
+
+        GageTicks ticks;
+        QVERIFY(BuildGageTicks(gage, GageSlope(gage), 1, ticks).ok);
+        const Sheet sheet{paper};
+        const int pages = outcome.pages;
+        const TickSizes &sizes = outcome.labels.sizes;
+        const double labelRight = sheet.spine() - sizes.MajorTickLength - 5;
+        QVERIFY(sizes.MinorTickLength > sizes.MajorTickWidth + 0.6);
+
+        QList<bool> tickFound(ticks.size(), false);
+        QList<bool> labelFound(ticks.size(), false);
+        for (int page = 1; page <= pages; ++page) {
+            const QString where = QStringLiteral("page %1").arg(page);
+            const bool framed = pages > 1;
+            const double sill = pages == 1 ? sheet.bottomEdge() : sheet.bottomEdge() - 23;
+            const auto nearFrame = [&](double y, double reach) {
+                return framed && (std::fabs(y - sheet.topEdge()) < reach || std::fabs(y - sheet.bottomEdge()) < reach);
+            };
+            const auto onBaseline = [&](double y, double reach) {
+                return page == 1 && y > sill - 2 - reach && y < sill + reach;
+            };
+
+            // Ticks: a column just left of the rule crosses every one of them.
+            const QImage column = RenderPdfStrip(pdf, page, TickDpi, m_dir.filePath(QStringLiteral("column")),
+                                                 sheet.spine() - sizes.MajorTickWidth - 0.35, 0.2);
+            QVERIFY(!column.isNull());
+            const QList<Stripe> stripes = StripesDown(column, TickDpi / 25.4);
+            for (int i = 1; i <= ticks.size(); ++i) {
+                const double y = tickY(sheet, pages, page, ticks[i - 1].Distance);
+                const double reach = sizes.MajorTickWidth / 2 + 0.5;
+                if (y < sheet.topEdge() || y > sheet.bottomEdge() || nearFrame(y, reach) || onBaseline(y, reach))
+                    continue;
+                const auto nearest = std::min_element(stripes.begin(), stripes.end(), [y](const Stripe &a, const Stripe &b) {
+                    return std::fabs(a.centreMm - y) < std::fabs(b.centreMm - y);
+                });
+                QVERIFY2(nearest != stripes.end() && std::fabs(nearest->centreMm - y) <= 0.05,
+                         qPrintable(QStringLiteral("%1: tick %2 expected at %3 mm, nearest ink at %4 mm")
+                                        .arg(where).arg(i).arg(y).arg(nearest == stripes.end() ? -1 : nearest->centreMm)));
+                tickFound[i - 1] = true;
+            }
+
+            // Labels: right-aligned 5 mm left of their ticks, each beside its own.
+            QList<PdfWord> labels;
+            for (const PdfWord &word : PdfPageWords(pdf, page)) {
+                if (std::fabs(word.boxMm.right() - labelRight) < 0.5)
+                    labels.append(word);
+            }
+            for (int i = 1; i <= ticks.size(); ++i) {
+                if (!labelled(gage, i))
+                    continue;
+                const double y = tickY(sheet, pages, page, ticks[i - 1].Distance);
+                const PdfWord *closest = nullptr;
+                for (const PdfWord &word : labels) {
+                    if (!closest || std::fabs(word.boxMm.center().y() - y) < std::fabs(closest->boxMm.center().y() - y))
+                        closest = &word;
+                }
+                if (closest && closest->text == ticks[i - 1].Label
+                    && std::fabs(closest->boxMm.center().y() - y) <= closest->boxMm.height())
+                    labelFound[i - 1] = true;
+            }
+
+            // White between labels: the rows of ink across the labels' columns,
+            // from the top of the page (or below the unit label) down to the
+            // baseline's note (or the frame).
+            QVERIFY(outcome.labels.digitHeight > 0);
+            const QImage image = RenderPdfPage(pdf, page, PageDpi, m_dir.filePath(QStringLiteral("page")));
+            QVERIFY(!image.isNull());
+            const double dpmm = PageDpi / 25.4;
+            const auto row = [dpmm](double mm) { return int(std::lround(mm * dpmm)); };
+
+            // Nothing outside the printable area.
+            for (int y = 0; y < image.height(); ++y) {
+                const uchar *line = image.constScanLine(y);
+                const bool outsideRow = y < row(Margin) - 1 || y > row(sheet.printableBottom()) + 1;
+                for (int x = 0; x < image.width(); ++x) {
+                    const bool outside = outsideRow || x < row(Margin) - 1 || x > row(paper.width() - Margin) + 1;
+                    if (outside && line[x] < 200)
+                        QFAIL(qPrintable(QStringLiteral("%1: ink outside the printable area at %2, %3 mm")
+                                             .arg(where).arg(x / dpmm).arg(y / dpmm)));
+                }
+            }
+            if (labels.isEmpty())
+                continue;
+            double top = framed ? sheet.topEdge() + 0.3 : sheet.printableTop();
+            for (const PdfWord &word : PdfPageWords(pdf, page)) {
+                if (word.text == FlowUnitTable()[flowUnitIndex(gage.Qunits)].abbreviation
+                    && std::fabs(word.boxMm.right() - sheet.spine()) < 0.5)
+                    top = std::max(top, word.boxMm.top());
+            }
+            const double bottom = page == 1 ? sill - 6 : sheet.bottomEdge() - 0.3;
+            double left = labels.first().boxMm.left();
+            for (const PdfWord &word : labels)
+                left = std::min(left, word.boxMm.left());
+            const int from = row(top);
+            const QList<bool> inked = inkedRows(image, from, row(bottom), row(left), row(labelRight));
+            // Runs of inked rows, and which label each holds.
+            QList<std::pair<int, int>> runs;
+            for (int y = 0; y < inked.size(); ++y) {
+                if (!inked[y])
+                    continue;
+                if (!runs.isEmpty() && runs.last().second == y - 1)
+                    runs.last().second = y;
+                else
+                    runs.append({y, y});
+            }
+            for (qsizetype r = 1; r < runs.size(); ++r) {
+                const double white = (runs[r].first - runs[r - 1].second - 1) / dpmm;
+                QVERIFY2(white >= 0.5 - 1 / dpmm,
+                         qPrintable(QStringLiteral("%1: only %2 mm of white between labels at %3 mm")
+                                        .arg(where).arg(white).arg((from + runs[r].first) / dpmm)));
+            }
+            QList<qsizetype> runOfLabel;
+            for (const PdfWord &word : labels) {
+                const int centre = row(word.boxMm.center().y()) - from;
+                if (centre < 0 || centre >= inked.size())
+                    continue;  // a label beyond the rows measured
+                qsizetype found = -1;
+                for (qsizetype r = 0; r < runs.size(); ++r) {
+                    if (runs[r].first <= centre && centre <= runs[r].second)
+                        found = r;
+                }
+                QVERIFY2(found >= 0, qPrintable(QStringLiteral("%1: label %2 has no ink").arg(where, word.text)));
+                QVERIFY2(!runOfLabel.contains(found),
+                         qPrintable(QStringLiteral("%1: label %2 runs into another").arg(where, word.text)));
+                runOfLabel.append(found);
+                // A label cut by the frame would reach its edge.
+                if (framed) {
+                    QVERIFY2(runs[found].first > 0, qPrintable(QStringLiteral("%1: label %2 crosses the top frame")
+                                                                   .arg(where, word.text)));
+                    QVERIFY2(page == 1 || runs[found].second < inked.size() - 1,
+                             qPrintable(QStringLiteral("%1: label %2 crosses the bottom frame").arg(where, word.text)));
+                }
+            }
+        }
+
+        for (int i = 1; i <= ticks.size(); ++i) {
+            QVERIFY2(tickFound[i - 1], qPrintable(QStringLiteral("tick %1 (%2) is missing").arg(i).arg(ticks[i - 1].Label)));
+            if (labelled(gage, i))
+                QVERIFY2(labelFound[i - 1], qPrintable(QStringLiteral("tick %1 has no label %2 beside it")
+                                                           .arg(i).arg(ticks[i - 1].Label)));
+        }
+    }
+};
+
+QTEST_MAIN(TestLegibleGage)
+#include "tst_legiblegage.moc"

@@ -1,0 +1,202 @@
+#include "testsupport.h"
+
+#include "support/scripteddialogs.h"
+
+#include "core/startup.h"
+#include "widgets/aboutbox.h"
+#include "widgets/formscaling.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QUrl>
+
+class TestAboutBox : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase() { AboutBox::setUrlOpener(nullptr); }
+    void init() { opened.clear(); }
+
+    void loadFillsTheCaptionsAndCentres();
+    void pressesThatClose_data();
+    void pressesThatClose();
+    void detailsShowsContactText();
+    void escapeCloses();
+    void clickingTheWebAddressOpensTheFixedPage();
+    void webAddressHighlightsUnderTheMouse_data();
+    void webAddressHighlightsUnderTheMouse();
+
+private:
+    QList<QUrl> opened;
+};
+
+void TestAboutBox::initTestCase()
+{
+    PinTestLocale();
+    AboutBox::setUrlOpener([this](const QUrl &url) { opened << url; });
+}
+
+void TestAboutBox::loadFillsTheCaptionsAndCentres()
+{
+    AboutBox box;
+    QCOMPARE(box.windowTitle(), QStringLiteral("About Rheomark"));
+    QCOMPARE(box.findChild<QLabel *>(QStringLiteral("VersionLabel"))->text(), VersionTitle());
+    QCOMPARE(box.findChild<QLabel *>(QStringLiteral("DateLabel"))->text(), VersionDate());
+    QCOMPARE(box.findChild<QLabel *>(QStringLiteral("TitleLabel"))->text(), QStringLiteral("Rheomark"));
+    for (int i = 0; i < 4; ++i) {
+        auto *author = box.findChild<QLabel *>(QStringLiteral("AuthorsLabel%1").arg(i));
+        QVERIFY(author);
+        QVERIFY(author->font().bold());
+        QVERIFY(!author->text().isEmpty());
+    }
+    // The pictures come from the program's resources.
+    QVERIFY(!box.findChild<QLabel *>(QStringLiteral("FlumeImage"))->pixmap().isNull());
+    QVERIFY(!box.findChild<QLabel *>(QStringLiteral("MakerImage"))->pixmap().isNull());
+
+    // Not scaled, but centred: a short window at 40 % of the free height.
+    const ScreenMetrics screen = ScreenMetricsFor(&box);
+    const QSize area(qRound(screen.width / screen.twipsPerPixelX),
+                     qRound(screen.height / screen.twipsPerPixelY));
+    QCOMPARE(box.x(), screen.origin.x() + (area.width() - box.width()) / 2);
+    QCOMPARE(box.y(), screen.origin.y() + qRound(0.4 * (area.height() - box.height())));
+    QCOMPARE(box.minimumSize(), box.maximumSize());
+}
+
+void TestAboutBox::pressesThatClose_data()
+{
+    QTest::addColumn<QString>("target");  // object name, empty for the window itself
+    QTest::addColumn<bool>("closes");
+
+    QTest::newRow("background") << "" << true;
+    QTest::newRow("flume picture") << "FlumeImage" << true;
+    QTest::newRow("label on the picture") << "ExplanationLabel0" << true;
+    QTest::newRow("author on the picture") << "AuthorsLabel2" << true;
+    QTest::newRow("emblem") << "MakerImage" << true;
+    QTest::newRow("version") << "VersionLabel" << true;
+    QTest::newRow("details button") << "DetailsButton" << false;
+    QTest::newRow("web address") << "WebLbl" << false;
+}
+
+void TestAboutBox::pressesThatClose()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, closes);
+
+    ScriptedDialogs dialogs;
+    QPointer<AboutBox> box = new AboutBox;
+    box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(box));
+    QWidget *widget = target.isEmpty() ? box.data() : box->findChild<QWidget *>(target);
+    QVERIFY(widget);
+    // The background: the left-hand half's bottom corner, where no control is.
+    const QPoint where = target.isEmpty() ? QPoint(4, box->height() - 4) : widget->rect().center();
+
+    QTest::mouseClick(widget, Qt::LeftButton, {}, where);
+    if (closes) {
+        QTRY_VERIFY(box.isNull());  // closing unloads it
+    } else {
+        QTest::qWait(0);
+        QVERIFY(!box.isNull());
+        QVERIFY(box->isVisible());
+        delete box;
+    }
+}
+
+void TestAboutBox::escapeCloses()
+{
+    ScriptedDialogs dialogs;
+    QPointer<AboutBox> box = new AboutBox;
+    box->show();
+    box->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(box));
+    QTest::keyClick(box, Qt::Key_Escape);
+    QTRY_VERIFY(box.isNull());  // closing unloads it
+}
+
+void TestAboutBox::detailsShowsContactText()
+{
+    ScriptedDialogs dialogs;
+    AboutBox box;
+    box.show();
+    QTest::mouseClick(box.findChild<QPushButton *>(QStringLiteral("DetailsButton")), Qt::LeftButton);
+
+    QCOMPARE(dialogs.asked.size(), 1);
+    const ScriptedDialogs::Question &q = dialogs.asked.first();
+    QCOMPARE(q.title, QStringLiteral("About Rheomark"));
+    QCOMPARE(q.icon, UserDialogs::Icon::Information);
+    QCOMPARE(q.buttons, UserDialogs::Buttons::Ok);
+    QCOMPARE(q.text, AboutBox::detailsText());
+
+    const QStringList lines = q.text.split(QLatin1Char('\n'));
+    const QString hyphens(72, QLatin1Char('-'));
+    QCOMPARE(lines.size(), 17);  // 16 lines, each ended by LF
+    QCOMPARE(lines.at(0), VersionTitle());
+    QCOMPARE(lines.at(1), hyphens);
+    QCOMPARE(lines.at(2), QStringLiteral("To report problems or make suggestions"));
+    QCOMPARE(lines.at(3), QStringLiteral("for improvement, contact:"));
+    QCOMPARE(lines.at(4), QString());
+    for (int i = 5; i <= 9; ++i)
+        QVERIFY2(!lines.at(i).isEmpty(), "five contact lines");
+    QCOMPARE(lines.at(10), QString());
+    QVERIFY(lines.at(11).contains(QStringLiteral("support@rheomark.org")));
+    QCOMPARE(lines.at(12), QString());
+    QCOMPARE(lines.at(13), QStringLiteral("The latest version of Rheomark is available at:"));
+    QVERIFY(lines.at(14).startsWith(QStringLiteral("https://rheomark.org/")));
+    QCOMPARE(lines.at(15), hyphens);
+    QCOMPARE(lines.at(16), QString());
+    QVERIFY(box.isVisible());
+}
+
+// The address opened is the fixed https page, whatever the box shows.
+void TestAboutBox::clickingTheWebAddressOpensTheFixedPage()
+{
+    AboutBox box;
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    auto *web = box.findChild<QLineEdit *>(QStringLiteral("WebLbl"));
+    QCOMPARE(web->text(), QStringLiteral("rheomark.org"));
+    web->setText(QStringLiteral("example.com; rm -rf ~"));
+
+    QTest::mouseClick(web, Qt::LeftButton, {}, web->rect().center());
+    QCOMPARE(opened, QList<QUrl>{QUrl(QStringLiteral("https://rheomark.org/"))});
+    QCOMPARE(web->selectedText(), web->text());
+}
+
+void TestAboutBox::webAddressHighlightsUnderTheMouse_data()
+{
+    QTest::addColumn<QString>("leaveTo");  // where the mouse goes after the address
+
+    QTest::newRow("background") << "";
+    QTest::newRow("version") << "VersionLabel";
+    QTest::newRow("emblem") << "MakerImage";
+    QTest::newRow("flume picture") << "FlumeImage";
+    QTest::newRow("explanation") << "ExplanationLabel0";
+}
+
+void TestAboutBox::webAddressHighlightsUnderTheMouse()
+{
+    QFETCH(QString, leaveTo);
+
+    AboutBox box;
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    auto *web = box.findChild<QLineEdit *>(QStringLiteral("WebLbl"));
+    const QColor normal = box.palette().color(QPalette::WindowText);
+    QCOMPARE(web->palette().color(QPalette::Text), normal);
+
+    QTest::mouseMove(web, web->rect().center());
+    QTRY_COMPARE(web->palette().color(QPalette::Text), QColor(Qt::blue));
+
+    QWidget *target = leaveTo.isEmpty() ? &box : box.findChild<QWidget *>(leaveTo);
+    const QPoint where = leaveTo.isEmpty() ? QPoint(4, box.height() - 4) : target->rect().center();
+    QTest::mouseMove(target, where);
+    QTRY_COMPARE(web->palette().color(QPalette::Text), normal);
+}
+
+QTEST_MAIN(TestAboutBox)
+#include "tst_aboutbox.moc"

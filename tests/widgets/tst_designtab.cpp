@@ -1,0 +1,573 @@
+#include "core/numberformat.h"
+#include "core/units.h"
+#include "render/printedgage.h"
+#include "widgets/errorreport.h"
+#include "widgets/gagepreviewwidget.h"
+#include "widgets/gagewindow.h"
+#include "widgets/gagewindowhost.h"
+#include "widgets/numericfield.h"
+
+#include "support/fakegagewindowhost.h"
+#include "support/scripteddialogs.h"
+#include "testsupport.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+// The main window as the plot tab sees it, which can also be asked to end
+// the program.
+class DesignHost : public FakeGageWindowHost, public ShutdownHost
+{
+public:
+    int exits = 0;
+
+    void saveActiveGageAs() override {}
+    void exitProgram() override { ++exits; }
+};
+
+class TestDesignTab : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ScriptedDialogs> scripted;
+    std::unique_ptr<DesignHost> host;
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<QPrinter> pdfPrinter;
+
+    template <typename T>
+    static T *child(const QWidget &window, const char *name)
+    {
+        T *found = window.findChild<T *>(QLatin1String(name));
+        if (!found)
+            qFatal("no control %s", name);
+        return found;
+    }
+
+    // A new gage with a rating table of 21 rows (0 to 0.2 m), activated and
+    // showing its plot tab, every first redraw done.
+    std::unique_ptr<GageWindow> plotWindow(int rows = 21)
+    {
+        auto window = std::make_unique<GageWindow>(*host);
+        window->setPrinter(pdfPrinter.get());
+        window->startNewGage(1);
+        window->design().LF = 1;
+        for (int i = 0; i < rows; ++i)
+            window->design().rating.append({0.01f * i, 0.5f * i});
+        window->activated();
+        child<QTabWidget>(*window, "SSTab1")->setCurrentIndex(1);
+        return window;
+    }
+
+    static GagePreviewWidget *picture(const GageWindow &window)
+    {
+        return child<GagePreviewWidget>(window, "QGagePic");
+    }
+
+    // Changes with every drawing of the picture.
+    static qint64 drawing(const GageWindow &window) { return picture(window)->image().cacheKey(); }
+
+    static void commit(const GageWindow &window, const char *field, const QString &text)
+    {
+        auto *f = child<NumericField>(window, field);
+        f->setText(text);
+        f->commit();
+    }
+
+    static void click(const GageWindow &window, const char *name)
+    {
+        child<QToolButton>(window, name)->click();
+    }
+
+private slots:
+    void initTestCase() { PinTestLocale(); }
+
+    void init()
+    {
+        scripted = std::make_unique<ScriptedDialogs>();
+        host = std::make_unique<DesignHost>();
+        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir->isValid());
+        host->folder = dir->path();
+        pdfPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        pdfPrinter->setOutputFormat(QPrinter::PdfFormat);
+        pdfPrinter->setOutputFileName(dir->filePath(QStringLiteral("unused.pdf")));
+        CurrentHeadUnit = 0;
+        CurrentFlowUnit = 0;
+    }
+
+    void cleanup()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        pdfPrinter.reset();
+        dir.reset();
+        host.reset();
+        scripted.reset();
+    }
+
+    void plotTabDraws()
+    {
+        auto window = plotWindow();
+        QVERIFY(!picture(*window)->isHidden());
+        QVERIFY(child<QLabel>(*window, "Label_NoData")->isHidden());
+        QVERIFY(!picture(*window)->image().isNull());
+        QVERIFY(scripted->asked.isEmpty());
+        // Coming back to the tab without a change draws nothing new.
+        const qint64 before = drawing(*window);
+        child<QTabWidget>(*window, "SSTab1")->setCurrentIndex(0);
+        child<QTabWidget>(*window, "SSTab1")->setCurrentIndex(1);
+        QCOMPARE(drawing(*window), before);
+    }
+
+    // What the slope field does to the mounting and to the picture.
+    void slopeField_data()
+    {
+        QTest::addColumn<int>("startSlope");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<float>("z");
+        QTest::addColumn<int>("slope");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("redrawn");
+        QTest::newRow("2 selects the slope") << 0 << "2" << 2.0f << 1 << "2" << true;
+        QTest::newRow("a fraction, tidied") << 0 << "1.50" << 1.5f << 1 << "1.5" << true;
+        QTest::newRow("0 keeps the slope option") << 1 << "0" << 0.0f << 1 << "0" << true;
+        QTest::newRow("negative is refused") << 0 << "-3" << 1.5f << 0 << "1.5" << false;
+        QTest::newRow("two points are refused") << 0 << "1.5.5" << 1.5f << 0 << "1.5" << false;
+    }
+
+    void slopeField()
+    {
+        QFETCH(int, startSlope);
+        QFETCH(QString, typed);
+        QFETCH(float, z);
+        QFETCH(int, slope);
+        QFETCH(QString, shown);
+        QFETCH(bool, redrawn);
+        auto window = plotWindow();
+        if (startSlope == 1)
+            child<QRadioButton>(*window, "SlopeOption1")->click();
+        QCOMPARE(int(window->design().SlopeChoice), startSlope);
+        const qint64 before = drawing(*window);
+        commit(*window, "GageZTxt", Dec(typed.toLatin1().constData()));
+        QCOMPARE(window->design().Z, z);
+        QCOMPARE(int(window->design().SlopeChoice), slope);
+        QCOMPARE(child<QRadioButton>(*window, "SlopeOption1")->isChecked(), slope == 1);
+        QCOMPARE(child<NumericField>(*window, "GageZTxt")->text(), Dec(shown.toLatin1().constData()));
+        QCOMPARE(drawing(*window) != before, redrawn);
+        const bool refused = typed.startsWith(QLatin1Char('-')) || typed.count(QLatin1Char('.')) > 1;
+        QCOMPARE(scripted->messages().size(), refused ? 1 : 0);
+    }
+
+    // A sloped gage is drawn along the slope: longer, so narrower in its extent.
+    void slopeLengthensPicture()
+    {
+        auto window = plotWindow(201);
+        const int verticalWidth = picture(*window)->width();
+        commit(*window, "GageZTxt", QStringLiteral("2"));
+        QVERIFY(picture(*window)->width() < verticalWidth);
+        QCOMPARE(picture(*window)->height(), picture(*window)->initialExtent().height());
+        child<QRadioButton>(*window, "SlopeOption0")->click();
+        QCOMPARE(picture(*window)->width(), verticalWidth);
+    }
+
+    void plotTabWithZeroSlopeIsVertical()
+    {
+        auto window = plotWindow();
+        commit(*window, "GageZTxt", QStringLiteral("2"));
+        commit(*window, "GageZTxt", QStringLiteral("0"));
+        QCOMPARE(int(window->design().SlopeChoice), 1);
+        child<QTabWidget>(*window, "SSTab1")->setCurrentIndex(0);
+        child<QTabWidget>(*window, "SSTab1")->setCurrentIndex(1);
+        QCOMPARE(int(window->design().SlopeChoice), 0);
+        QVERIFY(child<QRadioButton>(*window, "SlopeOption0")->isChecked());
+    }
+
+    void tickIntervalList_data()
+    {
+        QTest::addColumn<int>("startOffset");
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<int>("interval");
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<bool>("firstLabelEnabled");
+        QTest::newRow("every 4th resets offset 5") << 5 << 2 << 4 << 0 << true;
+        QTest::newRow("every 4th keeps offset 3") << 3 << 2 << 4 << 3 << true;
+        QTest::newRow("every other resets offset 2") << 2 << 1 << 2 << 0 << true;
+        QTest::newRow("every tick disables the first label") << 0 << 0 << 1 << 0 << false;
+    }
+
+    void tickIntervalList()
+    {
+        QFETCH(int, startOffset);
+        QFETCH(int, entry);
+        QFETCH(int, interval);
+        QFETCH(int, offset);
+        QFETCH(bool, firstLabelEnabled);
+        auto window = plotWindow();
+        QCOMPARE(int(window->design().LabeledTickInterval), 10);
+        for (int i = 0; i < startOffset; ++i)
+            click(*window, "FirstLabelSpinUp");
+        QCOMPARE(int(window->design().FirstLabelOffset), startOffset);
+        auto *list = child<QComboBox>(*window, "TickIntervalList");
+        list->setCurrentIndex(entry);
+        emit list->activated(entry);
+        QCOMPARE(int(window->design().LabeledTickInterval), interval);
+        QCOMPARE(int(window->design().FirstLabelOffset), offset);
+        QCOMPARE(child<QWidget>(*window, "FirstLabelSpin")->isEnabled(), firstLabelEnabled);
+        QCOMPARE(child<QLabel>(*window, "FirstLabeledLbl")->isEnabled(), firstLabelEnabled);
+    }
+
+    void sameListEntryDrawsOnce()
+    {
+        auto window = plotWindow();
+        auto *list = child<QComboBox>(*window, "TickIntervalList");
+        list->setCurrentIndex(3);
+        emit list->activated(3);
+        const qint64 once = drawing(*window);
+        window->design().UnSavedGage = false;
+        emit list->activated(3);
+        QCOMPARE(drawing(*window), once);
+        QVERIFY(!window->design().UnSavedGage);
+    }
+
+    void firstLabelSpinWraps_data()
+    {
+        QTest::addColumn<QString>("arrow");
+        QTest::addColumn<QList<int>>("offsets");
+        QTest::newRow("up") << "FirstLabelSpinUp" << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 1};
+        QTest::newRow("down") << "FirstLabelSpinDown" << QList<int>{9, 8, 7};
+    }
+
+    void firstLabelSpinWraps()
+    {
+        QFETCH(QString, arrow);
+        QFETCH(QList<int>, offsets);
+        auto window = plotWindow();
+        QCOMPARE(int(window->design().LabeledTickInterval), 10);
+        for (int expected : offsets) {
+            const qint64 before = drawing(*window);
+            click(*window, arrow.toLatin1().constData());
+            QCOMPARE(int(window->design().FirstLabelOffset), expected);
+            QVERIFY(drawing(*window) != before);
+        }
+    }
+
+    void labelSize_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("action");  // a typed value, "up" or "down"
+        QTest::addColumn<float>("textSize");
+        QTest::addColumn<QString>("shown");  // trimmed of fraction zeros
+        QTest::addColumn<bool>("redrawn");
+        QTest::addColumn<bool>("told");  // the user is told why a value was refused
+        QTest::newRow("5 falls back") << "1" << "5" << 1.0f << "1" << false << true;
+        QTest::newRow("0.1 falls back") << "1" << "0.1" << 1.0f << "1" << false << true;
+        QTest::newRow("0 falls back") << "1" << "0" << 1.0f << "1" << false << true;
+        QTest::newRow("10 falls back") << "1" << "10" << 1.0f << "1" << false << true;
+        QTest::newRow("two points fall back") << "1" << "1.5.5" << 1.0f << "1" << false << true;
+        QTest::newRow("2 accepted") << "1" << "2" << 2.0f << "2" << true << false;
+        QTest::newRow("4 accepted") << "1" << "4" << 4.0f << "4" << true << false;
+        QTest::newRow("up by 0.05") << "1" << "up" << 1.05f << "1.05" << true << false;
+        QTest::newRow("down by 0.05") << "1" << "down" << 0.95f << "0.95" << true << false;
+        QTest::newRow("up beyond 4 stops") << "4" << "up" << 4.0f << "4" << false << false;
+        QTest::newRow("down beyond 0.25 stops") << "0.25" << "down" << 0.25f << "0.25" << false << false;
+    }
+
+    void labelSize()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, action);
+        QFETCH(float, textSize);
+        QFETCH(QString, shown);
+        QFETCH(bool, redrawn);
+        QFETCH(bool, told);
+        auto window = plotWindow();
+        if (start != QLatin1String("1"))
+            commit(*window, "LabelSizeTxt", Dec(start.toLatin1().constData()));
+        scripted->asked.clear();
+        const qint64 before = drawing(*window);
+        if (action == QLatin1String("up"))
+            click(*window, "LblSizeSpinUp");
+        else if (action == QLatin1String("down"))
+            click(*window, "LblSizeSpinDown");
+        else
+            commit(*window, "LabelSizeTxt", Dec(action.toLatin1().constData()));
+        QCOMPARE(window->design().TextSize, textSize);
+        QCOMPARE(child<NumericField>(*window, "LabelSizeTxt")->text(), Dec(shown.toLatin1().constData()));
+        QCOMPARE(drawing(*window) != before, redrawn);
+        QCOMPARE(scripted->messages(),
+                 told ? QStringList{"The label text-size factor must be a number from 0.25 to 4."} : QStringList());
+    }
+
+    void decimals_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("action");  // a typed value, "up" or "down"
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("redrawn");
+        QTest::newRow("down at 0 does nothing") << "0" << "down" << 0 << "0" << false;
+        QTest::newRow("up from 0") << "0" << "up" << 1 << "1" << true;
+        QTest::newRow("down from 2") << "2" << "down" << 1 << "1" << true;
+        QTest::newRow("a fraction is cut") << "0" << "2.7" << 2 << "2" << true;
+        QTest::newRow("the same count again") << "2" << "2" << 2 << "2" << false;
+        QTest::newRow("too many for a label") << "2" << "40000" << 2 << "2" << false;
+    }
+
+    void decimals()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, action);
+        QFETCH(int, decimals);
+        QFETCH(QString, shown);
+        QFETCH(bool, redrawn);
+        auto window = plotWindow();
+        commit(*window, "DecimalsTxt", start);  // the first commit applies what is shown
+        QCOMPARE(int(window->design().Decimals), start.toInt());
+        const qint64 before = drawing(*window);
+        if (action == QLatin1String("up"))
+            click(*window, "DecSpinUp");
+        else if (action == QLatin1String("down"))
+            click(*window, "DecSpinDown");
+        else
+            commit(*window, "DecimalsTxt", Dec(action.toLatin1().constData()));
+        QCOMPARE(int(window->design().Decimals), decimals);
+        QCOMPARE(child<NumericField>(*window, "DecimalsTxt")->text(), shown);
+        QCOMPARE(drawing(*window) != before, redrawn);
+    }
+
+    void noticeForShortTables_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("notice");
+        QTest::newRow("empty") << 0 << true;
+        QTest::newRow("two rows") << 2 << true;
+        QTest::newRow("three rows") << 3 << false;
+    }
+
+    void noticeForShortTables()
+    {
+        QFETCH(int, rows);
+        QFETCH(bool, notice);
+        auto window = plotWindow(rows);
+        QCOMPARE(!child<QLabel>(*window, "Label_NoData")->isHidden(), notice);
+        QCOMPARE(!picture(*window)->isHidden(), !notice);
+        QVERIFY(scripted->asked.isEmpty());
+    }
+
+    // Heads that do not rise cannot be drawn: the tab and every control say
+    // why, and nothing is drawn.
+    void fallingHeadsAreReported()
+    {
+        auto window = std::make_unique<GageWindow>(*host);
+        window->setPrinter(pdfPrinter.get());
+        window->startNewGage(1);
+        window->design().LF = 1;
+        window->design().rating = {{0.1f, 1}, {0.3f, 2}, {0.2f, 3}};
+        window->activated();
+        child<QTabWidget>(*window, "SSTab1")->setCurrentIndex(1);
+        QCOMPARE(scripted->messages().size(), 1);
+        QVERIFY(scripted->messages().at(0).contains(QLatin1String("rise")));
+        QVERIFY(picture(*window)->image().isNull());
+        click(*window, "DecSpinUp");
+        QCOMPARE(scripted->messages().size(), 2);
+        QCOMPARE(host->exits, 0);
+    }
+
+    // Print on the plot tab writes the gage (here to the PDF file the dialog
+    // names) and warns afterwards when its labels misstate their discharge.
+    void print_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QString>("answer");   // the file chosen, empty for Cancel
+        QTest::addColumn<bool>("written");
+        QTest::addColumn<QString>("message");  // the message after the print, if any
+        const QString rounding = RoundingWarningText();
+        QTest::newRow("labels rounded to misleading") << 21 << 0 << "gage.pdf" << true << rounding;
+        QTest::newRow("one decimal, no warning") << 21 << 1 << "gage.pdf" << true << "";
+        QTest::newRow("file dialog cancelled") << 21 << 0 << "" << false << "";
+        QTest::newRow("one row") << 1 << 1 << "gage.pdf" << false << CannotPrintGageText();
+    }
+
+    void print()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, decimals);
+        QFETCH(QString, answer);
+        QFETCH(bool, written);
+        QFETCH(QString, message);
+        auto window = std::make_unique<GageWindow>(*host);
+        window->setPrinter(pdfPrinter.get());
+        window->startNewGage(1);
+        window->design().LF = 1;
+        // Every tick labelled, 0.1 apart in discharge and 15 mm apart on
+        // paper: room for labels that read well.
+        for (int i = 0; i < rows; ++i)
+            window->design().rating.append({0.015f * i, 0.1f * i});
+        window->activated();
+        child<QTabWidget>(*window, "SSTab1")->setCurrentIndex(1);
+        auto *list = child<QComboBox>(*window, "TickIntervalList");
+        list->setCurrentIndex(0);
+        emit list->activated(0);
+        commit(*window, "DecimalsTxt", QString::number(decimals));
+        scripted->asked.clear();
+
+        const QString pdf = answer.isEmpty() ? QString() : dir->filePath(answer);
+        scripted->fileAnswers << pdf;
+        auto *print = child<QPushButton>(*window, "CmdPrint");
+        QVERIFY(print->isEnabled());
+        print->click();
+        QCOMPARE(QFileInfo::exists(dir->filePath(QStringLiteral("gage.pdf"))), written);
+        if (rows > 1)
+            QCOMPARE(scripted->asked.value(0).kind, QStringLiteral("save"));
+        QCOMPARE(scripted->messages(), message.isEmpty() ? QStringList() : QStringList{message});
+        if (!message.isEmpty() && message == CannotPrintGageText())
+            QCOMPARE(scripted->asked.last().icon, UserDialogs::Icon::None);
+    }
+
+    void roundLabels_data()
+    {
+        QTest::addColumn<float>("qmin");
+        QTest::addColumn<int>("expected");  // the offset afterwards; -1 for the message
+        QTest::newRow("0.2 by 0.1: labels at 1, 2, 3") << 0.2f << 8;
+        QTest::newRow("0.25 by 0.1: never round") << 0.25f << -1;
+    }
+
+    // Round Labels moves the first label so that the labels read 1, 2, 3
+    // rather than 0.2, 1.2, 2.2, or says why it cannot.
+    void roundLabels()
+    {
+        QFETCH(float, qmin);
+        QFETCH(int, expected);
+        auto window = plotWindow(0);
+        GageDesign &design = window->design();
+        design.Qmin = qmin;
+        design.Qinc = 0.1f;
+        for (int i = 0; i < 60; ++i)
+            design.rating.append({0.01f * (i + 1), qmin + 0.1f * float(i)});
+        auto *list = child<QComboBox>(*window, "TickIntervalList");
+        list->setCurrentIndex(4);
+        emit list->activated(4);
+        design.UnSavedGage = false;
+        const qint64 before = drawing(*window);
+        scripted->asked.clear();
+
+        child<QPushButton>(*window, "CmdRoundLabels")->click();
+        if (expected < 0) {
+            QCOMPARE(scripted->messages().size(), 1);
+            QVERIFY(scripted->messages().first().contains(QLatin1String("whole multiples")));
+            QCOMPARE(design.FirstLabelOffset, qint16(0));
+            QVERIFY(!design.UnSavedGage);
+        } else {
+            QVERIFY(scripted->messages().isEmpty());
+            QCOMPARE(design.FirstLabelOffset, qint16(expected));
+            QVERIFY(design.UnSavedGage);
+            QVERIFY(drawing(*window) != before);
+        }
+        // With a label on every tick there is nothing to round.
+        list->setCurrentIndex(0);
+        emit list->activated(0);
+        QVERIFY(!child<QPushButton>(*window, "CmdRoundLabels")->isEnabled());
+    }
+
+    // Under the picture, a notice of what would make the printed gage hard to
+    // read; after a print, the same in a message.
+    void readabilityNotice_data()
+    {
+        QTest::addColumn<float>("step");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("labels 15 mm apart") << 0.015f << "";
+        QTest::newRow("labels 2 mm apart") << 0.002f << "hard to read";
+    }
+
+    void readabilityNotice()
+    {
+        QFETCH(float, step);
+        QFETCH(QString, notice);
+        auto window = plotWindow(0);
+        for (int i = 1; i <= 21; ++i)
+            window->design().rating.append({step * float(i), 0.1f * float(i)});
+        window->design().Decimals = 1;
+        auto *list = child<QComboBox>(*window, "TickIntervalList");
+        list->setCurrentIndex(0);
+        emit list->activated(0);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        auto *label = child<QLabel>(*window, "ReadabilityNotice");
+        QCOMPARE(label->isVisible(), !notice.isEmpty());
+        QVERIFY2(label->toolTip().contains(notice), qPrintable(label->toolTip()));
+        QVERIFY(notice.isEmpty() || label->text().startsWith(QLatin1String("Labels are only")));
+
+        scripted->asked.clear();
+        scripted->fileAnswers << dir->filePath(QStringLiteral("notice.pdf"));
+        child<QPushButton>(*window, "CmdPrint")->click();
+        QVERIFY(QFileInfo::exists(dir->filePath(QStringLiteral("notice.pdf"))));
+        const QStringList messages = scripted->messages();
+        QCOMPARE(messages.size(), notice.isEmpty() ? 0 : 1);
+        if (!notice.isEmpty())
+            QVERIFY2(messages.first().contains(notice), qPrintable(messages.first()));
+    }
+
+    // Print works on both tabs (the report on the rating tab); the
+    // calibrations need the main window, which this host is not.
+    void printOnBothTabs()
+    {
+        auto window = plotWindow();
+        auto *tabs = child<QTabWidget>(*window, "SSTab1");
+        QVERIFY(child<QPushButton>(*window, "CmdPrint")->isEnabled());
+        tabs->setCurrentIndex(0);
+        QVERIFY(child<QPushButton>(*window, "CmdPrint")->isEnabled());
+        QVERIFY(child<QPushButton>(*window, "CmdPrintToDisk")->isEnabled());
+        QVERIFY(!child<QPushButton>(*window, "CmdCalibratePrinter")->isEnabled());
+    }
+
+    // With RHEOMARK_SCREENSHOTS naming a folder, the plot tab of a vertical
+    // and of a sloped gage is saved there to be looked at.
+    void screenshots()
+    {
+        const QString folder = qEnvironmentVariable("RHEOMARK_SCREENSHOTS");
+        if (folder.isEmpty())
+            QSKIP("RHEOMARK_SCREENSHOTS not set");
+        auto window = plotWindow(101);
+        window->design().Description = QStringLiteral("1-ft flume, station 3");
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(window->grab().save(folder + QStringLiteral("/preview-vertical.png")));
+        commit(*window, "GageZTxt", QStringLiteral("2"));
+        QTest::qWait(50);
+        QVERIFY(window->grab().save(folder + QStringLiteral("/preview-sloped.png")));
+
+        // Labels too close to be read: the notice under the picture.
+        auto dense = plotWindow(0);
+        for (int i = 1; i <= 41; ++i)
+            dense->design().rating.append({0.002f * float(i), 0.1f * float(i)});
+        auto *list = child<QComboBox>(*dense, "TickIntervalList");
+        list->setCurrentIndex(0);
+        emit list->activated(0);
+        dense->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dense.get()));
+        QVERIFY(dense->grab().save(folder + QStringLiteral("/preview-dense.png")));
+    }
+
+    void descriptionDoesNotRedraw()
+    {
+        auto window = plotWindow();
+        const qint64 before = drawing(*window);
+        QTest::keyClicks(child<QLineEdit>(*window, "GageDescriptionText"), QStringLiteral("x"));
+        QVERIFY(window->design().Description.endsWith(QLatin1Char('x')));
+        QCOMPARE(drawing(*window), before);
+    }
+};
+
+QTEST_MAIN(TestDesignTab)
+#include "tst_designtab.moc"

@@ -1,0 +1,853 @@
+#include "core/appsettings.h"
+#include "core/gagfile.h"
+#include "core/settingsstore.h"
+#include "support/scripteddialogs.h"
+#include "testsupport.h"
+#include "widgets/formscaling.h"
+#include "widgets/gagewindow.h"
+#include "widgets/mainwindow.h"
+#include "widgets/tooltips.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+#include <unistd.h>
+
+namespace {
+
+const QString OpenError = QStringLiteral("File cannot be opened due to the following error:\r\n\r\n");
+const QString SaveError = QStringLiteral("File cannot be saved due to the following error:\r\n\r\n");
+
+// A layout file the reader refuses: its head unit is not one it knows.
+const QByteArray UnknownHeadUnits = "Rheomark - Version 1.0 \r\n"
+                                    "      Discharge units\tcfs\r\n"
+                                    "           Head units\tfurlongs\r\n";
+
+// The main window of one test, with its own settings store and the scripted
+// answers, and start-up already complete.
+struct Shell
+{
+    QTemporaryDir dir;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<MainWindow> window;
+
+    Shell()
+    {
+        AppSettings = ApplicationSettings();
+        window = std::make_unique<MainWindow>(settingsPath());
+        window->setLastDirectory(dir.path() + QLatin1Char('/'));
+        window->loadSettings();
+        window->show();
+        window->setStartupComplete(true);
+    }
+
+    QString settingsPath() const { return dir.filePath(QStringLiteral("DaduDizo.conf")); }
+
+    QString path(const QString &name) const { return dir.filePath(name); }
+
+    // A copy of a fixture in the test's folder.
+    QString copyOf(const QString &fixture, const QString &name) const
+    {
+        const QString target = path(name);
+        QFile::copy(QStringLiteral(RHEOMARK_TEST_DATA "/") + fixture, target);
+        QFile(target).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        return target;
+    }
+
+    QAction *action(const QString &name) const
+    {
+        auto *action = window->findChild<QAction *>(name);
+        if (!action)
+            qFatal("no action %s", qPrintable(name));
+        return action;
+    }
+
+    QToolButton *toolButton(int i) const
+    {
+        return window->findChild<QToolButton *>(QStringLiteral("SSCommand1_%1").arg(i));
+    }
+
+    QString storeValue(const QString &key) const
+    {
+        for (const SettingsEntry &entry : SettingsStore(settingsPath()).readAll()) {
+            if (entry.first == key)
+                return entry.second;
+        }
+        return QStringLiteral("<none>");
+    }
+
+    // Gage windows that exist at all, shown or not.
+    static int liveGageWindows()
+    {
+        int count = 0;
+        for (QWidget *widget : QApplication::allWidgets()) {
+            if (qobject_cast<GageWindow *>(widget))
+                ++count;
+        }
+        return count;
+    }
+
+    // Where a gage window's frame stands in the work area.
+    static QPoint placeOf(GageWindow *gage) { return gage->parentWidget()->pos(); }
+
+    QPoint twips(double x, double y) const
+    {
+        return {TwipsToPixelsX(x, window.get()), TwipsToPixelsY(y, window.get())};
+    }
+
+    bool documentCommandsEnabled() const
+    {
+        return action(QStringLiteral("mnuSave"))->isEnabled() && action(QStringLiteral("mnuSaveAs"))->isEnabled()
+               && action(QStringLiteral("mnuClose"))->isEnabled() && !toolButton(2)->isHidden()
+               && window->anyDocumentOpen();
+    }
+
+    bool documentCommandsDisabled() const
+    {
+        return !action(QStringLiteral("mnuSave"))->isEnabled() && !action(QStringLiteral("mnuSaveAs"))->isEnabled()
+               && !action(QStringLiteral("mnuClose"))->isEnabled() && toolButton(2)->isHidden()
+               && !window->anyDocumentOpen();
+    }
+};
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void menusAndToolbar();
+    void newGagesAreNumberedAndPlaced();
+    void closingTheLastGageRestoresTheEmptyFrame();
+    void cancelInTheCloseQuestionKeepsTheWindow();
+
+    void cancelledOpenChangesNothing();
+    void openRefusesFoldersAndUnreadableFiles_data();
+    void openRefusesFoldersAndUnreadableFiles();
+    void failedOpenReleasesItsWindow();
+    void openShowsTheGageSaved();
+
+    void saveOfAnOpenedGageWritesWithoutDialog();
+    void saveOfANewGageGoesThroughSaveAs();
+    void cancelledOrFailedSaveAsKeepsTheGage_data();
+    void cancelledOrFailedSaveAsKeepsTheGage();
+    void ctrlAIsSaveAs();
+    void closeQuestionSavesTheWindowThatAsks();
+
+    void recentEntries();
+    void openFailuresNameTheFile_data();
+    void openFailuresNameTheFile();
+    void saveAsAddsTheExtension_data();
+    void saveAsAddsTheExtension();
+    void freshGagesShowTheirButtonsAndStaySaved_data();
+    void freshGagesShowTheirButtonsAndStaySaved();
+
+    void exitWritesSettingsBeforeAskingTheGages_data();
+    void exitWritesSettingsBeforeAskingTheGages();
+    void cancelDuringExitStopsItWithSettingsWritten();
+    void closeBeforeStartupCompleteIsRefused();
+    void saveSettingsNowWritesEverything();
+};
+
+void TestMainWindow::initTestCase()
+{
+    PinTestLocale();
+}
+
+void TestMainWindow::menusAndToolbar()
+{
+    Shell shell;
+    const struct
+    {
+        const char *name;
+        const char *caption;
+        const char *key;
+    } commands[] = {
+        {"mnuNew", "&New Dadu Dizo", "Ctrl+N"},
+        {"mnuOpen", "&Open Existing Dadu Dizo Layout...", "Ctrl+O"},
+        {"mnuSave", "&Save Dadu Dizo Layout", "Ctrl+S"},
+        {"mnuSaveAs", "Save &As...", "Ctrl+A"},
+        {"mnuClose", "&Close", ""},
+        {"mnuExit", "E&xit", ""},
+        {"mnuSaveSettingsNow", "&Save Current Settings as Defaults", ""},
+        {"mnuSaveSettingsOnExit", "Save Settings On E&xit", ""},
+        {"mnuArrange0", "&Cascade", ""},
+        {"mnuArrange1", "Tile &Horizontal", ""},
+        {"mnuArrange2", "Tile &Vertical", ""},
+        {"mnuArrange3", "&Arrange", ""},
+        {"mnuHelpAbout", "&About Dadu Dizo", ""},
+    };
+    for (const auto &command : commands) {
+        QAction *action = shell.action(QString::fromLatin1(command.name));
+        QCOMPARE(action->text(), QString::fromLatin1(command.caption));
+        QCOMPARE(action->shortcut(), QKeySequence(QString::fromLatin1(command.key)));
+    }
+    QCOMPARE(shell.window->windowTitle(), QStringLiteral("Rheomark"));
+    QVERIFY(shell.action(QStringLiteral("mnuSaveSettingsOnExit"))->isChecked());
+
+    // "&Cascade" keeps its check mark whatever is chosen.
+    QAction *cascade = shell.action(QStringLiteral("mnuArrange0"));
+    QVERIFY(cascade->isChecked());
+    cascade->trigger();
+    QVERIFY(cascade->isChecked());
+
+    // Tool buttons: 25 x 24 pixels, neighbours overlapping by one pixel; the
+    // Save button only while a document is open.
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(shell.toolButton(i)->size(), QSize(25, 24));
+    QCOMPARE(shell.toolButton(1)->x(), shell.toolButton(0)->x() + 24);
+    QCOMPARE(shell.toolButton(2)->x(), shell.toolButton(1)->x() + 24);
+    QVERIFY(shell.documentCommandsDisabled());
+
+    // Each button has its own tip, and a click takes a shown tip away.
+    ToolbarTooltips *tips = shell.window->toolTips();
+    QVERIFY(tips->isArmed());
+    const QString texts[] = {QStringLiteral("Create a new flume  "), QStringLiteral("Open an existing flume  "),
+                             QStringLiteral("Save the current flume  ")};
+    for (int i = 0; i < 3; ++i) {
+        tips->buttonMouseMove(i);
+        tips->delayTimerFired();
+        QVERIFY(tips->tipLabel()->isVisible());
+        QCOMPARE(tips->tipLabel()->text(), texts[i]);
+        tips->hideToolTip();
+    }
+    tips->buttonMouseMove(1);
+    tips->delayTimerFired();
+    shell.toolButton(1)->click();  // the open dialog is cancelled
+    QVERIFY(!tips->tipLabel()->isVisible());
+}
+
+void TestMainWindow::newGagesAreNumberedAndPlaced()
+{
+    Shell shell;
+    shell.toolButton(0)->click();
+    shell.action(QStringLiteral("mnuNew"))->trigger();
+    QCOMPARE(shell.window->gageCounter(), 2);
+
+    const QList<GageWindow *> gages = shell.window->gageWindows();
+    QCOMPARE(gages.size(), 2);
+    QCOMPARE(gages[0]->caption(), QStringLiteral("Gage1"));
+    QCOMPARE(gages[0]->design().Filename, QStringLiteral("Gage1.gag"));
+    QCOMPARE(gages[1]->caption(), QStringLiteral("Gage2"));
+    QCOMPARE(Shell::placeOf(gages[0]), shell.twips(0, 0));
+    QCOMPARE(Shell::placeOf(gages[1]), shell.twips(250, 250));
+    QVERIFY(gages[1]->design().UntitledGage);
+    QVERIFY(gages[1]->design().UnSavedGage);
+    QCOMPARE(shell.window->activeGageWindow(), gages[1]);
+    QCOMPARE(shell.window->windowTitle(), QStringLiteral("Gage2 - Rheomark"));
+    QVERIFY(shell.documentCommandsEnabled());
+    QVERIFY(!shell.window->aboutBoxShown());
+
+    // Both closed without saving: the counter goes on, and so do the places.
+    shell.dialogs.messageAnswers = {UserDialogs::Answer::No, UserDialogs::Answer::No};
+    shell.action(QStringLiteral("mnuClose"))->trigger();
+    shell.action(QStringLiteral("mnuClose"))->trigger();
+    QCOMPARE(shell.window->gageWindowCount(), 0);
+    QCOMPARE(shell.dialogs.messages(),
+             (QStringList{QStringLiteral("Save Gage2.gag?"), QStringLiteral("Save Gage1.gag?")}));
+
+    shell.action(QStringLiteral("mnuNew"))->trigger();
+    QCOMPARE(shell.window->gageWindowCount(), 1);
+    GageWindow *third = shell.window->gageWindows().constFirst();
+    QCOMPARE(third->caption(), QStringLiteral("Gage3"));
+    QCOMPARE(Shell::placeOf(third), shell.twips(500, 500));
+}
+
+void TestMainWindow::closingTheLastGageRestoresTheEmptyFrame()
+{
+    Shell shell;
+    // Close with no document does nothing.
+    shell.action(QStringLiteral("mnuClose"))->trigger();
+    QVERIFY(shell.dialogs.asked.isEmpty());
+
+    shell.action(QStringLiteral("mnuNew"))->trigger();
+    shell.dialogs.messageAnswers = {UserDialogs::Answer::No};
+    shell.action(QStringLiteral("mnuClose"))->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(Shell::liveGageWindows(), 0);
+    QCOMPARE(shell.window->activeGageWindow(), nullptr);
+    QVERIFY(shell.documentCommandsDisabled());
+    QCOMPARE(shell.window->windowTitle(), QStringLiteral("Rheomark"));
+    QVERIFY(shell.window->aboutBoxShown());
+
+    // New takes the about box away again.
+    shell.action(QStringLiteral("mnuNew"))->trigger();
+    QVERIFY(!shell.window->aboutBoxShown());
+}
+
+void TestMainWindow::cancelInTheCloseQuestionKeepsTheWindow()
+{
+    Shell shell;
+    shell.action(QStringLiteral("mnuNew"))->trigger();
+    shell.dialogs.messageAnswers = {UserDialogs::Answer::Cancel};
+    shell.action(QStringLiteral("mnuClose"))->trigger();
+    QCOMPARE(shell.window->gageWindowCount(), 1);
+    QVERIFY(shell.documentCommandsEnabled());
+    QCOMPARE(shell.window->windowTitle(), QStringLiteral("Gage1 - Rheomark"));
+    QVERIFY(!shell.window->aboutBoxShown());
+}
+
+void TestMainWindow::cancelledOpenChangesNothing()
+{
+    Shell shell;
+    shell.toolButton(1)->click();  // no answer queued: the dialog is cancelled
+    QCOMPARE(shell.dialogs.asked.size(), 1);
+    QCOMPARE(shell.dialogs.asked[0].kind, QStringLiteral("open"));
+    QCOMPARE(shell.dialogs.asked[0].title, QStringLiteral("Open Gage Layout"));
+    QCOMPARE(shell.dialogs.asked[0].folder, shell.dir.path() + QLatin1Char('/'));
+    QCOMPARE(shell.window->gageCounter(), 0);
+    QCOMPARE(Shell::liveGageWindows(), 0);
+    QVERIFY(shell.documentCommandsDisabled());
+}
+
+void TestMainWindow::openRefusesFoldersAndUnreadableFiles_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("how");
+    for (const char *how : {"dialog", "recent"}) {
+        QTest::addRow("folder, %s", how) << "folder" << how;
+        QTest::addRow("unreadable file, %s", how) << "unreadable" << how;
+    }
+}
+
+void TestMainWindow::openRefusesFoldersAndUnreadableFiles()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, how);
+    Shell shell;
+    shell.action(QStringLiteral("mnuNew"))->trigger();
+    GageWindow *before = shell.window->activeGageWindow();
+
+    QString path;
+    if (kind == QLatin1String("folder")) {
+        path = shell.path(QStringLiteral("weir.gag"));
+        QVERIFY(QDir().mkpath(path));
+    } else {
+        if (::geteuid() == 0)
+            QSKIP("every file is readable for root");
+        path = shell.copyOf(QStringLiteral("small-metric.gag"), QStringLiteral("locked.gag"));
+        QVERIFY(QFile(path).setPermissions(QFileDevice::Permissions()));
+    }
+
+    if (how == QLatin1String("dialog")) {
+        shell.dialogs.fileAnswers = {path};
+        shell.action(QStringLiteral("mnuOpen"))->trigger();
+    } else {
+        AppSettings.RecentFiles[0] = path;
+        shell.window->ListRecentFiles();
+        shell.action(QStringLiteral("mnuRecent1"))->trigger();
+    }
+
+    const QStringList messages = shell.dialogs.messages();
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages[0].startsWith(OpenError), qPrintable(messages[0]));
+    QVERIFY(messages[0].size() > OpenError.size());
+    QCOMPARE(shell.dialogs.asked.constLast().title, QStringLiteral("Rheomark"));
+    QCOMPARE(shell.window->gageCounter(), 1);
+    QCOMPARE(Shell::liveGageWindows(), 1);
+    QCOMPARE(shell.window->activeGageWindow(), before);
+}
+
+void TestMainWindow::failedOpenReleasesItsWindow()
+{
+    Shell shell;
+    const QString bad = WriteTestFile(shell.path(QStringLiteral("bad.gag")), UnknownHeadUnits);
+    shell.dialogs.fileAnswers = {bad};
+    shell.action(QStringLiteral("mnuOpen"))->trigger();
+
+    // The reader said why; the counter has moved on, but no window is left
+    // over, shown or hidden, and nothing counts as open.
+    QCOMPARE(shell.dialogs.messages(),
+             QStringList{bad + QStringLiteral(" cannot be opened.\n\nHead units are not recognized.  No data were loaded.")});
+    QCOMPARE(shell.window->gageCounter(), 1);
+    QCOMPARE(Shell::liveGageWindows(), 0);
+    QCOMPARE(shell.window->gageWindowCount(), 0);
+    QCOMPARE(shell.window->activeGageWindow(), nullptr);
+    QVERIFY(shell.documentCommandsDisabled());
+    QCOMPARE(shell.window->lastDirectory(), shell.dir.path() + QLatin1Char('/'));
+
+    // With a gage open, the failure leaves it the active one, and the next
+    // New is numbered after the failed Open.
+    shell.action(QStringLiteral("mnuNew"))->trigger();
+    GageWindow *gage = shell.window->activeGageWindow();
+    shell.dialogs.fileAnswers = {bad};
+    shell.action(QStringLiteral("mnuOpen"))->trigger();
+    QCOMPARE(shell.window->activeGageWindow(), gage);
+    QCOMPARE(gage->caption(), QStringLiteral("Gage2"));
+    QCOMPARE(Shell::liveGageWindows(), 1);
+
+    // Closing the one real window brings back the empty frame.
+    shell.dialogs.messageAnswers = {UserDialogs::Answer::No};
+    shell.action(QStringLiteral("mnuClose"))->trigger();
+    QVERIFY(shell.documentCommandsDisabled());
+}
+
+void TestMainWindow::openShowsTheGageSaved()
+{
+    Shell shell;
+    const QString path = shell.copyOf(QStringLiteral("small-metric.gag"), QStringLiteral("Weir 1.GAG"));
+    shell.dialogs.fileAnswers = {path};
+    shell.action(QStringLiteral("mnuOpen"))->trigger();
+
+    QCOMPARE(shell.window->gageWindowCount(), 1);
+    GageWindow *gage = shell.window->activeGageWindow();
+    QVERIFY(gage);
+    QVERIFY(gage->isVisible());
+    QCOMPARE(gage->caption(), QStringLiteral("Weir 1"));
+    QCOMPARE(gage->design().Filename, path);
+    QVERIFY(!gage->design().UntitledGage);
+    QVERIFY(!gage->design().UnSavedGage);
+    QCOMPARE(gage->design().rating.size(), 3);
+    QCOMPARE(Shell::placeOf(gage), shell.twips(0, 0));
+    QCOMPARE(shell.window->windowTitle(), QStringLiteral("Weir 1 - Rheomark"));
+    QVERIFY(shell.documentCommandsEnabled());
+    // Opening does not make a file recent.
+    QVERIFY(AppSettings.RecentFiles[0].isEmpty());
+    QVERIFY(!shell.action(QStringLiteral("mnuRecentSeparator"))->isVisible());
+
+    // An unchanged opened gage closes without a question.
+    shell.action(QStringLiteral("mnuClose"))->trigger();
+    QCOMPARE(shell.dialogs.messages(), QStringList());
+    QCOMPARE(shell.window->gageWindowCount(), 0);
+}
+
+void TestMainWindow::saveOfAnOpenedGageWritesWithoutDialog()
+{
+    Shell shell;
+    const QString path = shell.copyOf(QStringLiteral("small-metric.gag"), QStringLiteral("weir.gag"));
+    const QString elsewhere = shell.copyOf(QStringLiteral("small-metric.gag"), QStringLiteral("recent.gag"));
+    AppSettings.RecentFiles[0] = elsewhere;
+    shell.window->ListRecentFiles();
+    shell.window->setLastDirectory(QStringLiteral("/start/"));
+    QVERIFY(shell.window->openGageFile(path));
+
+    GageWindow *gage = shell.window->activeGageWindow();
+    gage->design().Description = QStringLiteral("changed description");
+    gage->design().UnSavedGage = true;
+    shell.toolButton(2)->click();
+
+    QVERIFY(shell.dialogs.asked.isEmpty());
+    QVERIFY(ReadAll(path).contains("changed description"));
+    QVERIFY(!gage->design().UnSavedGage);
+    QCOMPARE(AppSettings.RecentFiles[0], elsewhere);
+    QVERIFY(AppSettings.RecentFiles[1].isEmpty());
+    QCOMPARE(shell.window->windowTitle(), QStringLiteral("weir - Rheomark"));
+    QCOMPARE(shell.window->lastDirectory(), QStringLiteral("/start/"));
+}
+
+void TestMainWindow::saveOfANewGageGoesThroughSaveAs()
+{
+    Shell shell;
+    const QString older = shell.copyOf(QStringLiteral("small-metric.gag"), QStringLiteral("older.gag"));
+    AppSettings.RecentFiles[0] = older;
+    shell.window->ListRecentFiles();
+    shell.action(QStringLiteral("mnuNew"))->trigger();
+
+    QVERIFY(QDir().mkpath(shell.path(QStringLiteral("gages"))));
+    const QString target = shell.path(QStringLiteral("gages/first.gag"));
+    shell.dialogs.fileAnswers = {target};
+    shell.action(QStringLiteral("mnuSave"))->trigger();
+
+    QCOMPARE(shell.dialogs.asked.size(), 1);
+    const ScriptedDialogs::Question &asked = shell.dialogs.asked[0];
+    QCOMPARE(asked.kind, QStringLiteral("save"));
+    QCOMPARE(asked.title, QStringLiteral("Save Gage Layout"));
+    QCOMPARE(asked.text, QStringLiteral("Gage1.gag"));
+    QCOMPARE(asked.folder, shell.dir.path() + QLatin1Char('/'));
+
+    GageWindow *gage = shell.window->activeGageWindow();
+    QVERIFY(ReadAll(target).startsWith("Rheomark - Version 1.0 \r\n"));
+    QCOMPARE(gage->design().Filename, target);
+    QVERIFY(!gage->design().UntitledGage);
+    QVERIFY(!gage->design().UnSavedGage);
+    QCOMPARE(shell.window->windowTitle(), target + QStringLiteral(" - Rheomark"));
+    // The gage's window takes the name it was saved under.
+    QCOMPARE(gage->caption(), QStringLiteral("first"));
+    QCOMPARE(shell.window->lastDirectory(), shell.path(QStringLiteral("gages/")));
+    QCOMPARE(AppSettings.RecentFiles.mid(0, 3), (QStringList{target, older, QString()}));
+    QCOMPARE(shell.action(QStringLiteral("mnuRecent1"))->text(), QStringLiteral("&1 ") + target);
+    QCOMPARE(shell.action(QStringLiteral("mnuRecent2"))->text(), QStringLiteral("&2 ") + older);
+    QVERIFY(shell.action(QStringLiteral("mnuRecent2"))->isVisible());
+    QVERIFY(!shell.action(QStringLiteral("mnuRecent3"))->isVisible());
+    QVERIFY(shell.action(QStringLiteral("mnuRecentSeparator"))->isVisible());
+
+    // Now titled: the next Save asks nothing.
+    shell.action(QStringLiteral("mnuSave"))->trigger();
+    QCOMPARE(shell.dialogs.asked.size(), 1);
+}
+
+void TestMainWindow::cancelledOrFailedSaveAsKeepsTheGage_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("cancelled") << true;
+    QTest::newRow("folder missing") << false;
+}
+
+void TestMainWindow::cancelledOrFailedSaveAsKeepsTheGage()
+{
+    QFETCH(bool, cancel);
+    Shell shell;
+    const QString path = shell.copyOf(QStringLiteral("small-metric.gag"), QStringLiteral("weir.gag"));
+    const QByteArray before = ReadAll(path);
+    QVERIFY(shell.window->openGageFile(path));
+    GageWindow *gage = shell.window->activeGageWindow();
+
+    const QString target = shell.path(QStringLiteral("no such folder/copy.gag"));
+    if (!cancel)
+        shell.dialogs.fileAnswers = {target};
+    QVERIFY(!shell.window->DoMenuSaveAs());
+
+    const QStringList messages = shell.dialogs.messages();
+    if (cancel) {
+        QVERIFY(messages.isEmpty());
+    } else {
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].startsWith(SaveError), qPrintable(messages[0]));
+        QCOMPARE(shell.dialogs.asked.constLast().title, QStringLiteral("Rheomark"));
+    }
+    QCOMPARE(gage->design().Filename, path);
+    QVERIFY(!QFile::exists(target));
+    QCOMPARE(ReadAll(path), before);
+    QCOMPARE(shell.window->windowTitle(), QStringLiteral("weir - Rheomark"));
+    QVERIFY(AppSettings.RecentFiles[0].isEmpty());
+    QCOMPARE(shell.window->gageWindowCount(), 1);
+}
+
+void TestMainWindow::ctrlAIsSaveAs()
+{
+    Shell shell;
+    shell.action(QStringLiteral("mnuNew"))->trigger();
+    shell.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(shell.window.get()));
+
+    QTest::keyClick(shell.window.get(), Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(shell.dialogs.asked.size(), 1);
+    QCOMPARE(shell.dialogs.asked[0].kind, QStringLiteral("save"));
+
+    // Also from a text box of the gage, where Ctrl+A would select the text.
+    GageWindow *gage = shell.window->activeGageWindow();
+    if (auto *tabs = gage->findChild<QTabWidget *>())
+        tabs->setCurrentIndex(tabs->count() - 1);
+    QLineEdit *field = nullptr;
+    for (QLineEdit *edit : gage->findChildren<QLineEdit *>()) {
+        if (edit->isVisible() && edit->isEnabled()) {
+            field = edit;
+            break;
+        }
+    }
+    if (!field)
+        QSKIP("the gage window shows no text box");
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(shell.dialogs.asked.size(), 2);
+    QCOMPARE(shell.dialogs.asked[1].kind, QStringLiteral("save"));
+}
+
+void TestMainWindow::closeQuestionSavesTheWindowThatAsks()
+{
+    Shell shell;
+    const QString path = shell.copyOf(QStringLiteral("small-metric.gag"), QStringLiteral("weir.gag"));
+    QVERIFY(shell.window->openGageFile(path));
+    GageWindow *opened = shell.window->activeGageWindow();
+    opened->design().Description = QStringLiteral("edited");
+    opened->design().UnSavedGage = true;
+    shell.action(QStringLiteral("mnuNew"))->trigger();
+    QVERIFY(shell.window->activeGageWindow() != opened);
+
+    // Closing the opened gage's frame directly: Yes saves that gage, not the
+    // active new one (which would ask for a file name).
+    shell.dialogs.messageAnswers = {UserDialogs::Answer::Yes};
+    opened->parentWidget()->close();
+    QCOMPARE(shell.dialogs.messages(), QStringList{QStringLiteral("Save ") + path + QLatin1Char('?')});
+    QVERIFY(ReadAll(path).contains("edited"));
+    QCOMPARE(shell.window->gageWindowCount(), 1);
+}
+
+void TestMainWindow::recentEntries()
+{
+    Shell shell;
+    const QString present = shell.copyOf(QStringLiteral("small-metric.gag"), QStringLiteral("present.gag"));
+    const QString gone = shell.path(QStringLiteral("gone.gag"));
+    AppSettings.RecentFiles[0] = gone;
+    AppSettings.RecentFiles[1] = present;
+    shell.window->ListRecentFiles();
+
+    // A file that has gone is named and offered for removal; No keeps it.
+    shell.dialogs.messageAnswers = {UserDialogs::Answer::No};
+    shell.action(QStringLiteral("mnuRecent1"))->trigger();
+    QCOMPARE(shell.dialogs.messages(),
+             QStringList{gone + QStringLiteral(" cannot be found.\r\n\r\nRemove it from the list of recent files?")});
+    QCOMPARE(shell.dialogs.asked.constLast().buttons, UserDialogs::Buttons::YesNo);
+    QCOMPARE(shell.window->gageCounter(), 0);
+    QVERIFY(shell.action(QStringLiteral("mnuRecent1"))->isVisible());
+    shell.dialogs.asked.clear();
+
+    shell.action(QStringLiteral("mnuRecent2"))->trigger();
+    QCOMPARE(shell.window->gageWindowCount(), 1);
+    QCOMPARE(shell.window->activeGageWindow()->design().Filename, present);
+    QVERIFY(!shell.window->activeGageWindow()->design().UnSavedGage);
+    // Opening does not reorder the list.
+    QCOMPARE(AppSettings.RecentFiles.mid(0, 2), (QStringList{gone, present}));
+
+    // Yes removes the dead entry; the others move up.
+    shell.dialogs.messageAnswers = {UserDialogs::Answer::Yes};
+    shell.action(QStringLiteral("mnuRecent1"))->trigger();
+    QCOMPARE(AppSettings.RecentFiles.mid(0, 2), (QStringList{present, QString()}));
+    QCOMPARE(shell.action(QStringLiteral("mnuRecent1"))->text(), QStringLiteral("&1 ") + present);
+    QVERIFY(!shell.action(QStringLiteral("mnuRecent2"))->isVisible());
+    QCOMPARE(shell.window->gageWindowCount(), 1);
+}
+
+// A file that is no layout file, and one that is not there, are refused
+// with a message that names them; no window is left behind.
+void TestMainWindow::openFailuresNameTheFile_data()
+{
+    QTest::addColumn<QByteArray>("content");  // empty: no file at all
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("message");     // after the file's name
+    for (const char *how : {"dialog", "command"}) {
+        QTest::addRow("garbage, %s", how)
+            << QByteArray("\x7f\x45\x4c\x46 not a gage at all\r\n") << how
+            << " cannot be opened.\n\n" + NotALayoutFileMessage();
+        QTest::addRow("missing, %s", how) << QByteArray() << how << " cannot be found.";
+    }
+}
+
+void TestMainWindow::openFailuresNameTheFile()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, how);
+    QFETCH(QString, message);
+    Shell shell;
+    const QString path = shell.path(QStringLiteral("weir.gag"));
+    if (!content.isEmpty())
+        WriteTestFile(path, content);
+    if (how == QLatin1String("dialog")) {
+        shell.dialogs.fileAnswers = {path};
+        shell.action(QStringLiteral("mnuOpen"))->trigger();
+    } else {
+        QVERIFY(!shell.window->openGageFile(path));
+    }
+    QCOMPARE(shell.dialogs.messages(), QStringList{path + message});
+    QCOMPARE(Shell::liveGageWindows(), 0);
+    QVERIFY(shell.documentCommandsDisabled());
+}
+
+// A name typed without an extension is saved with the filter's ".gag", so
+// that the Open dialog's filter shows it; a file of that name already there
+// is replaced only when the user agrees.
+void TestMainWindow::saveAsAddsTheExtension_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("saved");
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<QList<UserDialogs::Answer>>("answers");
+    QTest::newRow("no extension") << "vnotch-ft" << "vnotch-ft.gag" << false << QList<UserDialogs::Answer>{};
+    QTest::newRow("an extension of its own") << "vnotch.v2" << "vnotch.v2" << false << QList<UserDialogs::Answer>{};
+    QTest::newRow("completed name taken, replaced")
+        << "weir" << "weir.gag" << true << QList<UserDialogs::Answer>{UserDialogs::Answer::Yes};
+    QTest::newRow("completed name taken, kept")
+        << "weir" << "" << true << QList<UserDialogs::Answer>{UserDialogs::Answer::No};
+}
+
+void TestMainWindow::saveAsAddsTheExtension()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, saved);
+    QFETCH(bool, exists);
+    QFETCH(QList<UserDialogs::Answer>, answers);
+    Shell shell;
+    if (exists)
+        WriteTestFile(shell.path(QStringLiteral("weir.gag")), "old");
+    shell.action(QStringLiteral("mnuNew"))->trigger();
+    shell.dialogs.fileAnswers = {shell.path(typed)};
+    shell.dialogs.messageAnswers = answers;
+    shell.action(QStringLiteral("mnuSaveAs"))->trigger();
+
+    GageWindow *gage = shell.window->activeGageWindow();
+    QCOMPARE(shell.dialogs.messages().size(), int(answers.size()));
+    if (saved.isEmpty()) {
+        QCOMPARE(ReadAll(shell.path(QStringLiteral("weir.gag"))), QByteArray("old"));
+        QVERIFY(gage->design().UntitledGage);
+        return;
+    }
+    QVERIFY(ReadAll(shell.path(saved)).startsWith("Rheomark - Version 1.0 \r\n"));
+    QCOMPARE(gage->design().Filename, shell.path(saved));
+    QVERIFY(!QFile::exists(shell.path(typed)) || typed == saved);
+}
+
+// The buttons of the tab on show are there from the start, and only a
+// change of the design or the table asks to be saved: not opening, nor
+// looking at either tab.
+void TestMainWindow::freshGagesShowTheirButtonsAndStaySaved_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("open") << "open";
+    QTest::newRow("start-up") << "startup";
+    QTest::newRow("new") << "new";
+}
+
+void TestMainWindow::freshGagesShowTheirButtonsAndStaySaved()
+{
+    QFETCH(QString, how);
+    Shell shell;
+    const QString path = QStringLiteral(RHEOMARK_TEST_DATA "/../../examples/parshall-1ft.gag");
+    if (how == QLatin1String("open"))
+        QVERIFY(shell.window->openGageFile(path));
+    else if (how == QLatin1String("startup"))
+        QVERIFY(shell.window->openStartupFile(path));
+    else
+        shell.action(QStringLiteral("mnuNew"))->trigger();
+    GageWindow *gage = shell.window->activeGageWindow();
+    QVERIFY(gage);
+    const auto shown = [gage](const char *name) {
+        return !gage->findChild<QWidget *>(QLatin1String(name))->isHidden();
+    };
+    QCOMPARE(gage->currentTab(), 0);
+    QVERIFY(shown("CmdPrint") && shown("CmdPrintToDisk") && shown("CmdPrintSetup"));
+    QVERIFY(!shown("CmdCalibratePrinter") && !shown("CmdCalibrateScreen"));
+    const bool fromFile = how != QLatin1String("new");
+    QCOMPARE(gage->design().UnSavedGage, !fromFile);
+
+    auto *tabs = gage->findChild<QTabWidget *>(QStringLiteral("SSTab1"));
+    tabs->setCurrentIndex(1);
+    QVERIFY(shown("CmdPrint") && shown("CmdCalibratePrinter") && shown("CmdCalibrateScreen"));
+    QVERIFY(!shown("CmdPrintToDisk"));
+    tabs->setCurrentIndex(0);
+    QVERIFY(shown("CmdPrintToDisk"));
+    QCOMPARE(gage->design().UnSavedGage, !fromFile);
+    if (!fromFile)
+        return;
+
+    // Closing the gage asks nothing; a real change then asks.
+    shell.action(QStringLiteral("mnuClose"))->trigger();
+    QCOMPARE(shell.dialogs.messages(), QStringList());
+    QVERIFY(shell.window->openGageFile(path));
+    gage = shell.window->activeGageWindow();
+    gage->findChild<QTabWidget *>(QStringLiteral("SSTab1"))->setCurrentIndex(1);
+    QTest::keyClicks(gage->findChild<QLineEdit *>(QStringLiteral("GageDescriptionText")), QStringLiteral("!"));
+    QVERIFY(gage->design().UnSavedGage);
+    shell.dialogs.messageAnswers = {UserDialogs::Answer::No};
+    shell.action(QStringLiteral("mnuClose"))->trigger();
+    QCOMPARE(shell.dialogs.messages().size(), 1);
+}
+
+void TestMainWindow::exitWritesSettingsBeforeAskingTheGages_data()
+{
+    QTest::addColumn<bool>("saveOnExit");
+    QTest::newRow("save settings on exit") << true;
+    QTest::newRow("unchecked") << false;
+}
+
+void TestMainWindow::exitWritesSettingsBeforeAskingTheGages()
+{
+    QFETCH(bool, saveOnExit);
+    Shell shell;
+    const QString recent = shell.copyOf(QStringLiteral("small-metric.gag"), QStringLiteral("recent.gag"));
+    AppSettings.RecentFiles[0] = recent;
+    AppSettings.UserName = QStringLiteral("someone");
+    AppSettings.TextSizeFactor = 99;
+    AppSettings.PrinterCalNames[3] = QStringLiteral("Office laser");
+    AppSettings.PrinterChoice = 3;
+    if (!saveOnExit)
+        shell.action(QStringLiteral("mnuSaveSettingsOnExit"))->trigger();
+    QCOMPARE(shell.action(QStringLiteral("mnuSaveSettingsOnExit"))->isChecked(), saveOnExit);
+    // Nothing is written when the check mark changes.
+    QVERIFY(!QFile::exists(shell.settingsPath()));
+
+    QVERIFY(shell.window->close());
+    QVERIFY(!shell.window->isVisible());
+
+    QCOMPARE(shell.storeValue(QStringLiteral("SaveSettingsOnExit")),
+             saveOnExit ? QStringLiteral("True") : QStringLiteral("False"));
+    QCOMPARE(shell.storeValue(QStringLiteral("RecentFile1")), recent);
+    QCOMPARE(shell.storeValue(QStringLiteral("PrnCfgName3")), QStringLiteral("Office laser"));
+    QCOMPARE(shell.storeValue(QStringLiteral("PrinterChoice")), QStringLiteral("3"));
+    const QString none = QStringLiteral("<none>");
+    QCOMPARE(shell.storeValue(QStringLiteral("Username")), saveOnExit ? QStringLiteral("someone") : none);
+    QCOMPARE(shell.storeValue(QStringLiteral("DaduDizoTextSizeFactor")), saveOnExit ? QStringLiteral("99") : none);
+    QCOMPARE(shell.storeValue(QStringLiteral("GageLabelsFont")), saveOnExit ? QStringLiteral("Arial") : none);
+}
+
+void TestMainWindow::cancelDuringExitStopsItWithSettingsWritten()
+{
+    Shell shell;
+    shell.action(QStringLiteral("mnuNew"))->trigger();
+    shell.action(QStringLiteral("mnuNew"))->trigger();
+    // Gage2 is asked first and says No; Gage1 then cancels.
+    shell.dialogs.messageAnswers = {UserDialogs::Answer::No, UserDialogs::Answer::Cancel};
+    shell.action(QStringLiteral("mnuExit"))->trigger();
+
+    QCOMPARE(shell.dialogs.messages(),
+             (QStringList{QStringLiteral("Save Gage2.gag?"), QStringLiteral("Save Gage1.gag?")}));
+    QVERIFY(shell.window->isVisible());
+    QCOMPARE(shell.window->gageWindowCount(), 1);
+    QCOMPARE(shell.window->gageWindows().constFirst()->caption(), QStringLiteral("Gage1"));
+    QVERIFY(shell.documentCommandsEnabled());
+    QCOMPARE(shell.storeValue(QStringLiteral("SaveSettingsOnExit")), QStringLiteral("True"));
+
+    // The next Exit goes through.
+    shell.dialogs.messageAnswers = {UserDialogs::Answer::No};
+    QVERIFY(shell.window->close());
+    QCOMPARE(shell.window->gageWindowCount(), 0);
+    QVERIFY(!shell.window->aboutBoxShown());
+}
+
+void TestMainWindow::closeBeforeStartupCompleteIsRefused()
+{
+    Shell shell;
+    shell.window->setStartupComplete(false);
+    QVERIFY(!shell.window->close());
+    QVERIFY(shell.window->isVisible());
+    QVERIFY(!QFile::exists(shell.settingsPath()));
+
+    shell.window->setStartupComplete(true);
+    QVERIFY(shell.window->close());
+}
+
+void TestMainWindow::saveSettingsNowWritesEverything()
+{
+    Shell shell;
+    shell.action(QStringLiteral("mnuSaveSettingsOnExit"))->trigger();
+    AppSettings.TextSizeFactor = 91;
+    shell.action(QStringLiteral("mnuSaveSettingsNow"))->trigger();
+    QCOMPARE(shell.storeValue(QStringLiteral("SaveSettingsOnExit")), QStringLiteral("False"));
+    QCOMPARE(shell.storeValue(QStringLiteral("DaduDizoTextSizeFactor")), QStringLiteral("91"));
+    QVERIFY(shell.dialogs.asked.isEmpty());
+
+    // A store that cannot be written is reported, not passed over.
+    const QString blocked = shell.path(QStringLiteral("blocked"));
+    WriteTestFile(blocked, "a file where the folder should be");
+    MainWindow other(blocked + QStringLiteral("/DaduDizo.conf"));
+    QVERIFY(!other.saveSettings(true));
+    QCOMPARE(shell.dialogs.messages().size(), 1);
+    QVERIFY(shell.dialogs.messages()[0].startsWith(
+        QStringLiteral("The settings cannot be saved due to the following error:\r\n\r\n")));
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

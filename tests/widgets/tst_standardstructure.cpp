@@ -1,0 +1,423 @@
+#include "core/numberformat.h"
+#include "core/structures.h"
+#include "core/units.h"
+#include "widgets/gagewindow.h"
+#include "widgets/numericfield.h"
+#include "widgets/ratingequationdialog.h"
+#include "widgets/resampleoffer.h"
+#include "widgets/structuredialog.h"
+
+#include "support/fakegagewindowhost.h"
+#include "support/scripteddialogs.h"
+#include "testsupport.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(StructureChoice)
+
+namespace {
+
+template <typename T>
+T *child(const QWidget &window, const char *name)
+{
+    T *found = window.findChild<T *>(QLatin1String(name));
+    if (!found)
+        qFatal("no control %s", name);
+    return found;
+}
+
+StructureRating ratingOf(const QString &id, qint16 headUnit, qint16 flowUnit,
+                         std::optional<double> crestLength = std::nullopt)
+{
+    StructureRating rating;
+    if (!StructureRating::make(*Structures().find(id), headUnit, flowUnit, crestLength, rating))
+        qFatal("cannot rate %s", qPrintable(id));
+    return rating;
+}
+
+StructureChoice choice(const QString &id, qint16 headUnit, qint16 flowUnit,
+                       std::optional<double> crestLength = std::nullopt)
+{
+    return StructureChoice{id, crestLength, headUnit, flowUnit};
+}
+
+// Enters a field from another control, as Tab does.
+void enter(NumericField *field, QWidget *from)
+{
+    from->setFocus(Qt::TabFocusReason);
+    field->setFocus(Qt::TabFocusReason);
+}
+
+// Enters a field and leaves it for the next one.
+void enterAndLeave(NumericField *field, QWidget *next)
+{
+    enter(field, next);
+    next->setFocus(Qt::TabFocusReason);
+}
+
+} // namespace
+
+class TestStandardStructure : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ScriptedDialogs> scripted;
+    std::unique_ptr<RatingEquationDialog> dialog;
+
+    // The equation dialog as the compute button opens it on a new gage.
+    void showEquationDialog()
+    {
+        dialog = std::make_unique<RatingEquationDialog>();
+        GageDesign gage = NewGageDesign(1);
+        dialog->setEquation(EquationOf(gage));
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    }
+
+    void chooseStructure(const StructureChoice &answer)
+    {
+        scripted->structureAnswers << answer;
+        child<QPushButton>(*dialog, "CmdStructure")->click();
+    }
+
+    NumericField *field(const char *name) const { return child<NumericField>(*dialog, name); }
+
+private slots:
+    void initTestCase() { PinTestLocale(); }
+
+    void init()
+    {
+        scripted = std::make_unique<ScriptedDialogs>();
+        CurrentHeadUnit = 0;
+        CurrentFlowUnit = CfsFlowUnit;
+    }
+
+    void cleanup()
+    {
+        dialog.reset();
+        scripted.reset();
+    }
+
+    // The chooser: family, then size; the details follow the units chosen.
+    void chooserShowsTheRatingInTheUnitsChosen()
+    {
+        StructureDialog chooser;
+        chooser.setChoice(choice(QStringLiteral("parshall-9in"), 2, 0));
+        QCOMPARE(child<QComboBox>(chooser, "FamilyList")->currentText(), QStringLiteral("Parshall flume"));
+        QCOMPARE(child<QComboBox>(chooser, "SizeList")->currentText(), QStringLiteral("9 in"));
+        QCOMPARE(child<QComboBox>(chooser, "SizeList")->count(), 22);
+        QVERIFY(!child<NumericField>(chooser, "CrestLengthTxt")->isEnabled());
+        const QString details = chooser.detailsText();
+        QVERIFY2(details.contains(GeneralText(float(ratingOf("parshall-9in", 2, 0).K1()))), qPrintable(details));
+        QVERIFY(details.contains(QLatin1String("h in m, Q in m^3/s")));
+        QVERIFY(details.contains(QLatin1String("Valid head range: ") + GeneralText(0.03f) + QLatin1String(" m")));
+        QVERIFY(details.contains(QLatin1String("S10: Wikipedia")));
+
+        child<QComboBox>(chooser, "FamilyList")->setCurrentText(QStringLiteral("V-notch weir"));
+        child<QComboBox>(chooser, "SizeList")->setCurrentText(QStringLiteral("120° (Kindsvater-Shen)"));
+        child<QComboBox>(chooser, "HUnitsList")->setCurrentIndex(4);
+        QVERIFY(chooser.detailsText().contains(QLatin1String("extrapolated")));
+        const StructureChoice chosen = chooser.choice();
+        QCOMPARE(chosen.id, QStringLiteral("vnotch-120"));
+        QCOMPARE(chosen.headUnit, qint16(4));
+        QCOMPARE(chosen.flowUnit, qint16(0));
+        QVERIFY(!chosen.crestLength);
+    }
+
+    // A weir rated per crest length cannot be chosen without a positive one.
+    void chooserNeedsACrestLength()
+    {
+        StructureDialog chooser;
+        chooser.setChoice(choice(QStringLiteral("cipolletti"), 0, 3));
+        chooser.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chooser));
+        NumericField *length = child<NumericField>(chooser, "CrestLengthTxt");
+        QVERIFY(length->isEnabled());
+        QVERIFY(chooser.detailsText().contains(QLatin1String("Enter the crest length")));
+
+        child<QPushButton>(chooser, "CmdOK")->click();
+        QVERIFY(chooser.isVisible());
+        QCOMPARE(scripted->messages(), QStringList{"Please enter a crest length greater than 0."});
+
+        length->setFocus();
+        QTest::keyClicks(length, QStringLiteral("0"));
+        child<QComboBox>(chooser, "HUnitsList")->setFocus();
+        QVERIFY(length->text().isEmpty());  // refused
+
+        length->setFocus();
+        QTest::keyClicks(length, Dec("2.5"));
+        child<QPushButton>(chooser, "CmdOK")->click();  // commits the field it leaves
+        QVERIFY(!chooser.isVisible());
+        QCOMPARE(chooser.result(), int(QDialog::Accepted));
+        QCOMPARE(chooser.choice().crestLength, std::optional<double>(2.5));
+        QVERIFY(chooser.detailsText().contains(QLatin1String("Q = ") + GeneralText(float(3.367 * 2.5))));
+    }
+
+    // "Standard structure..." fills K1, K2, u, the units and a proposed range,
+    // and tells where the rating comes from.
+    void fillsTheEquationDialog()
+    {
+        showEquationDialog();
+        chooseStructure(choice(QStringLiteral("vnotch-90"), 4, 1));
+        QCOMPARE(scripted->asked.last().kind, QStringLiteral("structure"));
+
+        const StructureRating expected = ratingOf(QStringLiteral("vnotch-90"), 4, 1);
+        QCOMPARE(dialog->K1(), float(expected.K1()));
+        QCOMPARE(dialog->K2(), float(expected.K2()));
+        QCOMPARE(dialog->U(), 2.5f);
+        QCOMPARE(field("TxtK1")->text(), GeneralText(float(expected.K1())));
+        QCOMPARE(dialog->Hunits(), QStringLiteral("cm"));
+        QCOMPARE(dialog->Qunits(), QStringLiteral("L/s"));
+        QCOMPARE(child<QComboBox>(*dialog, "HUnitsList")->currentIndex(), 4);
+        QCOMPARE(child<QLabel>(*dialog, "HUnitsTxt")->text(), QStringLiteral("cm"));
+        QCOMPARE(child<QLabel>(*dialog, "QUnitsTxt1")->text(), QStringLiteral("L/s"));
+        const DischargeRange range = *ProposeDischargeRange(expected);
+        QCOMPARE(dialog->Qmin(), range.Qmin);
+        QCOMPARE(dialog->Qmax(), range.Qmax);
+        QCOMPARE(dialog->Qinc(), range.Qinc);
+
+        QLabel *info = child<QLabel>(*dialog, "StructureInfo");
+        QVERIFY(info->isVisible());
+        QVERIFY(info->text().contains(QStringLiteral("V-notch weir 90°")));
+        QVERIFY(info->text().contains(QLatin1String("Valid head range: ") + GeneralText(6.096f) + QLatin1String(" cm")));
+        QVERIFY(info->text().contains(QLatin1String("S20")));
+
+        // Entering and leaving the fields keeps the structure's exact numbers.
+        enterAndLeave(field("TxtK1"), field("TxtK2"));
+        enterAndLeave(field("TxtK2"), field("TxtU"));
+        enterAndLeave(field("QTxt2"), field("QTxt0"));
+        QCOMPARE(dialog->K1(), float(expected.K1()));
+        QCOMPARE(dialog->K2(), float(expected.K2()));
+        QCOMPARE(dialog->Qinc(), range.Qinc);
+
+        child<QPushButton>(*dialog, "CmdOK")->click();
+        QVERIFY(!dialog->Cancelled());
+        QVERIFY(dialog->structureRating());
+        QCOMPARE(scripted->messages(), QStringList());
+    }
+
+    // Cancelling the chooser changes nothing.
+    void cancelledChooser()
+    {
+        showEquationDialog();
+        child<QPushButton>(*dialog, "CmdStructure")->click();
+        QCOMPARE(dialog->K1(), 1.0f);
+        QCOMPARE(dialog->Hunits(), QStringLiteral("ft"));
+        QVERIFY(!dialog->structureRating());
+        QVERIFY(!child<QLabel>(*dialog, "StructureInfo")->isVisible());
+    }
+
+    // Outside the valid head range, or an extrapolated rating: OK asks first,
+    // and Cancel keeps the dialog open to change the range.
+    void warningBeforeCompute_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("qmax");  // typed over the proposal; empty keeps it
+        QTest::addColumn<QString>("warning");
+        QTest::addColumn<bool>("goOn");
+        QTest::newRow("above the valid range, cancelled") << "vnotch-90" << "9" << "Discharges above" << false;
+        QTest::newRow("above the valid range, computed anyway") << "vnotch-90" << "9" << "Discharges above" << true;
+        QTest::newRow("extrapolated entry") << "vnotch-120" << "" << "extrapolated" << true;
+        QTest::newRow("no published range") << "parshall-1ft" << "" << "No valid head range" << true;
+    }
+    void warningBeforeCompute()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, qmax);
+        QFETCH(QString, warning);
+        QFETCH(bool, goOn);
+        showEquationDialog();
+        chooseStructure(choice(id, 0, 3));
+        if (!qmax.isEmpty()) {
+            enter(field("QTxt1"), field("QTxt2"));
+            QTest::keyClicks(field("QTxt1"), qmax);
+        }
+        scripted->messageAnswers << (goOn ? UserDialogs::Answer::Ok : UserDialogs::Answer::Cancel);
+        child<QPushButton>(*dialog, "CmdOK")->click();
+
+        QCOMPARE(scripted->messages().size(), 1);
+        const ScriptedDialogs::Question &asked = scripted->asked.last();
+        QVERIFY2(asked.text.contains(warning), qPrintable(asked.text));
+        QVERIFY(asked.text.endsWith(QLatin1String("Compute the rating table anyway?")));
+        QCOMPARE(asked.buttons, UserDialogs::Buttons::OkCancel);
+        QCOMPARE(asked.icon, UserDialogs::Icon::Warning);
+        QCOMPARE(dialog->isVisible(), !goOn);
+        QCOMPARE(dialog->Cancelled(), !goOn);
+    }
+
+    // The contracted weir is no power law: K1, K2 and u stand aside, and a range
+    // the weir cannot pass at all is refused.
+    void contractedWeir()
+    {
+        showEquationDialog();
+        chooseStructure(choice(QStringLiteral("rectangular-contracted"), 0, 3, 2.0));
+        QVERIFY(!field("TxtK1")->isEnabled());
+        QVERIFY(!field("TxtU")->isEnabled());
+        QVERIFY(child<QLabel>(*dialog, "StructureInfo")->text().contains(QLatin1String("point by point")));
+        QVERIFY(dialog->structureRating());
+        QVERIFY(!dialog->structureRating()->isPowerLaw());
+
+        enter(field("QTxt1"), field("QTxt2"));
+        QTest::keyClicks(field("QTxt1"), QStringLiteral("500"));
+        child<QPushButton>(*dialog, "CmdOK")->click();
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(scripted->messages().size(), 1);
+        QVERIFY(scripted->messages().first().contains(QLatin1String("cannot pass")));
+    }
+
+    // A coefficient or unit of the user's own ends the structure: no warning.
+    void userChangesEndTheStructure_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("K1 typed") << "K1";
+        QTest::newRow("head unit chosen") << "unit";
+    }
+    void userChangesEndTheStructure()
+    {
+        QFETCH(QString, change);
+        showEquationDialog();
+        chooseStructure(choice(QStringLiteral("vnotch-120"), 0, 3));
+        if (change == QLatin1String("K1")) {
+            enter(field("TxtK1"), field("TxtK2"));
+            QTest::keyClicks(field("TxtK1"), QStringLiteral("4"));
+            field("TxtK2")->setFocus(Qt::TabFocusReason);
+            QCOMPARE(dialog->K1(), 4.0f);
+        } else {
+            child<QComboBox>(*dialog, "HUnitsList")->setCurrentIndex(2);
+        }
+        QVERIFY(!dialog->structureRating());
+        QVERIFY(child<QLabel>(*dialog, "StructureInfo")->text().contains(QLatin1String("No standard structure")));
+        child<QPushButton>(*dialog, "CmdOK")->click();
+        QCOMPARE(scripted->messages(), QStringList());
+        QVERIFY(!dialog->Cancelled());
+    }
+
+    // In the gage window: the gage takes the structure's rating and its name.
+    void gageWindowTakesTheStructure_data()
+    {
+        QTest::addColumn<StructureChoice>("chosen");
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("power law, empty description")
+            << choice(QStringLiteral("parshall-9in"), 4, 1) << "" << "Parshall flume 9 in";
+        QTest::newRow("own description kept")
+            << choice(QStringLiteral("parshall-9in"), 4, 1) << "Canal 3" << "Canal 3";
+        QTest::newRow("contracted weir")
+            << choice(QStringLiteral("rectangular-contracted"), 0, 3, 2.0) << ""
+            << "Rectangular weir, contracted, crest length 2 ft";
+    }
+    void gageWindowTakesTheStructure()
+    {
+        QFETCH(StructureChoice, chosen);
+        QFETCH(QString, description);
+        QFETCH(QString, expected);
+        FakeGageWindowHost host;
+        GageWindow window(host);
+        window.startNewGage(1);
+        window.design().Description = description;
+        window.FillForm();
+
+        child<QPushButton>(window, "ComputeRatingButton")->click();
+        RatingEquationDialog *equation = nullptr;
+        for (RatingEquationDialog *d : window.findChildren<RatingEquationDialog *>())
+            equation = d->isVisible() ? d : equation;
+        QVERIFY(equation);
+        scripted->structureAnswers << chosen;
+        child<QPushButton>(*equation, "CmdStructure")->click();
+        child<QPushButton>(*equation, "CmdOK")->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        const GageDesign &gage = window.design();
+        QCOMPARE(gage.Description, expected);
+        QCOMPARE(child<QLineEdit>(window, "GageDescriptionText")->text(), expected);
+        const StructureRating rating = ratingOf(chosen.id, chosen.headUnit, chosen.flowUnit, chosen.crestLength);
+        const DischargeRange range = *ProposeDischargeRange(rating);
+        QCOMPARE(gage.Qmin, range.Qmin);
+        QVERIFY(gage.rating.size() >= 100);
+        for (const RatingRow &row : gage.rating)
+            QVERIFY(std::fabs(rating.dischargeAt(double(row.h) * gage.LF) / row.Q - 1) < 1e-5);
+        QCOMPARE(child<QTableView>(window, "QGageGrid")->model()->rowCount(), gage.rating.size());
+    }
+
+    // After a table is loaded, the window offers to resample it at round
+    // discharges; the answer is checked, and Cancel keeps the measured ticks.
+    void resampleOfferAfterLoading_data()
+    {
+        QTest::addColumn<QStringList>("answers");  // input box answers; none: Cancel
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("cancelled") << QStringList() << 8 << QStringList();
+        QTest::newRow("whole litres") << QStringList{"1 33 1"} << 33 << QStringList();
+        QTest::newRow("outside, then inside")
+            << QStringList{"0.5 33 0.5", "1 30 0.5"} << 59 << QStringList{"outside the measured"};
+        QTest::newRow("not three numbers, then cancelled")
+            << QStringList{"1 to 33"} << 8 << QStringList{"three numbers"};
+    }
+    void resampleOfferAfterLoading()
+    {
+        QFETCH(QStringList, answers);
+        QFETCH(int, rows);
+        QFETCH(QStringList, messages);
+        QTemporaryDir dir;
+        FakeGageWindowHost host;
+        host.folder = dir.path();
+        GageWindow window(host);
+        window.startNewGage(1);
+        scripted->fileAnswers << QStringLiteral(RHEOMARK_TEST_DATA "/vnotch-cm-ls.txt");
+        for (const QString &answer : answers)
+            scripted->inputAnswers << Dec(answer.toLatin1().constData());
+        child<QPushButton>(window, "LoadTextFileButton")->click();
+
+        const ScriptedDialogs::Question &offer = scripted->asked.at(1);
+        QCOMPARE(offer.kind, QStringLiteral("input"));
+        QCOMPARE(offer.title, QStringLiteral("Resample Rating Table"));
+        QVERIFY2(offer.text.contains(QStringLiteral("within the measured %1 to %2")
+                                         .arg(GeneralText(0.78f), GeneralText(33.2f))),
+                 qPrintable(offer.text));
+        const GageDesign &gage = window.design();
+        QCOMPARE(gage.rating.size(), qsizetype(rows));
+        QCOMPARE(gage.hQDataFile, QStringLiteral(RHEOMARK_TEST_DATA "/vnotch-cm-ls.txt"));
+        const QStringList shown = scripted->messages();
+        QCOMPARE(shown.size(), messages.size());
+        for (int i = 0; i < messages.size(); ++i)
+            QVERIFY2(shown[i].contains(messages[i]), qPrintable(shown[i]));
+        if (rows != 8) {
+            QCOMPARE(gage.rating.first().Q, 1.0f);
+            QCOMPARE(child<QLineEdit>(window, "DecimalsTxt")->text(), QString::number(gage.Decimals));
+        }
+        QCOMPARE(child<QTableView>(window, "QGageGrid")->model()->rowCount(), rows);
+    }
+
+    void parsesTheResampleAnswer_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<float>("qinc");
+        QTest::newRow("blanks") << "1 33 0.5" << true << 0.5f;
+        QTest::newRow("semicolons") << "1;33; 0.5" << true << 0.5f;
+        QTest::newRow("two numbers") << "1 33" << false << 0.0f;
+        QTest::newRow("a word") << "1 33 half" << false << 0.0f;
+    }
+    void parsesTheResampleAnswer()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, ok);
+        QFETCH(float, qinc);
+        float qmin = 0, qmax = 0, step = 0;
+        QCOMPARE(ParseResampleRange(text, qmin, qmax, step), ok);
+        if (ok)
+            QCOMPARE(step, qinc);
+    }
+};
+
+QTEST_MAIN(TestStandardStructure)
+#include "tst_standardstructure.moc"

@@ -22,26 +22,6 @@ constexpr double Margin = 6.35;  // PaperSpec's margin
 constexpr int TickDpi = 1200;
 constexpr int PageDpi = 400;
 
-qint16 headUnitIndex(const QString &abbreviation)
-{
-    const auto &table = HeadUnitTable();
-    for (qsizetype i = 0; i < qsizetype(table.size()); ++i) {
-        if (table[i].abbreviation == abbreviation)
-            return qint16(i);
-    }
-    qFatal("no head unit %s", qPrintable(abbreviation));
-}
-
-qint16 flowUnitIndex(const QString &abbreviation)
-{
-    const auto &table = FlowUnitTable();
-    for (qsizetype i = 0; i < qsizetype(table.size()); ++i) {
-        if (table[i].abbreviation == abbreviation)
-            return qint16(i);
-    }
-    qFatal("no discharge unit %s", qPrintable(abbreviation));
-}
-
 // A gage computed from Q = K1 h^u as the equation dialog computes it.
 GageDesign equationGage(float k1, float u, float qmin, float qmax, float qinc, const QString &head,
                         const QString &flow)
@@ -53,8 +33,8 @@ GageDesign equationGage(float k1, float u, float qmin, float qmax, float qinc, c
     equation.Qmin = qmin;
     equation.Qmax = qmax;
     equation.Qinc = qinc;
-    equation.headUnit = headUnitIndex(head);
-    equation.flowUnit = flowUnitIndex(flow);
+    equation.headUnit = RecogniseHeadUnit(head).value();
+    equation.flowUnit = RecogniseFlowUnit(flow);
     equation.Hunits = head;
     equation.Qunits = flow;
     if (!ApplyRatingEquation(gage, equation))
@@ -268,7 +248,7 @@ private slots:
                 continue;
             double top = framed ? sheet.topEdge() + 0.3 : sheet.printableTop();
             for (const PdfWord &word : PdfPageWords(pdf, page)) {
-                if (word.text == FlowUnitTable()[flowUnitIndex(gage.Qunits)].abbreviation
+                if (word.text == GageFlowUnitLabel(gage.Qunits)
                     && std::fabs(word.boxMm.right() - sheet.spine()) < 0.5)
                     top = std::max(top, word.boxMm.top());
             }

@@ -125,8 +125,6 @@ LabelFit FitLabels(const GageTicks &ticks, int labelInterval, int firstLabelOffs
     fit.pointSize = sizes.LabelFontSize;
 
     Fitting fitting{{}, room};
-    const double lineHeight = metrics.lineHeight(ReferenceSize) / ReferenceSize;
-    const double ascent = metrics.ascent(ReferenceSize) / ReferenceSize;
     QHash<QString, std::pair<TextMetrics::Ink, double>> measured;  // labels repeat
     fit.closestTicks = std::numeric_limits<double>::infinity();
     for (int i = 1; i <= ticks.size(); ++i) {
@@ -137,14 +135,12 @@ LabelFit FitLabels(const GageTicks &ticks, int labelInterval, int firstLabelOffs
             continue;
         auto found = measured.constFind(tick.Label);
         if (found == measured.constEnd()) {
-            found = measured.insert(tick.Label, {metrics.ink(tick.Label, ReferenceSize),
-                                                 metrics.width(tick.Label, ReferenceSize)});
+            found = measured.insert(tick.Label,
+                                    {LabelInkFromTick(tick.Label, ReferenceSize, TickSurface::Paper, metrics),
+                                     metrics.width(tick.Label, ReferenceSize)});
         }
-        const double lineTop = LabelRaise(tick.Label, TickSurface::Paper) * lineHeight;
-        const Slot slot{i, 1000.0 * tick.Distance,
-                        lineTop - ascent + found->first.top / ReferenceSize,
-                        lineTop - ascent + found->first.bottom / ReferenceSize,
-                        found->second / ReferenceSize};
+        const Slot slot{i, 1000.0 * tick.Distance, found->first.top / ReferenceSize,
+                        found->first.bottom / ReferenceSize, found->second / ReferenceSize};
         fitting.inkHeight = std::max(fitting.inkHeight, slot.top - slot.bottom);
         fitting.widest = std::max(fitting.widest, slot.width);
         fitting.labels.append(slot);

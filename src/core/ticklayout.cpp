@@ -139,6 +139,14 @@ double LabelRaise(const QString &label, TickSurface surface)
     return label == QLatin1String("0") ? 1.0 : labelRaise(surface);
 }
 
+TextMetrics::Ink LabelInkFromTick(const QString &label, double pointSize, TickSurface surface,
+                                  const TextMetrics &metrics)
+{
+    const double baseline = LabelRaise(label, surface) * metrics.lineHeight(pointSize) - metrics.ascent(pointSize);
+    const TextMetrics::Ink ink = metrics.ink(label, pointSize);
+    return {baseline + ink.top, baseline + ink.bottom};
+}
+
 double SpineMargin(TickSurface surface)
 {
     return surface == TickSurface::Paper ? 10.0 : 5.0;
@@ -154,13 +162,11 @@ GageLayout LayoutGage(const GageTicks &ticks, const TickSizes &sizes,
 
     // Labels are measured only where the surface limits them.
     const bool limited = placement.labelFloor > -1e299 || placement.labelCeiling < 1e299;
-    const double ascent = limited ? metrics.ascent(placement.labelFontSize) : 0;
-    const auto labelFits = [&](const QString &label, double top) {
+    const auto labelFits = [&](const QString &label, double raisedTick) {
         if (!limited)
             return true;
-        const TextMetrics::Ink ink = metrics.ink(label, placement.labelFontSize);
-        const double baseline = top - ascent;
-        return baseline + ink.bottom >= placement.labelFloor && baseline + ink.top <= placement.labelCeiling;
+        const TextMetrics::Ink ink = LabelInkFromTick(label, placement.labelFontSize, surface, metrics);
+        return raisedTick + ink.bottom >= placement.labelFloor && raisedTick + ink.top <= placement.labelCeiling;
     };
     const auto tickBox = [&](BoxRole role, double y, double length, double width) {
         layout.boxes.append({role, spine - length, y - width / 2, spine, y + width / 2});
@@ -177,8 +183,9 @@ GageLayout LayoutGage(const GageTicks &ticks, const TickSizes &sizes,
             const double tickLeft = spine - sizes.MajorTickLength;
             tickBox(BoxRole::MajorTick, y, sizes.MajorTickLength, sizes.MajorTickWidth);
             // A label "0" stands wholly above its tick; others mostly below.
-            const double top = y + LabelRaise(tick.Label, surface) * th + placement.labelShifts.value(i);
-            if (labelFits(tick.Label, top)) {
+            const double shift = placement.labelShifts.value(i);
+            const double top = y + LabelRaise(tick.Label, surface) * th + shift;
+            if (labelFits(tick.Label, y + shift)) {
                 const double width = metrics.width(tick.Label, placement.labelFontSize);
                 layout.texts.append({tick.Label, tickLeft - 5 - width, top, placement.labelFontSize, i});
             }

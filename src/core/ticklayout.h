@@ -145,6 +145,11 @@ struct LayoutPlacement
 // "0" stands wholly above its tick, others mostly below it.
 double LabelRaise(const QString &label, TickSurface surface);
 
+// A label's ink along the gage measured up from its tick, before any shift:
+// its line box's top stands LabelRaise line heights above the tick.
+TextMetrics::Ink LabelInkFromTick(const QString &label, double pointSize, TickSurface surface,
+                                  const TextMetrics &metrics);
+
 // Right margin between the spine of the gage and RightEdge.
 double SpineMargin(TickSurface surface);
 

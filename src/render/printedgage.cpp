@@ -105,15 +105,11 @@ struct LabelInk
 
 LabelInk labelInkAt(Page &page, const GageTick &tick, int index, const LabelFit &fit, double y)
 {
-    const DrawingSurface &s = page.surface;
-    const QString &font = page.settings.labelsFont;
-    const double th = s.lineHeight(font, fit.pointSize);
-    const double baseline = y + LabelRaise(tick.Label, TickSurface::Paper) * th + fit.shifts.value(index)
-                            - s.ascent(font, fit.pointSize);
-    const TextMetrics::Ink ink = s.ink(tick.Label, font, fit.pointSize);
+    const SurfaceTextMetrics metrics(page.surface, page.settings.labelsFont);
+    const TextMetrics::Ink ink = LabelInkFromTick(tick.Label, fit.pointSize, TickSurface::Paper, metrics);
+    const double raised = y + fit.shifts.value(index);
     const double right = page.spine() - fit.sizes.MajorTickLength - 5;
-    return {baseline + ink.bottom, baseline + ink.top, right - s.textWidth(tick.Label, font, fit.pointSize),
-            right};
+    return {raised + ink.bottom, raised + ink.top, right - metrics.width(tick.Label, fit.pointSize), right};
 }
 
 // The highest labelled tick.

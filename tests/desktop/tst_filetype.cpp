@@ -104,6 +104,7 @@ void TestFileType::typeIsDescribed()
     QCOMPARE(type.comment(), QStringLiteral("Rheomark gage layout"));
     QCOMPARE(type.globPatterns(), QStringList{QStringLiteral("*.gag")});
     QCOMPARE(type.iconName(), QStringLiteral("org.rheomark.Rheomark"));
+    QVERIFY(type.inherits(QStringLiteral("text/plain")));
 }
 
 QTEST_GUILESS_MAIN(TestFileType)

@@ -1,3 +1,4 @@
+#include "widgets/appicon.h"
 #include "widgets/application.h"
 
 #include <QApplication>
@@ -6,5 +7,8 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Rheomark"));
+    // Ties the windows to the installed menu entry, whose icon is the same.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.rheomark.Rheomark"));
+    QApplication::setWindowIcon(RheomarkIcon());
     return RunRheomark();
 }

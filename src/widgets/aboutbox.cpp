@@ -2,6 +2,7 @@
 
 #include "core/makerinfo.h"
 #include "core/startup.h"
+#include "widgets/appicon.h"
 #include "widgets/formscaling.h"
 #include "widgets/userdialogs.h"
 
@@ -101,6 +102,10 @@ AboutBox::AboutBox(QWidget *parent)
     QPalette titlePalette = title->palette();
     titlePalette.setColor(QPalette::WindowText, QColor(0, 0, 128));
     title->setPalette(titlePalette);
+
+    // The program's icon, as on the desktop, beside its name.
+    auto *icon = makeLabel(this, "AppIcon", {}, rect(600, 2370, 480, 480));
+    icon->setPixmap(RheomarkIcon().pixmap(icon->size()));
 
     makeLabel(this, "VersionLabel", VersionTitle(), rect(120, 2960, 3660, 300));
     makeLabel(this, "DateLabel", VersionDate(), rect(120, 3260, 3660, 300));

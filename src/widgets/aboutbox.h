@@ -27,7 +27,7 @@ class QUrl;
 //     void unloadAboutBox() { delete m_about; }      // before the gage windows go
 //
 // The child controls carry object names (VersionLabel, DateLabel, WebLbl,
-// DetailsButton, FlumeImage...) for tests.
+// DetailsButton, FlumeImage, AppIcon...) for tests.
 class AboutBox : public QWidget
 {
     Q_OBJECT

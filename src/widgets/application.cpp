@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QIcon>
 #include <QLibraryInfo>
 #include <QRegularExpression>
 #include <QScreen>
@@ -225,7 +224,6 @@ int RunRheomark()
     options.libraries = PlatformLibraryCheck();
 
     InitResources();
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/rheomark/emblem.png")));
     std::unique_ptr<MainWindow> window = StartRheomark(options);
     if (!window)
         return 1;

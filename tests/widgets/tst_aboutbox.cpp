@@ -4,12 +4,14 @@
 
 #include "core/startup.h"
 #include "widgets/aboutbox.h"
+#include "widgets/appicon.h"
 #include "widgets/formscaling.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <QUrl>
 
@@ -23,6 +25,8 @@ private slots:
     void init() { opened.clear(); }
 
     void loadFillsTheCaptionsAndCentres();
+    void showsTheProgramIconBesideTheTitle();
+    void programIconHasEveryDrawnSize();
     void pressesThatClose_data();
     void pressesThatClose();
     void detailsShowsContactText();
@@ -67,6 +71,33 @@ void TestAboutBox::loadFillsTheCaptionsAndCentres()
     QCOMPARE(box.minimumSize(), box.maximumSize());
 }
 
+void TestAboutBox::showsTheProgramIconBesideTheTitle()
+{
+    AboutBox box;
+    auto *icon = box.findChild<QLabel *>(QStringLiteral("AppIcon"));
+    QVERIFY(icon);
+    QVERIFY(!icon->pixmap().isNull());
+    QCOMPARE(icon->pixmap().deviceIndependentSize().toSize(), icon->size());
+
+    // On the left-hand half, level with the title and clear of its text.
+    auto *title = box.findChild<QLabel *>(QStringLiteral("TitleLabel"));
+    const QRect titleText = QStyle::alignedRect(
+        Qt::LeftToRight, title->alignment(),
+        QFontMetrics(title->font()).boundingRect(title->text()).size(), title->geometry());
+    QVERIFY(!icon->geometry().intersects(titleText));
+    QVERIFY(title->geometry().contains(icon->geometry().center()));
+    QVERIFY(icon->geometry().right() < box.findChild<QLabel *>(QStringLiteral("FlumeImage"))->x());
+}
+
+// A size missing from the resources would be scaled from another one: the
+// small sizes are drawn apart.
+void TestAboutBox::programIconHasEveryDrawnSize()
+{
+    const QList<QSize> sizes = RheomarkIcon().availableSizes();
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        QVERIFY2(sizes.contains(QSize(size, size)), qPrintable(QString::number(size)));
+}
+
 void TestAboutBox::pressesThatClose_data()
 {
     QTest::addColumn<QString>("target");  // object name, empty for the window itself
@@ -77,6 +108,7 @@ void TestAboutBox::pressesThatClose_data()
     QTest::newRow("label on the picture") << "ExplanationLabel0" << true;
     QTest::newRow("author on the picture") << "AuthorsLabel2" << true;
     QTest::newRow("emblem") << "MakerImage" << true;
+    QTest::newRow("program icon") << "AppIcon" << true;
     QTest::newRow("version") << "VersionLabel" << true;
     QTest::newRow("details button") << "DetailsButton" << false;
     QTest::newRow("web address") << "WebLbl" << false;

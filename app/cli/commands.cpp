@@ -128,6 +128,11 @@ const VerbHelp PrintHelp{
     "coarsely that they mislead, or when the gage would be hard to read.",
 };
 
+const char DesignOptionsUsage[] =
+    "Design options of compute, import and set:\n"
+    "  [--description TEXT] [--text-size N] [--decimals N] [--label-every N]\n"
+    "  [--first-label N] [--slope Z | --vertical]\n";
+
 const QList<VerbHelp> Verbs{ComputeHelp, ImportHelp, SetHelp, StructuresHelp, ShowHelp, ReportHelp, PrintHelp};
 
 QCommandLineOption valueOption(const char *name, const char *description, const char *valueName)
@@ -308,7 +313,7 @@ int Cli::run(const QStringList &arguments)
     const QString command = arguments.first();
     const QStringList rest = arguments.mid(1);
     if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
-        print(m_out, OverallHelpText(Verbs));
+        print(m_out, OverallHelpText(Verbs, QString::fromLatin1(DesignOptionsUsage)));
         return Success;
     }
     if (command == QLatin1String("--version")) {

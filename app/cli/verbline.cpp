@@ -144,13 +144,15 @@ QString VerbLine::helpText() const
     return text;
 }
 
-QString OverallHelpText(const QList<VerbHelp> &verbs)
+QString OverallHelpText(const QList<VerbHelp> &verbs, const QString &afterUsage)
 {
     QString text = QStringLiteral("Usage:\n");
     for (const VerbHelp &verb : verbs)
         text += usageLines(verb, QStringLiteral("  "), QStringLiteral("  "));
-    text += QStringLiteral("  rheomark-cli --help | --version\n\n"
-                           "Rheomark designs and prints wall gages for flumes and weirs. The verbs:\n");
+    text += QStringLiteral("  rheomark-cli --help | --version\n\n");
+    if (!afterUsage.isEmpty())
+        text += afterUsage + QLatin1Char('\n');
+    text += QStringLiteral("Rheomark designs and prints wall gages for flumes and weirs. The verbs:\n");
     for (const VerbHelp &verb : verbs) {
         const QString name = QStringLiteral("  ") + QString::fromLatin1(verb.name).leftJustified(12);
         text += name + wrapped(QString::fromUtf8(verb.summary), 14, 14) + QLatin1Char('\n');

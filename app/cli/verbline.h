@@ -45,8 +45,9 @@ private:
     QString m_error;
 };
 
-// The list of verbs, for `rheomark-cli --help`.
-QString OverallHelpText(const QList<VerbHelp> &verbs);
+// The list of verbs, for `rheomark-cli --help`; afterUsage follows their
+// usage lines.
+QString OverallHelpText(const QList<VerbHelp> &verbs, const QString &afterUsage);
 
 // Numbers on the command line: "." always works as the decimal point, and so
 // does the user's own separator. Nothing for a text that is no finite number a

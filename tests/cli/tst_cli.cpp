@@ -71,10 +71,24 @@ private:
         return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
     }
 
-    // A fresh copy of a fixture gage under the test's folder.
+    // A fresh copy of a fixture file under the test's folder.
     QString copyOfFixture(const QString &name, const QString &as)
     {
         return writeFile(as, readAll(QStringLiteral(RHEOMARK_TEST_DATA "/") + name));
+    }
+
+    // A gage of 10 rows on a 1.5:1 slope, labelled on every 5th tick from the
+    // 4th with 2 decimals, saved in the test's own locale (its settings lines
+    // are read with the user's decimal separator).
+    QString designedGage(const QString &name)
+    {
+        const QString file = path(name);
+        const Run run = cli({"compute", "-o", file, "--qmin", "0.25", "--qmax", "2.5", "--qinc", "0.25",
+                             "--description", "Sill weir, left wall", "--slope", "1.5", "--label-every", "5",
+                             "--first-label", "3", "--decimals", "2"});
+        if (run.exitCode != 0)
+            qFatal("cannot make %s: %s", qPrintable(file), qPrintable(run.err));
+        return file;
     }
 
     // A report without its "Printed:" line, which changes from run to run.
@@ -617,7 +631,7 @@ private slots:
         QFETCH(QStringList, options);
         QFETCH(int, exitCode);
         QFETCH(QString, message);
-        const QString target = copyOfFixture("small-metric.gag", "target.gag");
+        const QString target = designedGage("target.gag");
         const QByteArray before = readAll(target);
         QStringList arguments{verb};
         if (verb == QLatin1String("import"))
@@ -638,7 +652,7 @@ private slots:
     {
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<QVariantMap>("changed");
-        // The fixture is on a 1.5:1 slope, labelled on every 5th tick from the 4th.
+        // The gage is on a 1.5:1 slope, labelled on every 5th tick from the 4th.
         QTest::newRow("description") << QStringList{"--description", "Kanal \u00DC, rechts"}
                                      << QVariantMap{{"Description", "Kanal \u00DC, rechts"}};
         QTest::newRow("text size") << QStringList{"--text-size", "1.75"} << QVariantMap{{"TextSize", 1.75}};
@@ -659,8 +673,9 @@ private slots:
     {
         QFETCH(QStringList, options);
         QFETCH(QVariantMap, changed);
-        const QString gage = copyOfFixture("small-metric.gag", "set.gag");
+        const QString gage = designedGage("set.gag");
         QJsonObject expected = showJson(gage);
+        QCOMPARE(expected.value("FirstLabelOffset").toInt(), 3);
         QVERIFY(!expected.isEmpty());
         for (auto field = changed.cbegin(); field != changed.cend(); ++field)
             expected.insert(field.key(), QJsonValue::fromVariant(field.value()));
@@ -668,7 +683,7 @@ private slots:
         const Run run = cli(QStringList{"set", gage} + options);
         QCOMPARE(run.exitCode, 0);
         QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
-        QCOMPARE(run.out, gage + QStringLiteral(": 3 rating table rows\n"));
+        QCOMPARE(run.out, gage + QStringLiteral(": 10 rating table rows\n"));
         QCOMPARE(showJson(gage), expected);
     }
 

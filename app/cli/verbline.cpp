@@ -107,6 +107,21 @@ bool VerbLine::parse(const QStringList &arguments)
             }
         }
     }
+    // A flag given a value: --json=yes.
+    for (const QString &argument : arguments) {
+        if (argument == QLatin1String("--"))
+            break;
+        const qsizetype equals = argument.indexOf(QLatin1Char('='));
+        if (!argument.startsWith(QLatin1String("--")) || equals < 0)
+            continue;
+        const QString name = argument.mid(2, equals - 2);
+        for (const QCommandLineOption &option : std::as_const(m_options)) {
+            if (option.valueName().isEmpty() && option.names().contains(name)) {
+                m_error = QStringLiteral("option --%1 takes no value").arg(name);
+                return false;
+            }
+        }
+    }
     m_error = m_parser.errorText();
     return false;
 }

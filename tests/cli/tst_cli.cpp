@@ -188,6 +188,9 @@ private slots:
         QTest::newRow("show two files") << QStringList{"show", "a.gag", "b.gag"};
         QTest::newRow("report without a gage") << QStringList{"report", "-o", "x.gag"};
         QTest::newRow("report --append without -o") << QStringList{"report", "a.gag", "--append"};
+        QTest::newRow("a flag given a value") << QStringList{"show", "a.gag", "--json=yes"};
+        QTest::newRow("set without a gage") << QStringList{"set", "--decimals", "2"};
+        QTest::newRow("print without a gage") << QStringList{"print", "-o", "x.pdf"};
     }
     void usageErrors()
     {

@@ -41,29 +41,29 @@ QList<QCommandLineOption> DesignOptions(bool newGage)
     };
     return {
         {Description,
-         help("The gage description: the title of its report, and a note on the printed gage (its first "
-              "60 characters).",
+         help("The gage description: the title of its report, and a note on the printed gage "
+              "(its first 60 characters).",
               "\"default gage description\" (from a structure: its name)"),
          QStringLiteral("TEXT")},
         {TextSize,
-         help("The label text-size factor, from 0.25 to 4: 1 asks for labels of the usual height, which "
-              "grows with the length of the gage.",
+         help("The label text-size factor, from 0.25 to 4: 1 asks for labels of the usual "
+              "height, which grows with the length of the gage.",
               "1"),
          QStringLiteral("N")},
         {Decimals,
          help("Decimal places of the tick labels: a whole number of 0 or more.",
               "as many as the discharge range and step show (compute, import --resample), else 0"),
          QStringLiteral("N")},
-        {LabelEvery,
-         help("Label every Nth tick: 1, 2, 4, 5 or 10.", "10"),
-         QStringLiteral("N")},
+        {LabelEvery, help("Label every Nth tick: 1, 2, 4, 5 or 10.", "10"), QStringLiteral("N")},
         {FirstLabel,
-         help("The first labelled tick, counted from 0 at the lowest tick: a whole number below the "
-              "--label-every interval.",
-              "the first tick on a round discharge where the steps allow, else 0"),
+         help(
+             "The first labelled tick, counted from 0 at the lowest tick: a whole number below the "
+             "--label-every interval.",
+             "the first tick on a round discharge where the steps allow, else 0"),
          QStringLiteral("N")},
         {Slope,
-         help("A gage fixed on a slope of Z horizontal to 1 vertical (0 makes it vertical).", nullptr),
+         help("A gage fixed on a slope of Z horizontal to 1 vertical (0 makes it vertical).",
+              nullptr),
          QStringLiteral("Z")},
         {Vertical,
          help("A gage fixed vertically; any slope Z is kept for later.", "vertical, Z 1.5")},
@@ -73,7 +73,8 @@ QList<QCommandLineOption> DesignOptions(bool newGage)
 std::optional<DesignOptionError> ReadDesignChoices(const VerbLine &line, DesignChoices &choices)
 {
     if (line.isSet(Slope) && line.isSet(Vertical))
-        return usage(QStringLiteral("--slope and --vertical do not go together: a gage is fixed one way"));
+        return usage(
+            QStringLiteral("--slope and --vertical do not go together: a gage is fixed one way"));
     if (line.isSet(Description))
         choices.description = line.value(Description);
 
@@ -83,7 +84,8 @@ std::optional<DesignOptionError> ReadDesignChoices(const VerbLine &line, DesignC
         const QString &name;
         std::optional<float> value;
     };
-    NumberOption numbers[] = {{TextSize, {}}, {Decimals, {}}, {LabelEvery, {}}, {FirstLabel, {}}, {Slope, {}}};
+    NumberOption numbers[] = {
+        {TextSize, {}}, {Decimals, {}}, {LabelEvery, {}}, {FirstLabel, {}}, {Slope, {}}};
     for (NumberOption &option : numbers) {
         if (!line.isSet(option.name))
             continue;
@@ -120,7 +122,8 @@ std::optional<DesignOptionError> ReadDesignChoices(const VerbLine &line, DesignC
     return std::nullopt;
 }
 
-std::optional<DesignOptionError> CheckFirstLabel(const DesignChoices &choices, const GageDesign &gage)
+std::optional<DesignOptionError> CheckFirstLabel(const DesignChoices &choices,
+                                                 const GageDesign &gage)
 {
     if (!choices.firstLabel)
         return std::nullopt;

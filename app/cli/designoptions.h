@@ -18,9 +18,9 @@ struct DesignChoices
     std::optional<float> textSize;
     std::optional<qint16> decimals;
     std::optional<qint16> labelEvery;
-    std::optional<float> firstLabel;  // checked against the interval by CheckFirstLabel
-    std::optional<float> slope;  // --slope Z
-    bool vertical = false;       // --vertical
+    std::optional<float> firstLabel; // checked against the interval by CheckFirstLabel
+    std::optional<float> slope;      // --slope Z
+    bool vertical = false;           // --vertical
 
     bool any() const
     {
@@ -45,7 +45,8 @@ QList<QCommandLineOption> DesignOptions(bool newGage);
 std::optional<DesignOptionError> ReadDesignChoices(const VerbLine &line, DesignChoices &choices);
 
 // The first labelled tick given must fall within the interval the gage will have.
-std::optional<DesignOptionError> CheckFirstLabel(const DesignChoices &choices, const GageDesign &gage);
+std::optional<DesignOptionError> CheckFirstLabel(const DesignChoices &choices,
+                                                 const GageDesign &gage);
 
 // Description, text size, label interval and mounting: what a rating table is
 // laid out with, applied before a new gage computes its table, so that its

@@ -57,8 +57,9 @@ QString usageLines(const VerbHelp &help, const QString &firstPrefix, const QStri
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString &line = lines.at(i);
         // A line that starts with blanks goes on from the one before.
-        const QString start = line.startsWith(QLatin1Char(' ')) ? QString(prefix.size() + program.size(), QLatin1Char(' '))
-                                                                 : (i == 0 ? firstPrefix : prefix) + program;
+        const QString start = line.startsWith(QLatin1Char(' '))
+            ? QString(prefix.size() + program.size(), QLatin1Char(' '))
+            : (i == 0 ? firstPrefix : prefix) + program;
         text += start + line + QLatin1Char('\n');
     }
     return text;
@@ -86,10 +87,12 @@ bool VerbLine::parse(const QStringList &arguments)
         // Named as it was written: --name, or -n of a group of short ones.
         const QString name = unknown.first();
         const QString asLong = QStringLiteral("--") + name;
-        const bool isLong = std::any_of(arguments.begin(), arguments.end(), [&](const QString &argument) {
-            return argument == asLong || argument.startsWith(asLong + QLatin1Char('='));
-        });
-        m_error = QStringLiteral("unknown option %1").arg(isLong ? asLong : QStringLiteral("-") + name);
+        const bool isLong =
+            std::any_of(arguments.begin(), arguments.end(), [&](const QString &argument) {
+                return argument == asLong || argument.startsWith(asLong + QLatin1Char('='));
+            });
+        m_error =
+            QStringLiteral("unknown option %1").arg(isLong ? asLong : QStringLiteral("-") + name);
         return false;
     }
     // An option that takes a value and ends the line has none: the parser
@@ -130,8 +133,10 @@ QString VerbLine::helpText() const
 {
     QString text = usageLines(m_help, QStringLiteral("Usage: "), QStringLiteral("       "));
     text += QLatin1Char('\n');
-    for (const QString &paragraph : QString::fromUtf8(m_help.description).split(QStringLiteral("\n\n")))
-        text += wrapped(QString(paragraph).replace(QLatin1Char('\n'), QLatin1Char(' ')), 0, 0) + QStringLiteral("\n\n");
+    for (const QString &paragraph :
+         QString::fromUtf8(m_help.description).split(QStringLiteral("\n\n")))
+        text += wrapped(QString(paragraph).replace(QLatin1Char('\n'), QLatin1Char(' ')), 0, 0)
+            + QStringLiteral("\n\n");
 
     QStringList columns;
     int width = 0;
@@ -167,9 +172,11 @@ QString OverallHelpText(const QList<VerbHelp> &verbs, const QString &afterUsage)
     text += QStringLiteral("  rheomark-cli --help | --version\n\n");
     if (!afterUsage.isEmpty())
         text += afterUsage + QLatin1Char('\n');
-    text += QStringLiteral("Rheomark designs and prints wall gages for flumes and weirs. The verbs:\n");
+    text +=
+        QStringLiteral("Rheomark designs and prints wall gages for flumes and weirs. The verbs:\n");
     for (const VerbHelp &verb : verbs) {
-        const QString name = QStringLiteral("  ") + QString::fromLatin1(verb.name).leftJustified(12);
+        const QString name =
+            QStringLiteral("  ") + QString::fromLatin1(verb.name).leftJustified(12);
         text += name + wrapped(QString::fromUtf8(verb.summary), 14, 14) + QLatin1Char('\n');
     }
     text += QStringLiteral("\n'rheomark-cli VERB --help' explains a verb and each of its options.\n"

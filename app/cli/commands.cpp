@@ -1,5 +1,9 @@
 #include "cli/commands.h"
 
+#include "cli/designoptions.h"
+#include "cli/gagejson.h"
+#include "cli/verbline.h"
+
 #include "core/appsettings.h"
 #include "core/gagedesign.h"
 #include "core/gagfile.h"
@@ -15,243 +19,190 @@
 #include "render/printtarget.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLocale>
 
-#include <charconv>
-#include <cfloat>
-#include <cmath>
+#include <array>
 #include <memory>
 #include <optional>
-#include <string>
 
 namespace {
 
 enum Exit { Success = 0, BadInput = 1, Usage = 2 };
 
-const char UsageText[] =
-    "Usage:\n"
-    "  rheomark-cli compute -o OUT.gag [--k1 N] [--k2 N] [--u N] [--qmin N] [--qmax N]\n"
-    "                       [--qinc N] [--head-units TEXT] [--flow-units TEXT]\n"
-    "                       [--description TEXT]\n"
-    "  rheomark-cli compute -o OUT.gag --structure ID [--crest-length L]\n"
-    "                       [--head-units TEXT] [--flow-units TEXT] [--qmin N] [--qmax N]\n"
-    "                       [--qinc N] [--description TEXT]\n"
-    "  rheomark-cli import  TABLE.txt -o OUT.gag [--resample [--qmin N] [--qmax N] [--qinc N]]\n"
-    "  rheomark-cli structures [--json]\n"
-    "  rheomark-cli show    FILE.gag [--json]\n"
-    "  rheomark-cli report  FILE.gag [-o OUT.txt [--append]]\n"
-    "  rheomark-cli print   FILE.gag -o OUT.pdf|OUT.svg [--ratio R]\n"
-    "                       [--paper A4|Letter|Legal|WxHmm] [--margin MM]\n"
-    "                       [--labels-font NAME] [--notes-font NAME]\n"
-    "  rheomark-cli --help | --version\n"
-    "\n"
-    "compute  makes a new gage, computes its rating table from Q = K1 (h + K2)^u over\n"
-    "         the discharge range Qmin to Qmax in steps of Qinc, and saves it.\n"
-    "         Defaults: K1 1, K2 0, u 1.5, Qmin 1, Qmax 10, Qinc 0.1, ft, cfs.\n"
-    "         Head units: m, cm, mm, ft, in (or their long names).\n"
-    "         Flow units: m^3/s, L/s, L/min, cfs, gpm, ac-ft/hr, MI(AZ), MI(ID), MI(CO),\n"
-    "         ML/hr, mgd, ML/day (or their usual aliases).\n"
-    "         With --structure, the rating is that of a standard structure from the\n"
-    "         catalogue (see structures), in the units asked (its own by default);\n"
-    "         weirs rated per crest length need --crest-length, in the head unit.\n"
-    "         A discharge range not given is proposed from the published head range.\n"
-    "import   makes a new gage whose rating table is read from a text file: a line\n"
-    "         with the head and discharge units, then head and discharge pairs.\n"
-    "         --resample puts the ticks at round discharges Qmin, Qmin + Qinc, ...\n"
-    "         within the measured ones (a range not given is proposed).\n"
-    "structures lists the catalogue of standard flumes and weirs with their\n"
-    "         published ratings and sources, or as a JSON array with --json.\n"
-    "show     prints a gage layout file readably, or as one JSON object with --json.\n"
-    "report   writes the rating table report of a gage to OUT.txt, or to standard\n"
-    "         output; with --append it is added to OUT.txt after three empty lines.\n"
-    "print    prints the wall gage at true scale to a PDF file (all pages in one) or\n"
-    "         to SVG files (NAME-1.svg, NAME-2.svg ... when the gage needs several\n"
-    "         pages). Distances are multiplied by the printer calibration ratio R\n"
-    "         (default 1). The printable area is the paper (default A4) less the\n"
-    "         margin on each side (default 6.35 mm). Fonts default to Arial.\n"
-    "\n"
-    "Exit status: 0 success, 1 bad input, 2 usage error.\n";
-
-struct ParsedOptions;
-
-class Cli
-{
-public:
-    Cli(std::FILE *out, std::FILE *err) : m_out(out), m_err(err) {}
-
-    int run(const QStringList &arguments);
-
-private:
-    int compute(const QStringList &arguments);
-    int computeStructure(const ParsedOptions &options, GageDesign &gage);
-    int import(const QStringList &arguments);
-    int structures(const QStringList &arguments);
-    int show(const QStringList &arguments);
-    int report(const QStringList &arguments);
-    int printGage(const QStringList &arguments);
-
-    int usageError(const QString &message);
-    int inputError(const QString &file, const Status &status);
-    int saveGage(GageDesign &gage, const QString &path);
-    void print(std::FILE *stream, const QString &text);
-
-    std::FILE *m_out;
-    std::FILE *m_err;
+// The verbs, in the order the overall help lists them. A synopsis line that
+// starts with blanks goes on from the line before it.
+const VerbHelp ComputeHelp{
+    "compute",
+    "compute -o OUT.gag [--k1 N] [--k2 N] [--u N]\n"
+    "        [--qmin N] [--qmax N] [--qinc N]\n"
+    "        [--head-units UNIT] [--flow-units UNIT]\n"
+    "        [design options]\n"
+    "compute -o OUT.gag --structure ID [--crest-length L]\n"
+    "        [--qmin N] [--qmax N] [--qinc N]\n"
+    "        [--head-units UNIT] [--flow-units UNIT]\n"
+    "        [design options]",
+    "makes a new gage from a rating equation or a standard structure",
+    "Makes a new gage, computes its rating table from Q = K1 (h + K2)^u, h in the head unit and Q in "
+    "the discharge unit, over the discharges Qmin, Qmin + Qinc, ... up to Qmax, and saves it to OUT.gag. "
+    "The labels get as many decimals as the range and step show, and fall on round discharges where "
+    "the steps allow.\n\n"
+    "With --structure, the rating is that of a standard flume or weir of the catalogue ('rheomark-cli "
+    "structures' lists them), in the units asked (its own by default); weirs rated per crest length "
+    "need --crest-length, in the head unit. A discharge range not given is proposed from the published "
+    "head range.\n\n"
+    "Head units: m, cm, mm, ft, in (or their long names). Discharge units: m^3/s, L/s, L/min, cfs, "
+    "gpm, ac-ft/hr, MI(AZ), MI(ID), MI(CO), ML/hr, mgd, ML/day (or their usual aliases).",
 };
 
-// Options of a command: "--name value" or "--name=value", flags without a value,
-// and positional arguments.
-struct ParsedOptions
-{
-    QHash<QString, QString> values;
-    QStringList flags;
-    QStringList positional;
-    QString error;
+const VerbHelp ImportHelp{
+    "import",
+    "import TABLE.txt -o OUT.gag\n"
+    "       [--resample [--qmin N] [--qmax N] [--qinc N]]\n"
+    "       [design options]",
+    "makes a new gage from a measured rating table in a text file",
+    "Makes a new gage whose rating table is read from a text file and saves it to OUT.gag. The file "
+    "has a first line with the head unit and the discharge unit (e.g. 'cm L/s'), then head and "
+    "discharge pairs separated by TABs, blanks, commas or line ends. The heads must rise and the "
+    "discharges must not fall. The ticks stand at the measured heads.\n\n"
+    "--resample puts them at round discharges instead, Qmin, Qmin + Qinc, ... up to Qmax, within the "
+    "measured ones (the table is never extrapolated); what is not given is proposed.",
 };
 
-ParsedOptions parseOptions(const QStringList &arguments, const QStringList &valueOptions,
-                           const QStringList &flagOptions)
+const VerbHelp SetHelp{
+    "set",
+    "set FILE.gag [--description TEXT] [--text-size N]\n"
+    "    [--decimals N] [--label-every N] [--first-label N]\n"
+    "    [--slope Z | --vertical]",
+    "changes the design of a saved gage",
+    "Opens the gage FILE.gag, changes what the options give (at least one) and saves it in place. The "
+    "file is replaced whole only once the new one is written; on any error it is left as it was. "
+    "The rating table is not changed.\n\n"
+    "A new --label-every that leaves the first labelled tick beyond it starts the labels at the "
+    "lowest tick again, unless --first-label says otherwise.",
+};
+
+const VerbHelp StructuresHelp{
+    "structures",
+    "structures [--json]",
+    "lists the catalogue of standard flumes and weirs",
+    "Lists the catalogue of standard flumes and weirs with their published free-flow ratings, valid "
+    "head ranges and sources; with --json as a JSON array of objects.",
+};
+
+const VerbHelp ShowHelp{
+    "show",
+    "show FILE.gag [--json]",
+    "prints a gage readably, or as JSON",
+    "Prints the gage in FILE.gag readably: its design and its rating table in its own units. With "
+    "--json, one JSON object with every field the layout file holds, plus LF (head units per metre) "
+    "and rows, the [h, Q] pairs with h in metres.",
+};
+
+const VerbHelp ReportHelp{
+    "report",
+    "report FILE.gag [-o OUT.txt [--append]]",
+    "writes the rating table report of a gage",
+    "Writes the rating table report of the gage in FILE.gag (title, headings, one line per row; UTF-8 "
+    "with CR LF line ends) to standard output, or to OUT.txt.",
+};
+
+const VerbHelp PrintHelp{
+    "print",
+    "print FILE.gag -o OUT.pdf|OUT.svg [--ratio R] [--paper SIZE]\n"
+    "      [--margin MM] [--labels-font NAME]\n"
+    "      [--notes-font NAME]\n"
+    "print FILE.gag... -o DIR/ [same options]",
+    "prints wall gages at true scale to PDF or SVG",
+    "Prints the wall gage at true scale: one page, or for a gage longer than the page the overlapping "
+    "framed pages, to a PDF file (all pages in one) or to SVG files (NAME-1.svg, NAME-2.svg ... when "
+    "the gage needs several pages).\n\n"
+    "Several gages print into a folder, one PDF each named after its gage (A.gag to DIR/A.pdf); -o "
+    "names a folder when it ends in '/' or is one. A gage that cannot be printed is named with the "
+    "reason and the others are still printed.\n\n"
+    "Warnings on standard error (exit status still 0) say when labels round their discharges so "
+    "coarsely that they mislead, or when the gage would be hard to read.",
+};
+
+const char DesignOptionsUsage[] =
+    "Design options of compute, import and set:\n"
+    "  [--description TEXT] [--text-size N] [--decimals N] [--label-every N]\n"
+    "  [--first-label N] [--slope Z | --vertical]\n";
+
+const QList<VerbHelp> Verbs{ComputeHelp, ImportHelp, SetHelp, StructuresHelp, ShowHelp, ReportHelp, PrintHelp};
+
+QCommandLineOption valueOption(const char *name, const char *description, const char *valueName)
 {
-    ParsedOptions parsed;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        QString argument = arguments.at(i);
-        if (!argument.startsWith(QLatin1Char('-')) || argument == QLatin1String("-")) {
-            parsed.positional << argument;
-            continue;
-        }
-        QString value;
-        bool hasInlineValue = false;
-        if (const qsizetype equals = argument.indexOf(QLatin1Char('=')); equals > 0) {
-            value = argument.mid(equals + 1);
-            argument.truncate(equals);
-            hasInlineValue = true;
-        }
-        if (flagOptions.contains(argument) && !hasInlineValue) {
-            parsed.flags << argument;
-        } else if (valueOptions.contains(argument)) {
-            if (!hasInlineValue) {
-                if (i + 1 >= arguments.size()) {
-                    parsed.error = QStringLiteral("option %1 needs a value").arg(argument);
-                    return parsed;
-                }
-                value = arguments.at(++i);
-            }
-            parsed.values.insert(argument, value);
-        } else {
-            parsed.error = QStringLiteral("unknown option %1").arg(argument);
-            return parsed;
-        }
-    }
-    return parsed;
+    return {QString::fromLatin1(name), QString::fromUtf8(description), QString::fromLatin1(valueName)};
 }
 
-// Numbers on the command line: "." always works as the decimal point, and so
-// does the user's own separator.
-std::optional<float> parseOptionNumber(const QString &text)
+QCommandLineOption flagOption(const char *name, const char *description)
 {
-    bool ok = false;
-    double value = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!ok)
-        value = QLocale().toDouble(text.trimmed(), &ok);
-    if (!ok || !std::isfinite(value) || std::fabs(value) > double(FLT_MAX))
-        return std::nullopt;
-    return float(value);
+    return {QString::fromLatin1(name), QString::fromUtf8(description)};
 }
 
-std::optional<qint16> headUnitOption(const QString &text)
+// The discharge range; defaults[] says what stands for each when it is not given.
+QList<QCommandLineOption> rangeOptions(const std::array<const char *, 3> &defaults)
 {
-    if (std::optional<qint16> unit = RecogniseHeadUnit(text))
-        return unit;
-    for (qint16 i = 0; i < HeadUnitCount; ++i) {
-        const HeadUnit &unit = HeadUnitTable()[i];
-        if (text.compare(unit.abbreviation, Qt::CaseInsensitive) == 0
-            || text.compare(unit.longName, Qt::CaseInsensitive) == 0)
-            return i;
-    }
-    return std::nullopt;
+    const char *what[] = {"The lowest discharge.", "The highest discharge.", "The discharge step between ticks."};
+    const char *names[] = {"qmin", "qmax", "qinc"};
+    QList<QCommandLineOption> options;
+    for (int i = 0; i < 3; ++i)
+        options << valueOption(names[i], qPrintable(QStringLiteral("%1 Default: %2.")
+                                                         .arg(QLatin1String(what[i]), QString::fromUtf8(defaults[i]))),
+                               "N");
+    return options;
 }
 
-std::optional<qint16> flowUnitOption(const QString &text)
+QList<QCommandLineOption> computeOptions()
 {
-    if (IsKnownFlowUnit(text))
-        return RecogniseFlowUnit(text);
-    for (qint16 i = 0; i < FlowUnitCount; ++i) {
-        const FlowUnit &unit = FlowUnitTable()[i];
-        if (text.compare(unit.abbreviation, Qt::CaseInsensitive) == 0
-            || text.compare(unit.longName, Qt::CaseInsensitive) == 0)
-            return i;
-    }
-    return std::nullopt;
-}
-
-std::string shortestFloat(float value)
-{
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
-
-std::string jsonString(const QString &text)
-{
-    std::string json = "\"";
-    for (const char c : text.toStdString()) {
-        switch (c) {
-        case '"': json += "\\\""; break;
-        case '\\': json += "\\\\"; break;
-        case '\n': json += "\\n"; break;
-        case '\r': json += "\\r"; break;
-        case '\t': json += "\\t"; break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-                json += escaped;
-            } else {
-                json += c;
-            }
-        }
-    }
-    return json + "\"";
-}
-
-std::string gageJson(const GageDesign &gage)
-{
-    const std::pair<const char *, std::string> fields[] = {
-        {"Qunits", jsonString(gage.Qunits)},
-        {"Hunits", jsonString(gage.Hunits)},
-        {"Description", jsonString(gage.Description)},
-        {"hQDataFile", jsonString(gage.hQDataFile)},
-        {"K1", shortestFloat(gage.K1)},
-        {"K2", shortestFloat(gage.K2)},
-        {"U", shortestFloat(gage.U)},
-        {"Qmin", shortestFloat(gage.Qmin)},
-        {"Qmax", shortestFloat(gage.Qmax)},
-        {"Qinc", shortestFloat(gage.Qinc)},
-        {"Z", shortestFloat(gage.Z)},
-        {"TextSize", shortestFloat(gage.TextSize)},
-        {"Decimals", std::to_string(gage.Decimals)},
-        {"SlopeChoice", std::to_string(gage.SlopeChoice)},
-        {"FirstLabelOffset", std::to_string(gage.FirstLabelOffset)},
-        {"LabeledTickInterval", std::to_string(gage.LabeledTickInterval)},
-        {"LF", shortestFloat(gage.LF)},
+    QList<QCommandLineOption> options{
+        valueOption("o", "The gage layout file to write (required).", "OUT.gag"),
+        valueOption("k1", "K1 of the rating equation. Default: 1.", "N"),
+        valueOption("k2", "K2 of the rating equation, in the head unit. Default: 0.", "N"),
+        valueOption("u", "The exponent u of the rating equation. Default: 1.5.", "N"),
     };
-    std::string json = "{\n";
-    for (const auto &[name, value] : fields)
-        json += std::string("  \"") + name + "\": " + value + ",\n";
-    json += "  \"rows\": [";
-    json.reserve(json.size() + std::size_t(gage.rating.size()) * 32);
-    for (qsizetype i = 0; i < gage.rating.size(); ++i) {
-        const RatingRow &row = gage.rating.at(i);
-        json += i == 0 ? "\n    [" : ",\n    [";
-        json += shortestFloat(row.h) + ", " + shortestFloat(row.Q) + "]";
-    }
-    json += gage.rating.isEmpty() ? "]\n}\n" : "\n  ]\n}\n";
-    return json;
+    options << rangeOptions({"1; from a structure, proposed from its published head range",
+                             "10; from a structure, the discharge at the top of its published head range",
+                             "0.1; from a structure, proposed with the range"});
+    options << valueOption("head-units", "The head unit. Default: ft, or the structure's own.", "UNIT")
+            << valueOption("flow-units", "The discharge unit. Default: cfs, or the structure's own.", "UNIT")
+            << valueOption("structure", "The id of a standard structure of the catalogue, whose rating "
+                                        "the gage takes instead of --k1, --k2, --u.", "ID")
+            << valueOption("crest-length", "The crest length of a weir rated per length, in the head unit.", "L");
+    return options << DesignOptions(true);
+}
+
+QList<QCommandLineOption> importOptions()
+{
+    QList<QCommandLineOption> options{
+        valueOption("o", "The gage layout file to write (required).", "OUT.gag"),
+        flagOption("resample", "Puts the ticks at round discharges, read off the measured table."),
+    };
+    options << rangeOptions({"the lowest measured discharge, rounded up; only with --resample",
+                             "the highest measured discharge, rounded down; only with --resample",
+                             "a round step giving about 100 to 300 ticks; only with --resample"});
+    return options << DesignOptions(true);
+}
+
+QList<QCommandLineOption> printOptions()
+{
+    return {
+        valueOption("o", "The output: a PDF or SVG file, or a folder (ending in '/', or one that "
+                         "exists) to print one PDF per gage into (required).", "OUT"),
+        valueOption("ratio", "The printer calibration ratio every distance is multiplied by, between "
+                             "0.5 and 1.5. Default: 1.", "R"),
+        valueOption("paper", "The paper: A4, Letter, Legal or WIDTHxHEIGHTmm (e.g. 150x600mm). "
+                             "Default: A4.", "SIZE"),
+        valueOption("margin", "The unprinted margin on each side of the paper, in millimetres. "
+                              "Default: 6.35.", "MM"),
+        valueOption("labels-font", "The font of the labels and the unit label. Default: Arial.", "NAME"),
+        valueOption("notes-font", "The font of the notes. Default: Arial.", "NAME"),
+    };
 }
 
 QString unitDescription(const QString &text, const QString &longName)
@@ -311,6 +262,50 @@ Status openGage(const QString &path, GageDesign &gage)
     return OpenGAGFile(gage, path);
 }
 
+// The PDF a gage prints to in a folder: named after the gage file, without its ".gag".
+QString pdfNameOf(const QString &gagePath)
+{
+    QString name = QFileInfo(gagePath).fileName();
+    if (name.size() > 4 && name.endsWith(QLatin1String(".gag"), Qt::CaseInsensitive))
+        name.chop(4);
+    return name + QStringLiteral(".pdf");
+}
+
+class Cli
+{
+public:
+    Cli(std::FILE *out, std::FILE *err) : m_out(out), m_err(err) {}
+
+    int run(const QStringList &arguments);
+
+private:
+    int compute(const QStringList &arguments);
+    int computeStructure(const VerbLine &line, GageDesign &gage);
+    int import(const QStringList &arguments);
+    int set(const QStringList &arguments);
+    int structures(const QStringList &arguments);
+    int show(const QStringList &arguments);
+    int report(const QStringList &arguments);
+    int printGages(const QStringList &arguments);
+    int printOne(const QString &path, const QString &outPath, const PaperSpec &paper,
+                 const GagePrintSettings &settings, const QString &warningPrefix);
+
+    // Reads the verb's arguments; an exit status when the verb is done
+    // (its help shown, or a usage error).
+    std::optional<int> parse(VerbLine &line, const QStringList &arguments);
+    std::optional<int> readDesign(const VerbLine &line, DesignChoices &choices);
+    int designError(const VerbLine &line, const DesignOptionError &error);
+    std::optional<float> number(const VerbLine &line, const char *name, int &exit);
+
+    int usageError(const QString &message, const char *verb = nullptr);
+    int inputError(const QString &file, const Status &status);
+    int saveGage(GageDesign &gage, const QString &path);
+    void print(std::FILE *stream, const QString &text);
+
+    std::FILE *m_out;
+    std::FILE *m_err;
+};
+
 int Cli::run(const QStringList &arguments)
 {
     if (arguments.isEmpty())
@@ -318,7 +313,7 @@ int Cli::run(const QStringList &arguments)
     const QString command = arguments.first();
     const QStringList rest = arguments.mid(1);
     if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
-        print(m_out, QString::fromLatin1(UsageText));
+        print(m_out, OverallHelpText(Verbs, QString::fromLatin1(DesignOptionsUsage)));
         return Success;
     }
     if (command == QLatin1String("--version")) {
@@ -329,74 +324,118 @@ int Cli::run(const QStringList &arguments)
         return compute(rest);
     if (command == QLatin1String("import"))
         return import(rest);
+    if (command == QLatin1String("set"))
+        return set(rest);
     if (command == QLatin1String("show"))
         return show(rest);
     if (command == QLatin1String("report"))
         return report(rest);
     if (command == QLatin1String("print"))
-        return printGage(rest);
+        return printGages(rest);
     if (command == QLatin1String("structures"))
         return structures(rest);
     return usageError(QStringLiteral("unknown command %1").arg(command));
 }
 
+std::optional<int> Cli::parse(VerbLine &line, const QStringList &arguments)
+{
+    if (!line.parse(arguments))
+        return usageError(line.error(), line.help().name);
+    if (line.helpAsked()) {
+        print(m_out, line.helpText());
+        return Success;
+    }
+    return std::nullopt;
+}
+
+std::optional<int> Cli::readDesign(const VerbLine &line, DesignChoices &choices)
+{
+    if (const std::optional<DesignOptionError> error = ReadDesignChoices(line, choices))
+        return designError(line, *error);
+    return std::nullopt;
+}
+
+int Cli::designError(const VerbLine &line, const DesignOptionError &error)
+{
+    if (error.usage)
+        return usageError(error.message, line.help().name);
+    print(m_err, QStringLiteral("rheomark-cli: %1\n").arg(error.message));
+    return BadInput;
+}
+
+// A number option: nothing when not given; a usage error when not a number.
+std::optional<float> Cli::number(const VerbLine &line, const char *name, int &exit)
+{
+    const QString option = QString::fromLatin1(name);
+    if (!line.isSet(option))
+        return std::nullopt;
+    const std::optional<float> value = ParseOptionNumber(line.value(option));
+    if (!value)
+        exit = usageError(QStringLiteral("--%1: '%2' is not a number").arg(option, line.value(option)),
+                          line.help().name);
+    return value;
+}
+
 int Cli::compute(const QStringList &arguments)
 {
-    const ParsedOptions options = parseOptions(
-        arguments,
-        {"-o", "--k1", "--k2", "--u", "--qmin", "--qmax", "--qinc", "--head-units",
-         "--flow-units", "--description", "--structure", "--crest-length"},
-        {});
-    if (!options.error.isEmpty())
-        return usageError(options.error);
-    if (!options.positional.isEmpty())
-        return usageError(QStringLiteral("unexpected argument %1").arg(options.positional.first()));
-    const QString outPath = options.values.value(QStringLiteral("-o"));
+    VerbLine line(ComputeHelp, computeOptions());
+    if (const std::optional<int> exit = parse(line, arguments))
+        return *exit;
+    if (!line.positional().isEmpty())
+        return usageError(QStringLiteral("unexpected argument %1").arg(line.positional().first()), "compute");
+    const QString outPath = line.value(QStringLiteral("o"));
     if (outPath.isEmpty())
-        return usageError(QStringLiteral("compute needs an output file: -o OUT.gag"));
+        return usageError(QStringLiteral("compute needs an output file: -o OUT.gag"), "compute");
+    DesignChoices design;
+    if (const std::optional<int> exit = readDesign(line, design))
+        return *exit;
 
     GageDesign gage = NewGageDesign(1);
-    if (options.values.contains(QStringLiteral("--description")))
-        gage.Description = options.values.value(QStringLiteral("--description"));
-    if (options.values.contains(QStringLiteral("--structure"))) {
-        for (const char *name : {"--k1", "--k2", "--u"}) {
-            if (options.values.contains(QLatin1String(name)))
-                return usageError(QStringLiteral("%1 does not go with --structure: the structure gives the equation").arg(QLatin1String(name)));
+    ApplyLayoutChoices(gage, design);
+    if (const std::optional<DesignOptionError> error = CheckFirstLabel(design, gage))
+        return designError(line, *error);
+
+    if (line.isSet(QStringLiteral("structure"))) {
+        for (const char *name : {"k1", "k2", "u"}) {
+            if (line.isSet(QLatin1String(name)))
+                return usageError(QStringLiteral("--%1 does not go with --structure: the structure gives the equation")
+                                      .arg(QLatin1String(name)),
+                                  "compute");
         }
-        if (const int exit = computeStructure(options, gage); exit != Success)
+        if (const int exit = computeStructure(line, gage); exit != Success)
             return exit;
+        ApplyLabelChoices(gage, design);
         return saveGage(gage, outPath);
     }
-    if (options.values.contains(QStringLiteral("--crest-length")))
-        return usageError(QStringLiteral("--crest-length goes with --structure"));
+    if (line.isSet(QStringLiteral("crest-length")))
+        return usageError(QStringLiteral("--crest-length goes with --structure"), "compute");
 
     RatingEquation equation;
     const std::pair<const char *, float *> numbers[] = {
-        {"--k1", &equation.K1}, {"--k2", &equation.K2}, {"--u", &equation.U},
-        {"--qmin", &equation.Qmin}, {"--qmax", &equation.Qmax}, {"--qinc", &equation.Qinc},
+        {"k1", &equation.K1}, {"k2", &equation.K2}, {"u", &equation.U},
+        {"qmin", &equation.Qmin}, {"qmax", &equation.Qmax}, {"qinc", &equation.Qinc},
     };
     for (const auto &[name, field] : numbers) {
-        const QString option = QString::fromLatin1(name);
-        if (!options.values.contains(option))
-            continue;
-        const std::optional<float> value = parseOptionNumber(options.values.value(option));
-        if (!value)
-            return usageError(QStringLiteral("%1: '%2' is not a number").arg(option, options.values.value(option)));
-        *field = *value;
+        int exit = Success;
+        const std::optional<float> value = number(line, name, exit);
+        if (exit != Success)
+            return exit;
+        if (value)
+            *field = *value;
     }
-    if (options.values.contains(QStringLiteral("--head-units"))) {
-        const QString text = options.values.value(QStringLiteral("--head-units"));
-        const std::optional<qint16> unit = headUnitOption(text);
+    if (line.isSet(QStringLiteral("head-units"))) {
+        const QString text = line.value(QStringLiteral("head-units"));
+        const std::optional<qint16> unit = HeadUnitOption(text);
         if (!unit)
-            return usageError(QStringLiteral("--head-units: '%1' is not a head unit (m, cm, mm, ft, in)").arg(text));
+            return usageError(QStringLiteral("--head-units: '%1' is not a head unit (m, cm, mm, ft, in)").arg(text), "compute");
         equation.headUnit = *unit;
         equation.Hunits = HeadUnitTable()[*unit].abbreviation;
     }
-    if (options.values.contains(QStringLiteral("--flow-units"))) {
-        const QString text = options.values.value(QStringLiteral("--flow-units"));
-        const std::optional<qint16> unit = flowUnitOption(text);
+    if (line.isSet(QStringLiteral("flow-units"))) {
+        const QString text = line.value(QStringLiteral("flow-units"));
+        const std::optional<qint16> unit = FlowUnitOption(text);
         if (!unit)
-            return usageError(QStringLiteral("--flow-units: '%1' is not a discharge unit (see --help)").arg(text));
+            return usageError(QStringLiteral("--flow-units: '%1' is not a discharge unit").arg(text), "compute");
         equation.flowUnit = *unit;
         equation.Qunits = FlowUnitTable()[*unit].abbreviation;
     }
@@ -405,38 +444,44 @@ int Cli::compute(const QStringList &arguments)
         print(m_err, QStringLiteral("rheomark-cli: %1\n").arg(status.message));
         return BadInput;
     }
+    ApplyLabelChoices(gage, design);
     return saveGage(gage, outPath);
 }
 
 int Cli::import(const QStringList &arguments)
 {
-    const ParsedOptions options =
-        parseOptions(arguments, {"-o", "--qmin", "--qmax", "--qinc"}, {"--resample"});
-    if (!options.error.isEmpty())
-        return usageError(options.error);
-    if (options.positional.size() != 1)
-        return usageError(QStringLiteral("import needs one rating table file"));
-    const QString outPath = options.values.value(QStringLiteral("-o"));
+    VerbLine line(ImportHelp, importOptions());
+    if (const std::optional<int> exit = parse(line, arguments))
+        return *exit;
+    if (line.positional().size() != 1)
+        return usageError(QStringLiteral("import needs one rating table file"), "import");
+    const QString outPath = line.value(QStringLiteral("o"));
     if (outPath.isEmpty())
-        return usageError(QStringLiteral("import needs an output file: -o OUT.gag"));
-    const bool resample = options.flags.contains(QStringLiteral("--resample"));
+        return usageError(QStringLiteral("import needs an output file: -o OUT.gag"), "import");
+    const bool resample = line.isSet(QStringLiteral("resample"));
     std::optional<float> range[3];
-    const char *rangeOptions[] = {"--qmin", "--qmax", "--qinc"};
+    const char *rangeNames[] = {"qmin", "qmax", "qinc"};
     for (int i = 0; i < 3; ++i) {
-        const QString name = QLatin1String(rangeOptions[i]);
-        if (!options.values.contains(name))
+        if (!line.isSet(QLatin1String(rangeNames[i])))
             continue;
         if (!resample)
-            return usageError(QStringLiteral("%1 goes with --resample").arg(name));
-        range[i] = parseOptionNumber(options.values.value(name));
-        if (!range[i])
-            return usageError(QStringLiteral("%1: '%2' is not a number").arg(name, options.values.value(name)));
+            return usageError(QStringLiteral("--%1 goes with --resample").arg(QLatin1String(rangeNames[i])), "import");
+        int exit = Success;
+        range[i] = number(line, rangeNames[i], exit);
+        if (exit != Success)
+            return exit;
     }
+    DesignChoices design;
+    if (const std::optional<int> exit = readDesign(line, design))
+        return *exit;
 
-    const QString tablePath = options.positional.first();
+    const QString tablePath = line.positional().first();
     if (!FileExists(tablePath))
         return inputError(tablePath, Status::failure(QStringLiteral("no such file")));
     GageDesign gage = NewGageDesign(1);
+    ApplyLayoutChoices(gage, design);
+    if (const std::optional<DesignOptionError> error = CheckFirstLabel(design, gage))
+        return designError(line, *error);
     gage.hQDataFile = QFileInfo(tablePath).absoluteFilePath();
     if (Status status = LoadRatingTextFile(gage); !status)
         return inputError(tablePath, status);
@@ -459,12 +504,37 @@ int Cli::import(const QStringList &arguments)
         if (Status status = ResampleRatingTable(gage, chosen); !status)
             return inputError(tablePath, status);
     }
+    ApplyLabelChoices(gage, design);
     return saveGage(gage, outPath);
 }
 
-int Cli::computeStructure(const ParsedOptions &options, GageDesign &gage)
+int Cli::set(const QStringList &arguments)
 {
-    const QString id = options.values.value(QStringLiteral("--structure"));
+    VerbLine line(SetHelp, DesignOptions(false));
+    if (const std::optional<int> exit = parse(line, arguments))
+        return *exit;
+    if (line.positional().size() != 1)
+        return usageError(QStringLiteral("set needs one gage layout file"), "set");
+    DesignChoices design;
+    if (const std::optional<int> exit = readDesign(line, design))
+        return *exit;
+    if (!design.any())
+        return usageError(QStringLiteral("set needs at least one design option to change"), "set");
+
+    const QString path = line.positional().first();
+    GageDesign gage;
+    if (Status status = openGage(path, gage); !status)
+        return inputError(path, status);
+    if (const std::optional<DesignOptionError> error = CheckFirstLabel(design, gage))
+        return designError(line, *error);
+    ApplyLayoutChoices(gage, design);
+    ApplyLabelChoices(gage, design);
+    return saveGage(gage, path);
+}
+
+int Cli::computeStructure(const VerbLine &line, GageDesign &gage)
+{
+    const QString id = line.value(QStringLiteral("structure"));
     const Structure *structure = Structures().find(id);
     if (!structure) {
         print(m_err, QStringLiteral("rheomark-cli: --structure: no structure '%1' in the catalogue; "
@@ -478,27 +548,27 @@ int Cli::computeStructure(const ParsedOptions &options, GageDesign &gage)
 
     qint16 headUnit = structure->headUnit;
     qint16 flowUnit = structure->flowUnit;
-    if (options.values.contains(QStringLiteral("--head-units"))) {
-        const QString text = options.values.value(QStringLiteral("--head-units"));
-        const std::optional<qint16> unit = headUnitOption(text);
+    if (line.isSet(QStringLiteral("head-units"))) {
+        const QString text = line.value(QStringLiteral("head-units"));
+        const std::optional<qint16> unit = HeadUnitOption(text);
         if (!unit)
-            return usageError(QStringLiteral("--head-units: '%1' is not a head unit (m, cm, mm, ft, in)").arg(text));
+            return usageError(QStringLiteral("--head-units: '%1' is not a head unit (m, cm, mm, ft, in)").arg(text), "compute");
         headUnit = *unit;
     }
-    if (options.values.contains(QStringLiteral("--flow-units"))) {
-        const QString text = options.values.value(QStringLiteral("--flow-units"));
-        const std::optional<qint16> unit = flowUnitOption(text);
+    if (line.isSet(QStringLiteral("flow-units"))) {
+        const QString text = line.value(QStringLiteral("flow-units"));
+        const std::optional<qint16> unit = FlowUnitOption(text);
         if (!unit)
-            return usageError(QStringLiteral("--flow-units: '%1' is not a discharge unit (see --help)").arg(text));
+            return usageError(QStringLiteral("--flow-units: '%1' is not a discharge unit").arg(text), "compute");
         flowUnit = *unit;
     }
 
     std::optional<double> crestLength;
-    if (options.values.contains(QStringLiteral("--crest-length"))) {
-        const QString text = options.values.value(QStringLiteral("--crest-length"));
-        const std::optional<float> value = parseOptionNumber(text);
-        if (!value)
-            return usageError(QStringLiteral("--crest-length: '%1' is not a number").arg(text));
+    if (line.isSet(QStringLiteral("crest-length"))) {
+        int exit = Success;
+        const std::optional<float> value = number(line, "crest-length", exit);
+        if (exit != Success)
+            return exit;
         if (!structure->needsCrestLength)
             return badInput(QStringLiteral("the %1 has no crest length to give").arg(structure->name()));
         crestLength = *value;
@@ -509,14 +579,12 @@ int Cli::computeStructure(const ParsedOptions &options, GageDesign &gage)
                                              .arg(HeadUnitTable()[headUnit].longName));
 
     std::optional<float> given[3];
-    const char *rangeOptions[] = {"--qmin", "--qmax", "--qinc"};
+    const char *rangeNames[] = {"qmin", "qmax", "qinc"};
     for (int i = 0; i < 3; ++i) {
-        const QString name = QLatin1String(rangeOptions[i]);
-        if (!options.values.contains(name))
-            continue;
-        given[i] = parseOptionNumber(options.values.value(name));
-        if (!given[i])
-            return usageError(QStringLiteral("%1: '%2' is not a number").arg(name, options.values.value(name)));
+        int exit = Success;
+        given[i] = number(line, rangeNames[i], exit);
+        if (exit != Success)
+            return exit;
     }
     DischargeRange range;
     if (!given[0] || !given[1] || !given[2]) {
@@ -558,17 +626,17 @@ int Cli::computeStructure(const ParsedOptions &options, GageDesign &gage)
 
 int Cli::structures(const QStringList &arguments)
 {
-    const ParsedOptions options = parseOptions(arguments, {}, {"--json"});
-    if (!options.error.isEmpty())
-        return usageError(options.error);
-    if (!options.positional.isEmpty())
-        return usageError(QStringLiteral("unexpected argument %1").arg(options.positional.first()));
+    VerbLine line(StructuresHelp, {flagOption("json", "Prints the catalogue as a JSON array of objects.")});
+    if (const std::optional<int> exit = parse(line, arguments))
+        return *exit;
+    if (!line.positional().isEmpty())
+        return usageError(QStringLiteral("unexpected argument %1").arg(line.positional().first()), "structures");
 
     const StructureCatalogue &catalogue = Structures();
     const auto orNull = [](std::optional<double> value, bool use = true) {
         return value && use ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
     };
-    if (options.flags.contains(QStringLiteral("--json"))) {
+    if (line.isSet(QStringLiteral("json"))) {
         QJsonArray list;
         for (const Structure &s : catalogue.structures) {
             QJsonObject object{
@@ -629,20 +697,20 @@ int Cli::structures(const QStringList &arguments)
 
 int Cli::show(const QStringList &arguments)
 {
-    const ParsedOptions options = parseOptions(arguments, {}, {"--json"});
-    if (!options.error.isEmpty())
-        return usageError(options.error);
-    if (options.positional.size() != 1)
-        return usageError(QStringLiteral("show needs one gage layout file"));
+    VerbLine line(ShowHelp, {flagOption("json", "Prints the gage as one JSON object.")});
+    if (const std::optional<int> exit = parse(line, arguments))
+        return *exit;
+    if (line.positional().size() != 1)
+        return usageError(QStringLiteral("show needs one gage layout file"), "show");
 
-    const QString path = options.positional.first();
+    const QString path = line.positional().first();
     GageDesign gage;
     if (Status status = openGage(path, gage); !status)
         return inputError(path, status);
 
-    if (options.flags.contains(QStringLiteral("--json"))) {
-        const std::string json = gageJson(gage);
-        std::fwrite(json.data(), 1, json.size(), m_out);
+    if (line.isSet(QStringLiteral("json"))) {
+        const QByteArray json = GageJson(gage);
+        std::fwrite(json.constData(), 1, std::size_t(json.size()), m_out);
     } else {
         print(m_out, gageText(gage));
     }
@@ -651,20 +719,23 @@ int Cli::show(const QStringList &arguments)
 
 int Cli::report(const QStringList &arguments)
 {
-    const ParsedOptions options = parseOptions(arguments, {"-o"}, {"--append"});
-    if (!options.error.isEmpty())
-        return usageError(options.error);
-    if (options.positional.size() != 1)
-        return usageError(QStringLiteral("report needs one gage layout file"));
-    const bool toFile = options.values.contains(QStringLiteral("-o"));
-    const QString outPath = options.values.value(QStringLiteral("-o"));
+    VerbLine line(ReportHelp, {
+        valueOption("o", "The text file to write the report to. Default: standard output.", "OUT.txt"),
+        flagOption("append", "Adds the report after what OUT.txt holds, following three empty lines."),
+    });
+    if (const std::optional<int> exit = parse(line, arguments))
+        return *exit;
+    if (line.positional().size() != 1)
+        return usageError(QStringLiteral("report needs one gage layout file"), "report");
+    const bool toFile = line.isSet(QStringLiteral("o"));
+    const QString outPath = line.value(QStringLiteral("o"));
     if (toFile && outPath.isEmpty())
-        return usageError(QStringLiteral("-o needs a file name"));
-    const bool append = options.flags.contains(QStringLiteral("--append"));
+        return usageError(QStringLiteral("-o needs a file name"), "report");
+    const bool append = line.isSet(QStringLiteral("append"));
     if (append && !toFile)
-        return usageError(QStringLiteral("--append needs an output file: -o OUT.txt"));
+        return usageError(QStringLiteral("--append needs an output file: -o OUT.txt"), "report");
 
-    const QString path = options.positional.first();
+    const QString path = line.positional().first();
     GageDesign gage;
     if (Status status = openGage(path, gage); !status)
         return inputError(path, status);
@@ -685,67 +756,103 @@ int Cli::report(const QStringList &arguments)
     return Success;
 }
 
-int Cli::printGage(const QStringList &arguments)
+int Cli::printGages(const QStringList &arguments)
 {
-    const ParsedOptions options = parseOptions(
-        arguments, {"-o", "--ratio", "--paper", "--margin", "--labels-font", "--notes-font"}, {});
-    if (!options.error.isEmpty())
-        return usageError(options.error);
-    if (options.positional.size() != 1)
-        return usageError(QStringLiteral("print needs one gage layout file"));
-    const QString outPath = options.values.value(QStringLiteral("-o"));
+    VerbLine line(PrintHelp, printOptions());
+    if (const std::optional<int> exit = parse(line, arguments))
+        return *exit;
+    const QStringList gages = line.positional();
+    if (gages.isEmpty())
+        return usageError(QStringLiteral("print needs a gage layout file"), "print");
+    const QString outPath = line.value(QStringLiteral("o"));
     if (outPath.isEmpty())
-        return usageError(QStringLiteral("print needs an output file: -o OUT.pdf or -o OUT.svg"));
+        return usageError(QStringLiteral("print needs an output file: -o OUT.pdf or -o OUT.svg, or a folder: -o DIR/"), "print");
+    const bool intoFolder = outPath.endsWith(QLatin1Char('/')) || QFileInfo(outPath).isDir();
     const QString suffix = QFileInfo(outPath).suffix().toLower();
-    if (suffix != QLatin1String("pdf") && suffix != QLatin1String("svg"))
-        return usageError(QStringLiteral("-o %1: the output file must end in .pdf or .svg").arg(outPath));
+    if (!intoFolder && gages.size() > 1)
+        return usageError(QStringLiteral("-o %1 names one file, but %2 gages are given: print several gages "
+                                         "into a folder, one PDF each, with -o DIR/")
+                              .arg(outPath).arg(gages.size()),
+                          "print");
+    if (!intoFolder && suffix != QLatin1String("pdf") && suffix != QLatin1String("svg"))
+        return usageError(QStringLiteral("-o %1: the output file must end in .pdf or .svg").arg(outPath), "print");
+    // Two gages of the same name would print over each other.
+    QHash<QString, QString> gageOfPdf;
+    for (const QString &gage : gages) {
+        const QString pdf = pdfNameOf(gage);
+        if (const auto other = gageOfPdf.constFind(pdf); other != gageOfPdf.cend())
+            return usageError(QStringLiteral("%1 and %2 would both print to %3: give gages of different names")
+                                  .arg(*other, gage, pdf),
+                              "print");
+        gageOfPdf.insert(pdf, gage);
+    }
 
     GagePrintSettings settings;
     const ApplicationSettings defaults;
     settings.labelsFont = defaults.GageLabelsFont;
     settings.notesFont = defaults.GageNotesFont;
-    if (options.values.contains(QStringLiteral("--ratio"))) {
-        const QString text = options.values.value(QStringLiteral("--ratio"));
-        const std::optional<float> ratio = parseOptionNumber(text);
+    if (line.isSet(QStringLiteral("ratio"))) {
+        const QString text = line.value(QStringLiteral("ratio"));
+        const std::optional<float> ratio = ParseOptionNumber(text);
         // The same range the printer calibration accepts.
         if (!ratio || !(*ratio > 0.5f && *ratio < 1.5f))
-            return usageError(QStringLiteral("--ratio: '%1' is not a ratio between 0.5 and 1.5").arg(text));
+            return usageError(QStringLiteral("--ratio: '%1' is not a ratio between 0.5 and 1.5").arg(text), "print");
         settings.ratio = *ratio;
     }
-    for (const auto &[option, font] : {std::pair{"--labels-font", &settings.labelsFont},
-                                       std::pair{"--notes-font", &settings.notesFont}}) {
+    for (const auto &[option, font] : {std::pair{"labels-font", &settings.labelsFont},
+                                       std::pair{"notes-font", &settings.notesFont}}) {
         const QString name = QString::fromLatin1(option);
-        if (!options.values.contains(name))
+        if (!line.isSet(name))
             continue;
-        const QString family = options.values.value(name).trimmed();
+        const QString family = line.value(name).trimmed();
         if (family.isEmpty())
-            return usageError(QStringLiteral("%1 needs a font name").arg(name));
+            return usageError(QStringLiteral("--%1 needs a font name").arg(name), "print");
         *font = family;
     }
 
     PaperSpec paper;
-    if (options.values.contains(QStringLiteral("--paper"))) {
-        if (Status status = ParsePaperSize(options.values.value(QStringLiteral("--paper")), paper.sizeMm); !status)
-            return usageError(QStringLiteral("--paper: %1").arg(status.message));
+    if (line.isSet(QStringLiteral("paper"))) {
+        if (Status status = ParsePaperSize(line.value(QStringLiteral("paper")), paper.sizeMm); !status)
+            return usageError(QStringLiteral("--paper: %1").arg(status.message), "print");
     }
-    if (options.values.contains(QStringLiteral("--margin"))) {
-        const QString text = options.values.value(QStringLiteral("--margin"));
-        const std::optional<float> margin = parseOptionNumber(text);
+    if (line.isSet(QStringLiteral("margin"))) {
+        const QString text = line.value(QStringLiteral("margin"));
+        const std::optional<float> margin = ParseOptionNumber(text);
         if (!margin || *margin < 0)
-            return usageError(QStringLiteral("--margin: '%1' is not a number of millimetres").arg(text));
+            return usageError(QStringLiteral("--margin: '%1' is not a number of millimetres").arg(text), "print");
         paper.marginMm = *margin;
     }
     if (Status status = CheckPaper(paper); !status)
-        return usageError(status.message);
+        return usageError(status.message, "print");
 
-    const QString path = options.positional.first();
+    if (!intoFolder)
+        return printOne(gages.first(), outPath, paper, settings, QString());
+
+    const QDir folder(outPath);
+    if (!folder.exists() && !QDir().mkpath(outPath)) {
+        print(m_err, QStringLiteral("rheomark-cli: %1: the folder cannot be made\n").arg(outPath));
+        return BadInput;
+    }
+    // Each gage on its own: one that fails is named and the others still print.
+    int exit = Success;
+    for (const QString &gage : gages) {
+        const QString prefix = gages.size() > 1 ? gage + QStringLiteral(": ") : QString();
+        if (printOne(gage, QDir::cleanPath(folder.filePath(pdfNameOf(gage))), paper, settings, prefix) != Success)
+            exit = BadInput;
+    }
+    return exit;
+}
+
+int Cli::printOne(const QString &path, const QString &outPath, const PaperSpec &paper,
+                  const GagePrintSettings &settings, const QString &warningPrefix)
+{
     GageDesign gage;
     if (Status status = openGage(path, gage); !status)
         return inputError(path, status);
 
     std::unique_ptr<PrintTarget> target;
     SvgFileTarget *svg = nullptr;
-    if (suffix == QLatin1String("svg")) {
+    if (QFileInfo(outPath).suffix().toLower() == QLatin1String("svg")) {
         auto svgTarget = std::make_unique<SvgFileTarget>(outPath, paper);
         svg = svgTarget.get();
         target = std::move(svgTarget);
@@ -755,7 +862,7 @@ int Cli::printGage(const QStringList &arguments)
     const GagePrintOutcome outcome = PrintGage(*target, gage, GageSlope(gage), settings);
     if (!outcome.status) {
         if (outcome.outputFailed) {
-            print(m_err, QStringLiteral("rheomark-cli: %1\n").arg(outcome.status.message));
+            print(m_err, QStringLiteral("rheomark-cli: %1%2\n").arg(warningPrefix, outcome.status.message));
             return BadInput;
         }
         return inputError(path, outcome.status);
@@ -767,15 +874,17 @@ int Cli::printGage(const QStringList &arguments)
                      .arg(outcome.pages)
                      .arg(outcome.pages == 1 ? QStringLiteral("page") : QStringLiteral("pages")));
     if (outcome.misleadingLabels)
-        print(m_err, QStringLiteral("rheomark-cli: warning: %1\n").arg(RoundingWarningText()));
+        print(m_err, QStringLiteral("rheomark-cli: %1warning: %2\n").arg(warningPrefix, RoundingWarningText()));
     for (const QString &warning : outcome.readabilityWarnings)
-        print(m_err, QStringLiteral("rheomark-cli: warning: %1\n").arg(warning));
+        print(m_err, QStringLiteral("rheomark-cli: %1warning: %2\n").arg(warningPrefix, warning));
     return Success;
 }
 
-int Cli::usageError(const QString &message)
+int Cli::usageError(const QString &message, const char *verb)
 {
-    print(m_err, QStringLiteral("rheomark-cli: %1\nTry 'rheomark-cli --help'.\n").arg(message));
+    const QString help = verb ? QStringLiteral("rheomark-cli %1 --help").arg(QLatin1String(verb))
+                              : QStringLiteral("rheomark-cli --help");
+    print(m_err, QStringLiteral("rheomark-cli: %1\nTry '%2'.\n").arg(message, help));
     return Usage;
 }
 

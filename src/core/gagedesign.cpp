@@ -2,6 +2,10 @@
 
 #include "core/units.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 GageDesign NewGageDesign(int n)
 {
     GageDesign gage;
@@ -42,4 +46,60 @@ QString GageName(const QString &filename)
     if (name.endsWith(QLatin1String(".gag"), Qt::CaseInsensitive))
         name.chop(4);
     return name;
+}
+
+bool IsTickInterval(int interval)
+{
+    return std::find(TickIntervalValues.begin(), TickIntervalValues.end(), interval) != TickIntervalValues.end();
+}
+
+QString TickIntervalMessage()
+{
+    return QStringLiteral("The labeled tick interval must be 1, 2, 4, 5 or 10: a label on every tick, "
+                          "every other, every 4th, 5th or 10th tick.");
+}
+
+bool IsSlopeZ(float z)
+{
+    return std::isfinite(z) && z >= 0;
+}
+
+QString SlopeZMessage()
+{
+    return QStringLiteral("The slope Z must be a number of 0 or more: 0 for a vertical "
+                          "gage, or Z horizontal to 1 vertical for a gage on a slope.");
+}
+
+bool IsTextSize(float factor)
+{
+    return factor >= MinTextSize && factor <= MaxTextSize;
+}
+
+QString TextSizeMessage()
+{
+    return QStringLiteral("The label text-size factor must be a number from 0.25 to 4.");
+}
+
+bool IsDecimals(double decimals)
+{
+    return decimals >= 0 && decimals <= std::numeric_limits<qint16>::max() && decimals == std::floor(decimals);
+}
+
+QString DecimalsMessage()
+{
+    return QStringLiteral("The decimal precision for labels must be a whole number of 0 or more.");
+}
+
+bool IsFirstLabelOffset(double offset, int interval)
+{
+    return offset >= 0 && offset < interval && offset == std::floor(offset);
+}
+
+QString FirstLabelOffsetMessage(int interval)
+{
+    if (interval <= 1)
+        return QStringLiteral("With a label on every tick mark the first labeled tick position can only be 0.");
+    return QStringLiteral("The first labeled tick position must be a whole number from 0 to %1: "
+                          "0 labels the first tick.")
+        .arg(interval - 1);
 }

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <array>
+
 // One row of a gage's rating: head above the sill in metres, discharge in the
 // gage's own discharge unit.
 struct RatingRow
@@ -60,3 +62,31 @@ GageDesign NewGageDesign(int n);
 // The name shown in the caption: the part of the path after its last "\", "/"
 // or ":", without a final ".gag" in any letter case.
 QString GageName(const QString &filename);
+
+// The design fields a user sets on the plot tab or the command line, and what
+// a value out of their bounds is told. The window and rheomark-cli share them.
+
+// The label intervals behind the entries of the tick interval list.
+constexpr std::array<qint16, 5> TickIntervalValues{1, 2, 4, 5, 10};
+bool IsTickInterval(int interval);
+QString TickIntervalMessage();
+
+// Z horizontal to 1 vertical: 0 or more.
+bool IsSlopeZ(float z);
+QString SlopeZMessage();
+
+// The label text-size factor: 0.25 to 4.
+constexpr float MinTextSize = 0.25f;
+constexpr float MaxTextSize = 4.0f;
+bool IsTextSize(float factor);
+QString TextSizeMessage();
+
+// Decimal places of the labels: a whole number from 0 up to what a 16-bit
+// field holds.
+bool IsDecimals(double decimals);
+QString DecimalsMessage();
+
+// The first labelled tick is tick FirstLabelOffset + 1, an offset from 0 to
+// one less than the labeled tick interval.
+bool IsFirstLabelOffset(double offset, int interval);
+QString FirstLabelOffsetMessage(int interval);

@@ -34,9 +34,6 @@ class RatingTableModel;
 
 namespace GageWindowParts {
 
-// The label intervals behind the entries of the tick interval list.
-constexpr std::array<qint16, 5> TickIntervalValues{1, 2, 4, 5, 10};
-
 // What a handler of the plot tab remembers before its first call.
 constexpr int NoneApplied = -99;
 

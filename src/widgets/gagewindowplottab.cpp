@@ -19,7 +19,6 @@
 #include <QToolButton>
 
 #include <cmath>
-#include <limits>
 
 // The wall gage plot tab of the gage window: the design controls (mounting,
 // slope, labels) and the preview of the gage they give.
@@ -310,10 +309,8 @@ void GageWindow::Private::SlopeOption_Click(int index)
 void GageWindow::Private::GageZTxt_Commit()
 {
     const float v = ParseNumber(gageZTxt->text());
-    if (!gageZTxt->holdsNumber() || v < 0) {
-        gageZTxt->refuse(QStringLiteral("The slope Z must be a number of 0 or more: 0 for a vertical "
-                                        "gage, or Z horizontal to 1 vertical for a gage on a slope."),
-                         FormatTrim(design.Z, u"###0.###"));
+    if (!gageZTxt->holdsNumber() || !IsSlopeZ(v)) {
+        gageZTxt->refuse(SlopeZMessage(), FormatTrim(design.Z, u"###0.###"));
         return;
     }
     if (design.Z != v)
@@ -335,10 +332,9 @@ void GageWindow::Private::LabelSizeTxt_Commit()
         return;
     }
     // Outside 0.25 to 4 the last valid factor comes back.
-    if (!labelSizeTxt->holdsNumber() || !(v >= 0.25f && v <= 4)) {
+    if (!labelSizeTxt->holdsNumber() || !IsTextSize(v)) {
         if (v != labelSizeApplied || !labelSizeTxt->holdsNumber()) {
-            labelSizeTxt->refuse(QStringLiteral("The label text-size factor must be a number from 0.25 to 4."),
-                                 FormatTrim(labelSizeApplied, u"##0.000"));
+            labelSizeTxt->refuse(TextSizeMessage(), FormatTrim(labelSizeApplied, u"##0.000"));
             return;
         }
         v = labelSizeApplied;
@@ -359,7 +355,7 @@ void GageWindow::Private::LblSizeSpin(bool up)
     const float v = ParseNumber(labelSizeTxt->text());
     const float next = up ? v + LabelSizeStep : v - LabelSizeStep;
     // The arrows stop at the ends of the range rather than be refused there.
-    if (labelSizeTxt->holdsNumber() && !(next >= 0.25f && next <= 4))
+    if (labelSizeTxt->holdsNumber() && !IsTextSize(next))
         return;
     labelSizeTxt->setText(GeneralText(next));
     labelSizeTxt->commit();
@@ -370,11 +366,9 @@ void GageWindow::Private::DecimalsTxt_Commit()
     const double whole = std::floor(double(ParseNumber(decimalsTxt->text())));
     // A negative count, or one beyond what a label could ever show, brings
     // back the last one applied.
-    const bool usable = decimalsTxt->holdsNumber() && whole >= 0 && whole <= std::numeric_limits<qint16>::max();
+    const bool usable = decimalsTxt->holdsNumber() && IsDecimals(whole);
     if (!usable && decimalsApplied != NoneApplied) {
-        decimalsTxt->refuse(QStringLiteral("The decimal precision for labels must be a whole number "
-                                           "of 0 or more."),
-                            QString::number(decimalsApplied));
+        decimalsTxt->refuse(DecimalsMessage(), QString::number(decimalsApplied));
         return;
     }
     const int d = usable ? int(whole) : decimalsApplied;

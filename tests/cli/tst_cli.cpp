@@ -1,5 +1,9 @@
 #include "testsupport.h"
 
+#include "core/gagedesign.h"
+#include "core/gagfile.h"
+
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -7,9 +11,12 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QSet>
+#include <QStandardPaths>
 #include <QTest>
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -56,6 +63,32 @@ private:
     QString writeFile(const QString &name, const QByteArray &bytes)
     {
         return WriteTestFile(path(name), bytes);
+    }
+
+    static QByteArray readAll(const QString &file)
+    {
+        QFile in(file);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    }
+
+    // A fresh copy of a fixture file under the test's folder.
+    QString copyOfFixture(const QString &name, const QString &as)
+    {
+        return writeFile(as, readAll(QStringLiteral(RHEOMARK_TEST_DATA "/") + name));
+    }
+
+    // A gage of 10 rows on a 1.5:1 slope, labelled on every 5th tick from the
+    // 4th with 2 decimals, saved in the test's own locale (its settings lines
+    // are read with the user's decimal separator).
+    QString designedGage(const QString &name)
+    {
+        const QString file = path(name);
+        const Run run = cli({"compute", "-o", file, "--qmin", "0.25", "--qmax", "2.5", "--qinc", "0.25",
+                             "--description", "Sill weir, left wall", "--slope", "1.5", "--label-every", "5",
+                             "--first-label", "3", "--decimals", "2"});
+        if (run.exitCode != 0)
+            qFatal("cannot make %s: %s", qPrintable(file), qPrintable(run.err));
+        return file;
     }
 
     // A report without its "Printed:" line, which changes from run to run.
@@ -155,6 +188,9 @@ private slots:
         QTest::newRow("show two files") << QStringList{"show", "a.gag", "b.gag"};
         QTest::newRow("report without a gage") << QStringList{"report", "-o", "x.gag"};
         QTest::newRow("report --append without -o") << QStringList{"report", "a.gag", "--append"};
+        QTest::newRow("a flag given a value") << QStringList{"show", "a.gag", "--json=yes"};
+        QTest::newRow("set without a gage") << QStringList{"set", "--decimals", "2"};
+        QTest::newRow("print without a gage") << QStringList{"print", "-o", "x.pdf"};
     }
     void usageErrors()
     {
@@ -497,6 +533,415 @@ private slots:
         QVERIFY(pairs.first().toArray().at(1).toDouble() >= 0.78);
         QVERIFY(pairs.last().toArray().at(1).toDouble() <= 33.2);
         QVERIFY(gage.value("hQDataFile").toString().endsWith("vnotch-cm-ls.txt"));
+    }
+
+    // The design options shape a new gage; what the user gives wins over what
+    // the computation proposes (decimals from the range, a round first label).
+    void designOptionsOnANewGage_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QVariantMap>("expected");
+        const QString table = QStringLiteral(RHEOMARK_TEST_DATA "/vnotch-cm-ls.txt");
+        const QStringList compute{"compute"};
+        const QStringList import{"import", table};
+        QTest::newRow("description") << compute + QStringList{"--description", "Ditch 4, left wall"}
+                                     << QVariantMap{{"Description", "Ditch 4, left wall"}};
+        QTest::newRow("text size at its top") << compute + QStringList{"--text-size", "4"} << QVariantMap{{"TextSize", 4.0}};
+        QTest::newRow("decimals win over the range's") << compute + QStringList{"--decimals", "3"} << QVariantMap{{"Decimals", 3}};
+        QTest::newRow("no decimals") << compute + QStringList{"--decimals", "0"} << QVariantMap{{"Decimals", 0}};
+        QTest::newRow("label interval, round first label")
+            << compute + QStringList{"--qmin", "0.2", "--qmax", "16", "--label-every", "5"}
+            << QVariantMap{{"LabeledTickInterval", 5}, {"FirstLabelOffset", 3}};  // 0.5 is the fourth tick
+        QTest::newRow("first label given wins")
+            << compute + QStringList{"--qmin", "0.2", "--qmax", "16", "--label-every", "5", "--first-label", "1"}
+            << QVariantMap{{"LabeledTickInterval", 5}, {"FirstLabelOffset", 1}};
+        QTest::newRow("on a slope") << compute + QStringList{"--slope", "2.5"} << QVariantMap{{"SlopeChoice", 1}, {"Z", 2.5}};
+        QTest::newRow("slope 0 is vertical") << compute + QStringList{"--slope", "0"} << QVariantMap{{"SlopeChoice", 0}, {"Z", 0.0}};
+        QTest::newRow("vertical keeps Z") << compute + QStringList{"--vertical"} << QVariantMap{{"SlopeChoice", 0}, {"Z", 1.5}};
+        QTest::newRow("value after =") << compute + QStringList{"--text-size=0.25"} << QVariantMap{{"TextSize", 0.25}};
+        QTest::newRow("from a structure")
+            << compute + QStringList{"--structure", "vnotch-90", "--label-every", "4", "--description", "Notch 2"}
+            << QVariantMap{{"LabeledTickInterval", 4}, {"Description", "Notch 2"}};
+        QTest::newRow("import") << import + QStringList{"--label-every", "2", "--decimals", "1", "--slope", "1.5", "--text-size", "1.25"}
+                                << QVariantMap{{"LabeledTickInterval", 2}, {"Decimals", 1}, {"SlopeChoice", 1},
+                                               {"Z", 1.5}, {"TextSize", 1.25}};
+        QTest::newRow("import resampled, decimals given")
+            << import + QStringList{"--resample", "--qmin", "1", "--qmax", "33", "--qinc", "0.5", "--decimals", "0"}
+            << QVariantMap{{"Decimals", 0}, {"Qinc", 0.5}};
+    }
+    void designOptionsOnANewGage()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QVariantMap, expected);
+        const QString out = path("designed.gag");
+        QFile::remove(out);
+        const Run run = cli(arguments + QStringList{"-o", out});
+        QCOMPARE(run.exitCode, 0);
+        const QJsonObject gage = showJson(out);
+        for (auto field = expected.cbegin(); field != expected.cend(); ++field)
+            QCOMPARE(gage.value(field.key()).toVariant(), field.value());
+    }
+
+    // A value the window's design fields would refuse is refused with the
+    // same message, and the file that -o or set names keeps every byte.
+    void designOptionsRefused_data()
+    {
+        QTest::addColumn<QString>("verb");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");
+        const QString textSize = QStringLiteral("--text-size: The label text-size factor must be a number from 0.25 to 4.");
+        const QString decimals = QStringLiteral("--decimals: The decimal precision for labels must be a whole number of 0 or more.");
+        const QString interval = QStringLiteral("--label-every: The labeled tick interval must be 1, 2, 4, 5 or 10");
+        const QString slope = QStringLiteral("--slope: The slope Z must be a number of 0 or more: 0 for a vertical "
+                                             "gage, or Z horizontal to 1 vertical for a gage on a slope.");
+        const struct
+        {
+            const char *name;
+            QStringList options;
+            int exitCode;
+            QString message;
+        } cases[] = {
+            {"text size below 0.25", {"--text-size", "0.2"}, 1, textSize},
+            {"text size above 4", {"--text-size", "4.01"}, 1, textSize},
+            {"text size not a number", {"--text-size", "big"}, 2, "--text-size: 'big' is not a number"},
+            {"negative decimals", {"--decimals", "-1"}, 1, decimals},
+            {"decimals not whole", {"--decimals", "1.5"}, 1, decimals},
+            {"decimals beyond 16 bits", {"--decimals", "40000"}, 1, decimals},
+            {"label interval 3", {"--label-every", "3"}, 1, interval},
+            {"label interval 2.5", {"--label-every", "2.5"}, 1, interval},
+            {"first label at the interval", {"--label-every", "4", "--first-label", "4"}, 1,
+             "--first-label: The first labeled tick position must be a whole number from 0 to 3"},
+            {"negative first label", {"--first-label", "-1"}, 1, "--first-label: The first labeled tick position"},
+            {"first label with every tick labelled", {"--label-every", "1", "--first-label", "1"}, 1,
+             "can only be 0"},
+            {"negative slope", {"--slope", "-0.5"}, 1, slope},
+            {"slope and vertical", {"--slope", "2", "--vertical"}, 2, "--slope and --vertical do not go together"},
+            {"option without its value", {"--decimals"}, 2, "option --decimals needs a value"},
+        };
+        for (const char *verb : {"compute", "import", "set"}) {
+            for (const auto &c : cases) {
+                QTest::addRow("%s: %s", verb, c.name) << QString::fromLatin1(verb) << c.options << c.exitCode << c.message;
+            }
+        }
+        // The gage's own interval bounds the first label when none is given.
+        QTest::newRow("set: first label beyond the gage's interval")
+            << "set" << QStringList{"--first-label", "5"} << 1 << "from 0 to 4";
+    }
+    void designOptionsRefused()
+    {
+        QFETCH(QString, verb);
+        QFETCH(QStringList, options);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        const QString target = designedGage("target.gag");
+        const QByteArray before = readAll(target);
+        QStringList arguments{verb};
+        if (verb == QLatin1String("import"))
+            arguments << QStringLiteral(RHEOMARK_TEST_DATA "/vnotch-cm-ls.txt");
+        if (verb == QLatin1String("set"))
+            arguments << target;
+        else
+            arguments << "-o" << target;
+        const Run run = cli(arguments + options);
+        QCOMPARE(run.exitCode, exitCode);
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+        QVERIFY(run.out.isEmpty());
+        QCOMPARE(readAll(target), before);
+    }
+
+    // set changes the fields its options name and nothing else, rating table included.
+    void setChangesOnlyItsFields_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QVariantMap>("changed");
+        // The gage is on a 1.5:1 slope, labelled on every 5th tick from the 4th.
+        QTest::newRow("description") << QStringList{"--description", "Kanal \u00DC, rechts"}
+                                     << QVariantMap{{"Description", "Kanal \u00DC, rechts"}};
+        QTest::newRow("text size") << QStringList{"--text-size", "1.75"} << QVariantMap{{"TextSize", 1.75}};
+        QTest::newRow("decimals") << QStringList{"--decimals", "0"} << QVariantMap{{"Decimals", 0}};
+        QTest::newRow("wider interval keeps the first label") << QStringList{"--label-every", "10"}
+                                                              << QVariantMap{{"LabeledTickInterval", 10}};
+        QTest::newRow("narrower interval restarts the labels")
+            << QStringList{"--label-every", "2"} << QVariantMap{{"LabeledTickInterval", 2}, {"FirstLabelOffset", 0}};
+        QTest::newRow("narrower interval, first label given")
+            << QStringList{"--label-every", "2", "--first-label", "1"}
+            << QVariantMap{{"LabeledTickInterval", 2}, {"FirstLabelOffset", 1}};
+        QTest::newRow("first label") << QStringList{"--first-label", "4"} << QVariantMap{{"FirstLabelOffset", 4}};
+        QTest::newRow("steeper slope") << QStringList{"--slope", "2.5"} << QVariantMap{{"Z", 2.5}};
+        QTest::newRow("vertical keeps Z") << QStringList{"--vertical"} << QVariantMap{{"SlopeChoice", 0}};
+        QTest::newRow("slope 0") << QStringList{"--slope", "0"} << QVariantMap{{"SlopeChoice", 0}, {"Z", 0.0}};
+    }
+    void setChangesOnlyItsFields()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QVariantMap, changed);
+        const QString gage = designedGage("set.gag");
+        QJsonObject expected = showJson(gage);
+        QCOMPARE(expected.value("FirstLabelOffset").toInt(), 3);
+        QVERIFY(!expected.isEmpty());
+        for (auto field = changed.cbegin(); field != changed.cend(); ++field)
+            expected.insert(field.key(), QJsonValue::fromVariant(field.value()));
+
+        const Run run = cli(QStringList{"set", gage} + options);
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+        QCOMPARE(run.out, gage + QStringLiteral(": 10 rating table rows\n"));
+        QCOMPARE(showJson(gage), expected);
+    }
+
+    void setLeavesTheFileAlone_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no options") << "small-metric.gag" << QStringList{} << 2 << "set needs at least one design option";
+        QTest::newRow("two gages") << "small-metric.gag" << QStringList{"other.gag", "--decimals", "1"} << 2
+                                   << "set needs one gage layout file";
+        QTest::newRow("missing gage") << "" << QStringList{"--decimals", "1"} << 1 << ": no such file";
+        QTest::newRow("not a layout file") << "vnotch-cm-ls.txt" << QStringList{"--decimals", "1"} << 1
+                                           << "This is not a gage layout file";
+    }
+    void setLeavesTheFileAlone()
+    {
+        QFETCH(QString, file);
+        QFETCH(QStringList, options);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        const QString target = path("alone.gag");
+        QFile::remove(target);
+        if (!file.isEmpty())
+            copyOfFixture(file, "alone.gag");
+        const QByteArray before = readAll(target);
+        const Run run = cli(QStringList{"set", target} + options);
+        QCOMPARE(run.exitCode, exitCode);
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+        QCOMPARE(QFile::exists(target), !file.isEmpty());
+        QCOMPARE(readAll(target), before);
+        QCOMPARE(QDir(m_dir.path()).entryList({"alone.gag*"}, QDir::Files | QDir::Hidden).size(), file.isEmpty() ? 0 : 1);
+    }
+
+    // Each verb explains itself: its usage, and every option it takes.
+    void verbHelp_data()
+    {
+        QTest::addColumn<QString>("verb");
+        QTest::addColumn<QStringList>("options");
+        const QStringList design{"--description TEXT", "--text-size N", "--decimals N", "--label-every N",
+                                 "--first-label N", "--slope Z", "--vertical"};
+        QTest::newRow("compute") << "compute"
+                                 << QStringList{"-o OUT.gag", "--k1 N", "--k2 N", "--u N", "--qmin N", "--qmax N", "--qinc N",
+                                                "--head-units UNIT", "--flow-units UNIT", "--structure ID", "--crest-length L"}
+                                        + design;
+        QTest::newRow("import") << "import" << QStringList{"-o OUT.gag", "--resample", "--qmin N", "--qmax N", "--qinc N"} + design;
+        QTest::newRow("set") << "set" << design;
+        QTest::newRow("structures") << "structures" << QStringList{"--json"};
+        QTest::newRow("show") << "show" << QStringList{"--json"};
+        QTest::newRow("report") << "report" << QStringList{"-o OUT.txt", "--append"};
+        QTest::newRow("print") << "print" << QStringList{"-o OUT", "--ratio R", "--paper SIZE", "--margin MM",
+                                                         "--labels-font NAME", "--notes-font NAME"};
+    }
+    void verbHelp()
+    {
+        QFETCH(QString, verb);
+        QFETCH(QStringList, options);
+        for (const char *help : {"--help", "-h"}) {
+            const Run run = cli({verb, help});
+            QCOMPARE(run.exitCode, 0);
+            QVERIFY(run.err.isEmpty());
+            QVERIFY2(run.out.startsWith(QStringLiteral("Usage: rheomark-cli %1 ").arg(verb)), qPrintable(run.out));
+            for (const QString &option : options)
+                QVERIFY2(run.out.contains(QStringLiteral("\n  ") + option + QLatin1Char(' ')), qPrintable(option));
+            // No line runs past a terminal's width.
+            for (const QString &line : run.out.split(QLatin1Char('\n')))
+                QVERIFY2(line.size() <= 80, qPrintable(line));
+        }
+        const Run unknown = cli({verb, "--no-such-option"});
+        QCOMPARE(unknown.exitCode, 2);
+        QVERIFY2(unknown.err.contains(QStringLiteral("unknown option --no-such-option")), qPrintable(unknown.err));
+        QVERIFY(unknown.err.contains(QStringLiteral("Try 'rheomark-cli %1 --help'").arg(verb)));
+        QVERIFY(unknown.out.isEmpty());
+
+        // The overall help names the verb with its usage.
+        QVERIFY(cli({"--help"}).out.contains(QStringLiteral("\n  rheomark-cli %1 ").arg(verb)));
+    }
+
+    // Several gages into a folder, one PDF each named after its gage; one that
+    // fails is named and the others still print.
+    void printIntoAFolder_data()
+    {
+        QTest::addColumn<QStringList>("gages");
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QStringList>("pdfs");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("several into a new folder") << QStringList{"a.gag", "b.gag"} << "new/" << 0
+                                                   << QStringList{"a.pdf", "b.pdf"} << "";
+        QTest::newRow("one into a folder that exists") << QStringList{"a.gag"} << "." << 0 << QStringList{"a.pdf"} << "";
+        QTest::newRow("a bad gage among good ones") << QStringList{"a.gag", "bad.gag", "b.gag"} << "new/" << 1
+                                                    << QStringList{"a.pdf", "b.pdf"} << "bad.gag: This is not a gage layout file";
+        QTest::newRow("a missing gage") << QStringList{"a.gag", "absent.gag"} << "new/" << 1 << QStringList{"a.pdf"}
+                                        << "absent.gag: no such file";
+        QTest::newRow("several into one file") << QStringList{"a.gag", "b.gag"} << "one.pdf" << 2 << QStringList{}
+                                               << "print several gages into a folder";
+        QTest::newRow("two of the same name") << QStringList{"a.gag", "sub/a.gag"} << "new/" << 2 << QStringList{}
+                                              << "would both print to a.pdf";
+    }
+    void printIntoAFolder()
+    {
+        QFETCH(QStringList, gages);
+        QFETCH(QString, output);
+        QFETCH(int, exitCode);
+        QFETCH(QStringList, pdfs);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QDir(dir.path()).mkdir("sub");
+        for (const char *name : {"a.gag", "b.gag", "sub/a.gag"})
+            QCOMPARE(cli({"compute", "-o", dir.filePath(name), "--qmax", "2"}).exitCode, 0);
+        WriteTestFile(dir.filePath("bad.gag"), "not a gage\r\n");
+        const QStringList before = QDir(dir.path()).entryList(QDir::Files);
+
+        QStringList arguments{"print"};
+        for (const QString &gage : gages)
+            arguments << dir.filePath(gage);
+        const QString out = dir.filePath(output);
+        const Run run = cli(arguments << "-o" << (output.endsWith('/') ? out + '/' : out));
+        QCOMPARE(run.exitCode, exitCode);
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+        const QDir folder(out);
+        QStringList written = folder.entryList({"*.pdf"}, QDir::Files);
+        QCOMPARE(written, pdfs);
+        for (const QString &pdf : pdfs) {
+            QVERIFY(readAll(folder.filePath(pdf)).startsWith("%PDF-"));
+            QVERIFY2(run.out.contains(QDir::cleanPath(folder.filePath(pdf)) + QStringLiteral(": 3 pages\n")),
+                     qPrintable(run.out));
+        }
+        // Nothing else appears beside the gages: no partial or temporary file.
+        if (output != QLatin1String("."))
+            QCOMPARE(QDir(dir.path()).entryList(QDir::Files), before);
+    }
+
+    // show --json gives every real in the shortest text that reads back as
+    // the very float the gage holds.
+    void showJsonRoundTrip()
+    {
+        const QString file = path("roundtrip.gag");
+        QCOMPARE(cli({"compute", "-o", file, "--k1", "0.0138", "--k2", "-0.003", "--u", "2.48", "--qmin", "0.3",
+                      "--qmax", "7.7", "--qinc", "0.1", "--head-units", "cm", "--flow-units", "L/s",
+                      "--text-size", "1.15", "--slope", "1.7"}).exitCode, 0);
+        const Run run = cli({"show", file, "--json"});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.out.contains(QStringLiteral("\"Qinc\": 0.1,")), qPrintable(run.out.left(600)));
+        QVERIFY(run.out.contains(QStringLiteral("\"TextSize\": 1.15,")));
+        const QJsonObject json = QJsonDocument::fromJson(run.out.toUtf8()).object();
+
+        GageDesign gage;
+        QVERIFY(OpenGAGFile(gage, file));
+        // The double each float's shortest text reads as, compared bit for bit.
+        const auto same = [](const QJsonValue &value, float stored) {
+            char text[32];
+            const auto end = std::to_chars(text, text + sizeof text, stored).ptr;
+            double shortest = 0;
+            std::from_chars(text, end, shortest);
+            const double written = value.toDouble();
+            const float back = float(written);
+            return std::memcmp(&written, &shortest, sizeof written) == 0
+                   && std::memcmp(&back, &stored, sizeof back) == 0;
+        };
+        const std::pair<const char *, float> fields[] = {
+            {"K1", gage.K1}, {"K2", gage.K2}, {"U", gage.U}, {"Qmin", gage.Qmin}, {"Qmax", gage.Qmax},
+            {"Qinc", gage.Qinc}, {"Z", gage.Z}, {"TextSize", gage.TextSize}, {"LF", gage.LF},
+        };
+        for (const auto &[name, stored] : fields)
+            QVERIFY2(same(json.value(QLatin1String(name)), stored), name);
+        const QJsonArray rows = json.value("rows").toArray();
+        QCOMPARE(rows.size(), gage.rating.size());
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            const QJsonArray pair = rows.at(i).toArray();
+            QVERIFY2(same(pair.at(0), gage.rating.at(i).h) && same(pair.at(1), gage.rating.at(i).Q),
+                     qPrintable(QString::number(i)));
+        }
+        QCOMPARE(json.value("Decimals").toInt(), gage.Decimals);
+        QCOMPARE(json.value("SlopeChoice").toInt(), 1);
+        QCOMPARE(json.value("Hunits").toString(), gage.Hunits);
+    }
+
+    // The manual page and the bash completion know every option the verbs take.
+    void documentationNamesEveryOption()
+    {
+        const QByteArray manual = readAll(QStringLiteral(RHEOMARK_SOURCE_DIR "/dist/man/rheomark-cli.1"));
+        const QByteArray completion = readAll(QStringLiteral(RHEOMARK_SOURCE_DIR "/dist/completion/rheomark-cli"));
+        QVERIFY(!manual.isEmpty() && !completion.isEmpty());
+        for (const char *verb : {"compute", "import", "set", "structures", "show", "report", "print"}) {
+            QVERIFY2(manual.contains(QByteArray("\n.B ") + verb + '\n'), verb);
+            QVERIFY2(completion.contains(verb), verb);
+            for (const QString &line : cli({verb, "--help"}).out.split('\n')) {
+                if (!line.startsWith(QLatin1String("  --")))
+                    continue;
+                const QByteArray option = line.mid(2).section(QLatin1Char(' '), 0, 0).toLatin1();
+                if (option == "--help")
+                    continue;
+                QVERIFY2(manual.contains(QByteArray(option).replace("-", "\\-")), option.constData());
+                QVERIFY2(completion.contains(option), option.constData());
+            }
+        }
+    }
+
+    void manualPageHasNoWarnings()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("groff")).isEmpty())
+            QSKIP("groff is not installed");
+        QProcess groff;
+        groff.start(QStringLiteral("groff"), {"-man", "-ww", "-z", "-Tutf8", RHEOMARK_SOURCE_DIR "/dist/man/rheomark-cli.1"});
+        QVERIFY(groff.waitForFinished(30000));
+        QCOMPARE(groff.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(groff.readAllStandardError()), QString());
+    }
+
+    // The completion loads in bash and offers verbs, options and values.
+    void bashCompletion_data()
+    {
+        QTest::addColumn<QStringList>("words");
+        QTest::addColumn<QStringList>("offered");
+        QTest::newRow("verbs") << QStringList{""} << QStringList{"compute", "import", "set", "structures", "show", "report", "print"};
+        QTest::newRow("verb begun") << QStringList{"st"} << QStringList{"structures"};
+        QTest::newRow("options of print") << QStringList{"print", "--r"} << QStringList{"--ratio"};
+        QTest::newRow("design options of set") << QStringList{"set", "x.gag", "--la"} << QStringList{"--label-every"};
+        QTest::newRow("head units") << QStringList{"compute", "--head-units", "c"} << QStringList{"cm"};
+        QTest::newRow("label intervals") << QStringList{"set", "x.gag", "--label-every", ""} << QStringList{"1", "2", "4", "5", "10"};
+        QTest::newRow("miner's inches quoted") << QStringList{"compute", "--flow-units", "MI"}
+                                               << QStringList{"MI\\(AZ\\)", "MI\\(ID\\)", "MI\\(CO\\)"};
+        QTest::newRow("structure ids") << QStringList{"compute", "--structure", "vnotch-9"} << QStringList{"vnotch-90"};
+        QTest::newRow("value after =") << QStringList{"print", "x.gag", "--paper", "=", "Le"} << QStringList{"Letter", "Legal"};
+        QTest::newRow("gages to show") << QStringList{"show", ""} << QStringList{"complete-me.gag"};
+    }
+    void bashCompletion()
+    {
+        QFETCH(QStringList, words);
+        QFETCH(QStringList, offered);
+        if (QStandardPaths::findExecutable(QStringLiteral("bash")).isEmpty())
+            QSKIP("bash is not installed");
+        QTemporaryDir dir;
+        WriteTestFile(dir.filePath("complete-me.gag"), "");
+        WriteTestFile(dir.filePath("table.txt"), "");
+        QStringList quoted{QStringLiteral(RHEOMARK_CLI)};
+        for (const QString &word : words)
+            quoted << QLatin1Char('\'') + word + QLatin1Char('\'');
+        const QString script = QStringLiteral("source '%1' && COMP_WORDS=(%2) && COMP_CWORD=%3 && _rheomark_cli"
+                                              " && printf '%s\\n' \"${COMPREPLY[@]}\"")
+                                   .arg(QStringLiteral(RHEOMARK_SOURCE_DIR "/dist/completion/rheomark-cli"),
+                                        quoted.join(QLatin1Char(' ')))
+                                   .arg(words.size());
+        QProcess bash;
+        bash.setWorkingDirectory(dir.path());
+        bash.start(QStringLiteral("bash"), {"--norc", "--noprofile", "-c", script});
+        QVERIFY(bash.waitForFinished(30000));
+        QCOMPARE(QString::fromUtf8(bash.readAllStandardError()), QString());
+        QCOMPARE(bash.exitCode(), 0);
+        const QStringList got = QString::fromUtf8(bash.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        for (const QString &word : offered)
+            QVERIFY2(got.contains(word), qPrintable(got.join(' ')));
     }
 };
 

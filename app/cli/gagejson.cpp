@@ -1,0 +1,47 @@
+#include "cli/gagejson.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <charconv>
+#include <cmath>
+
+QJsonValue FloatJson(float value)
+{
+    if (!std::isfinite(value))
+        return QJsonValue(QJsonValue::Null);
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, value);
+    double shortest = 0;
+    std::from_chars(text, written.ptr, shortest);
+    return shortest;
+}
+
+QByteArray GageJson(const GageDesign &gage)
+{
+    QJsonArray rows;
+    for (const RatingRow &row : gage.rating)
+        rows.append(QJsonArray{FloatJson(row.h), FloatJson(row.Q)});
+    const QJsonObject object{
+        {"Qunits", gage.Qunits},
+        {"Hunits", gage.Hunits},
+        {"Description", gage.Description},
+        {"hQDataFile", gage.hQDataFile},
+        {"K1", FloatJson(gage.K1)},
+        {"K2", FloatJson(gage.K2)},
+        {"U", FloatJson(gage.U)},
+        {"Qmin", FloatJson(gage.Qmin)},
+        {"Qmax", FloatJson(gage.Qmax)},
+        {"Qinc", FloatJson(gage.Qinc)},
+        {"Z", FloatJson(gage.Z)},
+        {"TextSize", FloatJson(gage.TextSize)},
+        {"Decimals", gage.Decimals},
+        {"SlopeChoice", gage.SlopeChoice},
+        {"FirstLabelOffset", gage.FirstLabelOffset},
+        {"LabeledTickInterval", gage.LabeledTickInterval},
+        {"LF", FloatJson(gage.LF)},
+        {"rows", rows},
+    };
+    return QJsonDocument(object).toJson(QJsonDocument::Indented);
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// What the help says of one verb of rheomark-cli.
+struct VerbHelp
+{
+    const char *name;        // "print"
+    const char *synopsis;    // the usage lines after "rheomark-cli ", "\n" between them
+    const char *summary;     // one line for the list of verbs
+    const char *description; // what the verb does, a paragraph or more
+};
+
+// The command line of one verb: its options and positional arguments, read by
+// a QCommandLineParser. Every verb has -h, --help.
+class VerbLine
+{
+public:
+    VerbLine(const VerbHelp &help, const QList<QCommandLineOption> &options);
+
+    // Reads the arguments that follow the verb. False on a usage error, with
+    // error() saying what is wrong in words of our own.
+    bool parse(const QStringList &arguments);
+    QString error() const { return m_error; }
+
+    bool helpAsked() const { return m_parser.isSet(QStringLiteral("help")); }
+    QString helpText() const;
+
+    bool isSet(const QString &name) const { return m_parser.isSet(name); }
+    QString value(const QString &name) const { return m_parser.value(name); }
+    QStringList positional() const { return m_parser.positionalArguments(); }
+
+    const VerbHelp &help() const { return m_help; }
+
+private:
+    VerbHelp m_help;
+    QList<QCommandLineOption> m_options;
+    QCommandLineParser m_parser;
+    QString m_error;
+};
+
+// The list of verbs, for `rheomark-cli --help`; afterUsage follows their
+// usage lines.
+QString OverallHelpText(const QList<VerbHelp> &verbs, const QString &afterUsage);
+
+// Numbers on the command line: "." always works as the decimal point, and so
+// does the user's own separator. Nothing for a text that is no finite number a
+// float can hold.
+std::optional<float> ParseOptionNumber(const QString &text);
+
+// Units by their abbreviations, long names or usual aliases, in any letter case.
+std::optional<qint16> HeadUnitOption(const QString &text);
+std::optional<qint16> FlowUnitOption(const QString &text);

@@ -1,11 +1,8 @@
 #pragma once
 
-#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QStringList>
-
-#include <optional>
 
 class QLocalServer;
 class QLocalSocket;
@@ -15,27 +12,13 @@ class QLocalSocket;
 // that user can reach. The running program opens files and nothing else: the
 // one request there is carries a list of absolute ".gag" paths.
 //
-// The request: the line "RHEOMARK-OPEN <n>\n", then n bytes of UTF-8 paths,
-// each ended by a NUL. The answer: "OPENED\n".
-
-// The largest request body taken; a peer sending more is dropped.
-constexpr int MaxOpenRequestBytes = 64 * 1024;
+// The request is read and written in core/openrequest.h.
 
 // The socket for the settings file at settingsPath: in the user's private
 // runtime folder, named after the settings file, so that other users and
 // other settings folders (parallel tests) never meet. Empty where the
 // platform offers no private folder: every start then has its own window.
 QString RunningProgramChannel(const QString &settingsPath);
-
-// The request for these paths; nothing when it would be larger than allowed.
-std::optional<QByteArray> EncodeOpenRequest(const QStringList &paths);
-
-enum class RequestState { Incomplete, Complete, Refused };
-
-// Reads a request from the bytes received so far. Refused: not a request of
-// this program, too large, not UTF-8, or a path that is not an absolute
-// ".gag" path.
-RequestState DecodeOpenRequest(const QByteArray &bytes, QStringList *paths);
 
 // Asks the program listening on channel to open paths (absolute). True only
 // when it answered within timeoutMs that it will; false when none listens,

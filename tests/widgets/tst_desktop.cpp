@@ -1,4 +1,6 @@
 #include "core/appsettings.h"
+#include "core/openrequest.h"
+#include "core/startup.h"
 #include "support/scripteddialogs.h"
 #include "testsupport.h"
 #include "widgets/application.h"
@@ -158,8 +160,6 @@ private slots:
     void absoluteStartupFiles();
 
     void channelPerUserAndSettingsFile();
-    void decodeOpenRequest_data();
-    void decodeOpenRequest();
     void handedFilesReachTheServer();
     void nothingListeningIsNotHandedOver();
     void silentProgramIsNotHandedOver();
@@ -297,52 +297,6 @@ void TestDesktop::channelPerUserAndSettingsFile()
     QCOMPARE(folder.permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
                                      | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther),
              QFileDevice::Permissions());
-}
-
-void TestDesktop::decodeOpenRequest_data()
-{
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<int>("state");
-    QTest::addColumn<QStringList>("paths");
-
-    const int incomplete = int(RequestState::Incomplete);
-    const int complete = int(RequestState::Complete);
-    const int refused = int(RequestState::Refused);
-    const QByteArray big = QByteArray::number(MaxOpenRequestBytes + 1);
-
-    QTest::newRow("two paths") << QByteArray("RHEOMARK-OPEN 20\n/g/a.gag\0/g/B 2.GAG\0", 37) << complete
-                               << QStringList{"/g/a.gag", "/g/B 2.GAG"};
-    QTest::newRow("no paths: come forward") << QByteArray("RHEOMARK-OPEN 0\n") << complete << QStringList();
-    QTest::newRow("non-ASCII path") << QByteArray("RHEOMARK-OPEN 13\n/g/J\xc3\xb6rg.gag\0", 30) << complete
-                                    << QStringList{QString::fromUtf8("/g/J\xc3\xb6rg.gag")};
-    QTest::newRow("header so far") << QByteArray("RHEOMARK-OP") << incomplete << QStringList();
-    QTest::newRow("body so far") << QByteArray("RHEOMARK-OPEN 20\n/g/a.g") << incomplete << QStringList();
-    QTest::newRow("another program") << QByteArray("GET / HTTP/1.0\r\n") << refused << QStringList();
-    QTest::newRow("endless header") << QByteArray("RHEOMARK-OPEN 1111111111111111111111111111")
-                                    << refused << QStringList();
-    QTest::newRow("more than allowed") << "RHEOMARK-OPEN " + big + "\n" << refused << QStringList();
-    QTest::newRow("negative length") << QByteArray("RHEOMARK-OPEN -5\n") << refused << QStringList();
-    QTest::newRow("length with a sign") << QByteArray("RHEOMARK-OPEN +9\n/g/a.gag\0", 26) << refused
-                                        << QStringList();
-    QTest::newRow("more than announced") << QByteArray("RHEOMARK-OPEN 9\n/g/a.gag\0/g/b.gag\0", 34) << refused
-                                         << QStringList();
-    QTest::newRow("path not ended") << QByteArray("RHEOMARK-OPEN 8\n/g/a.gag") << refused << QStringList();
-    QTest::newRow("relative path") << QByteArray("RHEOMARK-OPEN 6\na.gag\0", 22) << refused << QStringList();
-    QTest::newRow("not a layout file") << QByteArray("RHEOMARK-OPEN 12\n/etc/passwd\0", 29) << refused
-                                       << QStringList();
-    QTest::newRow("empty path") << QByteArray("RHEOMARK-OPEN 10\n/g/a.gag\0\0", 27) << refused << QStringList();
-    QTest::newRow("not UTF-8") << QByteArray("RHEOMARK-OPEN 10\n/g/\xff\xfe.gag\0", 27) << refused
-                               << QStringList();
-}
-
-void TestDesktop::decodeOpenRequest()
-{
-    QFETCH(QByteArray, bytes);
-    QFETCH(int, state);
-    QFETCH(QStringList, paths);
-    QStringList decoded;
-    QCOMPARE(int(DecodeOpenRequest(bytes, &decoded)), state);
-    QCOMPARE(decoded, paths);
 }
 
 void TestDesktop::handedFilesReachTheServer()

@@ -24,6 +24,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <utility>
+
 // The main window's documents: the gage windows in the work area, the File
 // commands that open, save and close them, and the Window menu.
 

@@ -1,5 +1,9 @@
 #include "core/startup.h"
 
+#include "core/gagfile.h"
+
+#include <algorithm>
+
 namespace {
 
 const QString LineBreak = QStringLiteral("\r\n");
@@ -30,6 +34,11 @@ QString ParseCommandLine(const QString &commandLine, int maximum)
 {
     // The whole command line is taken as one path: a path with blanks arrives
     // whole whether or not the user quoted it.
+    return SplitCommandLine(commandLine, maximum).join(QLatin1Char(' '));
+}
+
+QStringList SplitCommandLine(const QString &commandLine, int maximum)
+{
     QStringList arguments;
     bool inArgument = false;
     bool inQuotes = false;
@@ -61,15 +70,34 @@ QString ParseCommandLine(const QString &commandLine, int maximum)
         }
         arguments.last().append(c);
     }
-    return arguments.join(QLatin1Char(' '));
+    return arguments;
+}
+
+bool IsGagePath(const QString &path)
+{
+    return path.right(4).toLower() == QLatin1String(".gag");
 }
 
 QString FindStartupFile(const QString &commandLine)
 {
     const QString path = ParseCommandLine(commandLine, 30);
-    if (path.right(4).toLower() == QLatin1String(".gag"))
+    if (IsGagePath(path))
         return path;
     return QString();
+}
+
+QStringList StartupFiles(const QString &commandLine)
+{
+    const QString joined = FindStartupFile(commandLine);
+    const QStringList arguments = SplitCommandLine(commandLine, 30);
+    // "weir 1.gag" typed without quotes still arrives whole; only a command
+    // line whose every word is a layout file of its own names several.
+    const bool several = arguments.size() > 1 && std::all_of(arguments.cbegin(), arguments.cend(), IsGagePath);
+    if (several && !FileExists(joined))
+        return arguments;
+    if (joined.isEmpty())
+        return {};
+    return {joined};
 }
 
 QString FileVersionDisplay(const FileVersion &version)

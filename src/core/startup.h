@@ -18,8 +18,20 @@ QString VersionDate();
 // removed and blanks inside quotes kept.
 QString ParseCommandLine(const QString &commandLine, int maximum = 30);
 
+// The arguments of a command line as start-up reads it: quotes removed,
+// blanks inside quotes kept, at most `maximum` of them.
+QStringList SplitCommandLine(const QString &commandLine, int maximum = 30);
+
 // The layout file named on the command line, or empty when it names none.
 QString FindStartupFile(const QString &commandLine);
+
+// True for a path ending in ".gag" in any letter case.
+bool IsGagePath(const QString &path);
+
+// The layout files a command line opens: the one path of FindStartupFile, or,
+// when the command line holds several arguments that each end in ".gag" and
+// their joined text names no file, each argument as a file of its own.
+QStringList StartupFiles(const QString &commandLine);
 
 // A four-part file version: major, minor, third, fourth.
 using FileVersion = std::array<quint16, 4>;

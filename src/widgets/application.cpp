@@ -5,6 +5,7 @@
 #include "core/settingsstore.h"
 #include "core/units.h"
 #include "widgets/mainwindow.h"
+#include "widgets/runningprogram.h"
 #include "widgets/userdialogs.h"
 
 #include <QApplication>
@@ -161,6 +162,14 @@ QString CommandLineFromArguments(const QStringList &arguments)
     return parts.join(QLatin1Char(' '));
 }
 
+QStringList AbsoluteStartupFiles(const QString &commandLine)
+{
+    QStringList paths;
+    for (const QString &path : StartupFiles(commandLine))
+        paths << QFileInfo(path).absoluteFilePath();
+    return paths;
+}
+
 QString UnreadablePathReason(const QString &path)
 {
     if (path.isEmpty())
@@ -199,8 +208,6 @@ std::unique_ptr<MainWindow> StartRheomark(const StartupOptions &options)
 
     window->loadSettings();
 
-    const QString startupFile = FindStartupFile(options.commandLine);
-
     // Only a program started with nothing at all on its command line shows
     // the about box.
     if (options.commandLine.isEmpty()) {
@@ -208,7 +215,11 @@ std::unique_ptr<MainWindow> StartRheomark(const StartupOptions &options)
         QCoreApplication::processEvents();
     }
 
-    if (startupFile.isEmpty() || !window->openStartupFile(startupFile))
+    // Several layout files open in several windows, in the order given.
+    bool opened = false;
+    for (const QString &file : StartupFiles(options.commandLine))
+        opened = window->openStartupFile(file) || opened;
+    if (!opened)
         window->EnableDocumentCommands(false);
 
     window->setStartupComplete(true);
@@ -223,9 +234,18 @@ int RunRheomark()
     options.currentFolder = WithTrailingSlash(QDir::currentPath());
     options.libraries = PlatformLibraryCheck();
 
+    // A program already running for this user and settings file opens the
+    // files itself and comes forward; this one then has nothing to do.
+    const QString channel = RunningProgramChannel(options.settingsPath);
+    if (HandFilesToRunningProgram(channel, AbsoluteStartupFiles(options.commandLine)))
+        return 0;
+
     InitResources();
     std::unique_ptr<MainWindow> window = StartRheomark(options);
     if (!window)
         return 1;
+    RunningProgramServer server;
+    QObject::connect(&server, &RunningProgramServer::filesHanded, window.get(), &MainWindow::openHandedFiles);
+    server.listen(channel);
     return QApplication::exec();
 }

@@ -48,6 +48,10 @@ bool CheckRequiredLibraries(const LibraryCheck &check);
 // one, is put in double quotes. No arguments give an exactly empty text.
 QString CommandLineFromArguments(const QStringList &arguments);
 
+// The layout files the command line opens, made absolute against the current
+// folder (as a running program that is handed them needs them).
+QStringList AbsoluteStartupFiles(const QString &commandLine);
+
 // A path that names a folder or a file that cannot be read, with the reason;
 // empty when the file can be read.
 QString UnreadablePathReason(const QString &path);

@@ -11,6 +11,7 @@
 #include "widgets/calibration/screencalibration.h"
 #include "widgets/formscaling.h"
 #include "widgets/gagewindow.h"
+#include "widgets/guidewindow.h"
 #include "widgets/tooltips.h"
 #include "widgets/userdialogs.h"
 
@@ -145,6 +146,8 @@ MainWindow::MainWindow(const QString &settingsPath, QWidget *parent)
 
     createMenus();
     qApp->installEventFilter(this);
+    // Layout files dropped anywhere on the window open as Open opens them.
+    setAcceptDrops(true);
 
     // Until a gage opens there is nothing for Save, Save As and Close to act on.
     EnableDocumentCommands(false);
@@ -257,6 +260,9 @@ void MainWindow::createMenus()
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
+    QAction *guide = addCommand(help, QStringLiteral("mnuHelpGuide"), QStringLiteral("Rheomark &Guide"));
+    guide->setShortcut(QKeySequence(Qt::Key_F1));
+    connect(guide, &QAction::triggered, this, &MainWindow::showGuide);
     QAction *about = addCommand(help, QStringLiteral("mnuHelpAbout"), QStringLiteral("&About Dadu Dizo"));
     connect(about, &QAction::triggered, this, &MainWindow::aboutCommand);
 }
@@ -424,6 +430,22 @@ void MainWindow::unloadAboutBox()
 bool MainWindow::aboutBoxShown() const
 {
     return m_aboutBox && m_aboutBox->isVisible();
+}
+
+// --- guide ---------------------------------------------------------------
+
+void MainWindow::showGuide()
+{
+    if (!m_guide)
+        m_guide = new GuideWindow(this);
+    m_guide->show();
+    m_guide->raise();
+    m_guide->activateWindow();
+}
+
+GuideWindow *MainWindow::guideWindow() const
+{
+    return m_guide;
 }
 
 // --- shutdown --------------------------------------------------------------

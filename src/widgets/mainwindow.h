@@ -10,6 +10,7 @@
 
 class AboutBox;
 class GageWindow;
+class GuideWindow;
 class QAction;
 class QMdiArea;
 class QMdiSubWindow;
@@ -43,6 +44,12 @@ public:
     void newGage();
     void openGage();
     bool openGageFile(const QString &path);  // Open without its dialog
+    // Each path opened as Open does, in its own window: files dropped on the
+    // window or handed over by a second start of the program.
+    void openGageFiles(const QStringList &paths);
+    // A second start of the program handed these over: they open once no
+    // dialog is waiting for an answer, and the window comes forward.
+    void openHandedFiles(const QStringList &paths);
     void openRecentFile(int entry);          // 1 to 10
     bool DoMenuSave();
     bool DoMenuSaveAs();
@@ -59,6 +66,9 @@ public:
     void aboutCommand();  // Help > About, with its error trap
     void unloadAboutBox();
     bool aboutBoxShown() const;
+    // Help > Guide (F1): the one guide window, shown and brought forward.
+    void showGuide();
+    GuideWindow *guideWindow() const;
 
     // Shell state.
     bool anyDocumentOpen() const { return m_anyDocumentOpen; }
@@ -86,6 +96,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -102,6 +115,7 @@ private:
     void fillWindowMenu();
     void toolButtonClicked(int index);
     QMdiSubWindow *subWindowOf(GageWindow *window) const;
+    void openPendingHandedFiles();
 
     SettingsStore m_store;
     QMdiArea *m_workArea = nullptr;
@@ -120,6 +134,7 @@ private:
     QPointer<GageWindow> m_activeGage;
     QPointer<QMdiSubWindow> m_lastActivated;
     QPointer<AboutBox> m_aboutBox;
+    QPointer<GuideWindow> m_guide;
     QPrinter *m_printer = nullptr;
     ToolbarTooltips *m_tips = nullptr;
 
@@ -128,4 +143,5 @@ private:
     bool m_shuttingDown = false;
     int m_gageCounter = 0;
     QString m_lastDirectory;
+    QStringList m_handedFiles;  // handed over while a dialog was open
 };

@@ -3,6 +3,7 @@
 #include "core/appsettings.h"
 #include "core/gagfile.h"
 #include "core/paths.h"
+#include "core/startup.h"
 #include "widgets/application.h"
 #include "widgets/formscaling.h"
 #include "widgets/gagewindow.h"
@@ -10,12 +11,20 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMimeData>
 #include <QPointer>
+#include <QTimer>
+#include <QUrl>
+
+#include <utility>
 
 // The main window's documents: the gage windows in the work area, the File
 // commands that open, save and close them, and the Window menu.
@@ -33,6 +42,41 @@ QString MissingFileMessage(const QString &path)
 void ShowMessage(QWidget *parent, const QString &text)
 {
     Dialogs().message(parent, AppTitle, text, UserDialogs::Buttons::Ok);
+}
+
+// What was dropped, split into local layout files and everything else (other
+// files, folders not named .gag, web addresses), the latter as shown to the
+// user.
+struct DroppedFiles
+{
+    QStringList gages;
+    QStringList others;
+};
+
+DroppedFiles SortDrop(const QMimeData *mime)
+{
+    DroppedFiles dropped;
+    if (!mime || !mime->hasUrls())
+        return dropped;
+    for (const QUrl &url : mime->urls()) {
+        const QString path = url.isLocalFile() ? url.toLocalFile() : QString();
+        if (!path.isEmpty() && IsGagePath(path))
+            dropped.gages << path;
+        else
+            dropped.others << (path.isEmpty() ? url.toDisplayString() : QDir::toNativeSeparators(path));
+    }
+    return dropped;
+}
+
+QString NotGageFilesMessage(const QStringList &others)
+{
+    // A long list is cut short: the box must fit on the screen.
+    constexpr int Shown = 10;
+    QStringList lines = others.mid(0, Shown);
+    if (others.size() > Shown)
+        lines << QStringLiteral("and %1 more").arg(others.size() - Shown);
+    return QStringLiteral("Only gage layout files (.gag) can be opened here. Not opened:") + LineBreaks
+           + lines.join(QStringLiteral("\r\n"));
 }
 
 } // namespace
@@ -180,6 +224,63 @@ bool MainWindow::openGageFile(const QString &path)
         return false;
     }
     return openInNewWindow(path, false);
+}
+
+void MainWindow::openGageFiles(const QStringList &paths)
+{
+    for (const QString &path : paths)
+        openGageFile(path);
+}
+
+void MainWindow::openHandedFiles(const QStringList &paths)
+{
+    m_handedFiles << paths;
+    openPendingHandedFiles();
+}
+
+void MainWindow::openPendingHandedFiles()
+{
+    // A dialog waiting for an answer (a question, a file dialog) comes first:
+    // the files open when it has gone.
+    if (QApplication::activeModalWidget() || !m_startupComplete) {
+        QTimer::singleShot(250, this, &MainWindow::openPendingHandedFiles);
+        return;
+    }
+    const QStringList paths = std::exchange(m_handedFiles, {});
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+    openGageFiles(paths);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    // Only a drop holding a layout file is taken; anything else shows the
+    // "no drop" cursor.
+    if (!SortDrop(event->mimeData()).gages.isEmpty())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (!SortDrop(event->mimeData()).gages.isEmpty())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent *event)
+{
+    const DroppedFiles dropped = SortDrop(event->mimeData());
+    if (dropped.gages.isEmpty())
+        return;
+    event->acceptProposedAction();
+    // The drag ends first: the program the files came from does not wait on
+    // the messages that opening may show.
+    QTimer::singleShot(0, this, [this, dropped] {
+        if (!dropped.others.isEmpty())
+            ShowMessage(this, NotGageFilesMessage(dropped.others));
+        openGageFiles(dropped.gages);
+    });
 }
 
 void MainWindow::openRecentFile(int entry)

@@ -1,6 +1,7 @@
 #include "core/startup.h"
 #include "testsupport.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -38,6 +39,8 @@ private slots:
     void parseCommandLine();
     void findStartupFile_data();
     void findStartupFile();
+    void startupFiles_data();
+    void startupFiles();
     void fileVersionDisplay_data();
     void fileVersionDisplay();
     void compareFileVersion_data();
@@ -123,6 +126,43 @@ void TestStartup::findStartupFile()
     QFETCH(QString, commandLine);
     QFETCH(QString, expected);
     QCOMPARE(FindStartupFile(commandLine), expected);
+}
+
+void TestStartup::startupFiles_data()
+{
+    // {dir} stands for a folder holding "a.gag", "b.gag", "weir 1.gag" and
+    // "x.gag y.gag".
+    QTest::addColumn<QString>("commandLine");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("nothing") << "" << QStringList();
+    QTest::newRow("one file") << "{dir}/a.gag" << QStringList{"{dir}/a.gag"};
+    QTest::newRow("two files, two windows") << "{dir}/a.gag {dir}/b.gag"
+                                            << QStringList{"{dir}/a.gag", "{dir}/b.gag"};
+    QTest::newRow("quoted files with blanks") << "\"{dir}/weir 1.gag\" {dir}/A.GAG"
+                                              << QStringList{"{dir}/weir 1.gag", "{dir}/A.GAG"};
+    QTest::newRow("a path with a blank, unquoted, is one file")
+        << "{dir}/weir 1.gag" << QStringList{"{dir}/weir 1.gag"};
+    QTest::newRow("words that are not all layout files are one path")
+        << "{dir}/a.gag notes {dir}/b.gag" << QStringList{"{dir}/a.gag notes {dir}/b.gag"};
+    QTest::newRow("another extension opens nothing") << "{dir}/a.txt" << QStringList();
+    QTest::newRow("missing files still named, to be reported")
+        << "{dir}/gone.gag {dir}/b.gag" << QStringList{"{dir}/gone.gag", "{dir}/b.gag"};
+    // A file whose name is both words joined is what the user meant.
+    QTest::newRow("the joined name exists") << "{dir}/x.gag y.gag" << QStringList{"{dir}/x.gag y.gag"};
+}
+
+void TestStartup::startupFiles()
+{
+    QFETCH(QString, commandLine);
+    QFETCH(QStringList, expected);
+    QTemporaryDir dir;
+    for (const char *name : {"a.gag", "b.gag", "weir 1.gag", "x.gag y.gag"})
+        WriteTestFile(dir.filePath(QString::fromUtf8(name)), "x");
+    const QString folder = dir.path();
+    for (QString &path : expected)
+        path.replace(QStringLiteral("{dir}"), folder);
+    QCOMPARE(StartupFiles(commandLine.replace(QStringLiteral("{dir}"), folder)), expected);
 }
 
 void TestStartup::fileVersionDisplay_data()

@@ -1,7 +1,7 @@
 #include "core/appsettings.h"
 #include "core/openrequest.h"
 #include "core/startup.h"
-#include "support/scripteddialogs.h"
+#include "support/mainwindowshell.h"
 #include "testsupport.h"
 #include "widgets/application.h"
 #include "widgets/gagewindow.h"
@@ -44,21 +44,8 @@ QByteArray ExampleGage()
     return file.readAll();
 }
 
-// A main window of its own, settings in a temporary folder, start-up done.
-struct Shell
+struct Shell : MainWindowShell
 {
-    QTemporaryDir dir;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<MainWindow> window;
-
-    Shell()
-    {
-        AppSettings = ApplicationSettings();
-        window = std::make_unique<MainWindow>(dir.filePath(QStringLiteral("DaduDizo.conf")));
-        window->loadSettings();
-        window->show();
-        window->setStartupComplete(true);
-    }
 
     // "{dir}/name" as a path in the test's folder; a name ending in .gag gets
     // a layout file, any other an empty file, unless it starts with "gone".

@@ -1,5 +1,5 @@
 #include "core/appsettings.h"
-#include "support/scripteddialogs.h"
+#include "support/mainwindowshell.h"
 #include "testsupport.h"
 #include "widgets/guidewindow.h"
 #include "widgets/mainwindow.h"
@@ -18,22 +18,7 @@
 
 namespace {
 
-// A main window of its own, settings in a temporary folder, start-up done.
-struct Shell
-{
-    QTemporaryDir dir;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<MainWindow> window;
-
-    Shell()
-    {
-        AppSettings = ApplicationSettings();
-        window = std::make_unique<MainWindow>(dir.filePath(QStringLiteral("DaduDizo.conf")));
-        window->loadSettings();
-        window->show();
-        window->setStartupComplete(true);
-    }
-};
+using Shell = MainWindowShell;
 
 QString GuideSource()
 {

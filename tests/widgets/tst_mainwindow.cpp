@@ -1,7 +1,7 @@
 #include "core/appsettings.h"
 #include "core/gagfile.h"
 #include "core/settingsstore.h"
-#include "support/scripteddialogs.h"
+#include "support/mainwindowshell.h"
 #include "testsupport.h"
 #include "widgets/formscaling.h"
 #include "widgets/gagewindow.h"
@@ -36,28 +36,8 @@ const QByteArray UnknownHeadUnits = "Rheomark - Version 1.0 \r\n"
                                     "      Discharge units\tcfs\r\n"
                                     "           Head units\tfurlongs\r\n";
 
-// The main window of one test, with its own settings store and the scripted
-// answers, and start-up already complete.
-struct Shell
+struct Shell : MainWindowShell
 {
-    QTemporaryDir dir;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<MainWindow> window;
-
-    Shell()
-    {
-        AppSettings = ApplicationSettings();
-        window = std::make_unique<MainWindow>(settingsPath());
-        window->setLastDirectory(dir.path() + QLatin1Char('/'));
-        window->loadSettings();
-        window->show();
-        window->setStartupComplete(true);
-    }
-
-    QString settingsPath() const { return dir.filePath(QStringLiteral("DaduDizo.conf")); }
-
-    QString path(const QString &name) const { return dir.filePath(name); }
-
     // A copy of a fixture in the test's folder.
     QString copyOf(const QString &fixture, const QString &name) const
     {

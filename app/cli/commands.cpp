@@ -2,7 +2,9 @@
 
 #include "cli/designoptions.h"
 #include "cli/gagejson.h"
+#include "cli/gagetext.h"
 #include "cli/verbline.h"
+#include "cli/verbs.h"
 
 #include "core/appsettings.h"
 #include "core/gagedesign.h"
@@ -33,226 +35,6 @@
 namespace {
 
 enum Exit { Success = 0, BadInput = 1, Usage = 2 };
-
-// The verbs, in the order the overall help lists them. A synopsis line that
-// starts with blanks goes on from the line before it.
-const VerbHelp ComputeHelp{
-    "compute",
-    "compute -o OUT.gag [--k1 N] [--k2 N] [--u N]\n"
-    "        [--qmin N] [--qmax N] [--qinc N]\n"
-    "        [--head-units UNIT] [--flow-units UNIT]\n"
-    "        [design options]\n"
-    "compute -o OUT.gag --structure ID [--crest-length L]\n"
-    "        [--qmin N] [--qmax N] [--qinc N]\n"
-    "        [--head-units UNIT] [--flow-units UNIT]\n"
-    "        [design options]",
-    "makes a new gage from a rating equation or a standard structure",
-    "Makes a new gage, computes its rating table from Q = K1 (h + K2)^u, h in the head unit and Q in "
-    "the discharge unit, over the discharges Qmin, Qmin + Qinc, ... up to Qmax, and saves it to OUT.gag. "
-    "The labels get as many decimals as the range and step show, and fall on round discharges where "
-    "the steps allow.\n\n"
-    "With --structure, the rating is that of a standard flume or weir of the catalogue ('rheomark-cli "
-    "structures' lists them), in the units asked (its own by default); weirs rated per crest length "
-    "need --crest-length, in the head unit. A discharge range not given is proposed from the published "
-    "head range.\n\n"
-    "Head units: m, cm, mm, ft, in (or their long names). Discharge units: m^3/s, L/s, L/min, cfs, "
-    "gpm, ac-ft/hr, MI(AZ), MI(ID), MI(CO), ML/hr, mgd, ML/day (or their usual aliases).",
-};
-
-const VerbHelp ImportHelp{
-    "import",
-    "import TABLE.txt -o OUT.gag\n"
-    "       [--resample [--qmin N] [--qmax N] [--qinc N]]\n"
-    "       [design options]",
-    "makes a new gage from a measured rating table in a text file",
-    "Makes a new gage whose rating table is read from a text file and saves it to OUT.gag. The file "
-    "has a first line with the head unit and the discharge unit (e.g. 'cm L/s'), then head and "
-    "discharge pairs separated by TABs, blanks, commas or line ends. The heads must rise and the "
-    "discharges must not fall. The ticks stand at the measured heads.\n\n"
-    "--resample puts them at round discharges instead, Qmin, Qmin + Qinc, ... up to Qmax, within the "
-    "measured ones (the table is never extrapolated); what is not given is proposed.",
-};
-
-const VerbHelp SetHelp{
-    "set",
-    "set FILE.gag [--description TEXT] [--text-size N]\n"
-    "    [--decimals N] [--label-every N] [--first-label N]\n"
-    "    [--slope Z | --vertical]",
-    "changes the design of a saved gage",
-    "Opens the gage FILE.gag, changes what the options give (at least one) and saves it in place. The "
-    "file is replaced whole only once the new one is written; on any error it is left as it was. "
-    "The rating table is not changed.\n\n"
-    "A new --label-every that leaves the first labelled tick beyond it starts the labels at the "
-    "lowest tick again, unless --first-label says otherwise.",
-};
-
-const VerbHelp StructuresHelp{
-    "structures",
-    "structures [--json]",
-    "lists the catalogue of standard flumes and weirs",
-    "Lists the catalogue of standard flumes and weirs with their published free-flow ratings, valid "
-    "head ranges and sources; with --json as a JSON array of objects.",
-};
-
-const VerbHelp ShowHelp{
-    "show",
-    "show FILE.gag [--json]",
-    "prints a gage readably, or as JSON",
-    "Prints the gage in FILE.gag readably: its design and its rating table in its own units. With "
-    "--json, one JSON object with every field the layout file holds, plus LF (head units per metre) "
-    "and rows, the [h, Q] pairs with h in metres.",
-};
-
-const VerbHelp ReportHelp{
-    "report",
-    "report FILE.gag [-o OUT.txt [--append]]",
-    "writes the rating table report of a gage",
-    "Writes the rating table report of the gage in FILE.gag (title, headings, one line per row; UTF-8 "
-    "with CR LF line ends) to standard output, or to OUT.txt.",
-};
-
-const VerbHelp PrintHelp{
-    "print",
-    "print FILE.gag -o OUT.pdf|OUT.svg [--ratio R] [--paper SIZE]\n"
-    "      [--margin MM] [--labels-font NAME]\n"
-    "      [--notes-font NAME]\n"
-    "print FILE.gag... -o DIR/ [same options]",
-    "prints wall gages at true scale to PDF or SVG",
-    "Prints the wall gage at true scale: one page, or for a gage longer than the page the overlapping "
-    "framed pages, to a PDF file (all pages in one) or to SVG files (NAME-1.svg, NAME-2.svg ... when "
-    "the gage needs several pages).\n\n"
-    "Several gages print into a folder, one PDF each named after its gage (A.gag to DIR/A.pdf); -o "
-    "names a folder when it ends in '/' or is one. A gage that cannot be printed is named with the "
-    "reason and the others are still printed.\n\n"
-    "Warnings on standard error (exit status still 0) say when labels round their discharges so "
-    "coarsely that they mislead, or when the gage would be hard to read.",
-};
-
-const char DesignOptionsUsage[] =
-    "Design options of compute, import and set:\n"
-    "  [--description TEXT] [--text-size N] [--decimals N] [--label-every N]\n"
-    "  [--first-label N] [--slope Z | --vertical]\n";
-
-const QList<VerbHelp> Verbs{ComputeHelp, ImportHelp, SetHelp, StructuresHelp, ShowHelp, ReportHelp, PrintHelp};
-
-QCommandLineOption valueOption(const char *name, const char *description, const char *valueName)
-{
-    return {QString::fromLatin1(name), QString::fromUtf8(description), QString::fromLatin1(valueName)};
-}
-
-QCommandLineOption flagOption(const char *name, const char *description)
-{
-    return {QString::fromLatin1(name), QString::fromUtf8(description)};
-}
-
-// The discharge range; defaults[] says what stands for each when it is not given.
-QList<QCommandLineOption> rangeOptions(const std::array<const char *, 3> &defaults)
-{
-    const char *what[] = {"The lowest discharge.", "The highest discharge.", "The discharge step between ticks."};
-    const char *names[] = {"qmin", "qmax", "qinc"};
-    QList<QCommandLineOption> options;
-    for (int i = 0; i < 3; ++i)
-        options << valueOption(names[i], qPrintable(QStringLiteral("%1 Default: %2.")
-                                                         .arg(QLatin1String(what[i]), QString::fromUtf8(defaults[i]))),
-                               "N");
-    return options;
-}
-
-QList<QCommandLineOption> computeOptions()
-{
-    QList<QCommandLineOption> options{
-        valueOption("o", "The gage layout file to write (required).", "OUT.gag"),
-        valueOption("k1", "K1 of the rating equation. Default: 1.", "N"),
-        valueOption("k2", "K2 of the rating equation, in the head unit. Default: 0.", "N"),
-        valueOption("u", "The exponent u of the rating equation. Default: 1.5.", "N"),
-    };
-    options << rangeOptions({"1; from a structure, proposed from its published head range",
-                             "10; from a structure, the discharge at the top of its published head range",
-                             "0.1; from a structure, proposed with the range"});
-    options << valueOption("head-units", "The head unit. Default: ft, or the structure's own.", "UNIT")
-            << valueOption("flow-units", "The discharge unit. Default: cfs, or the structure's own.", "UNIT")
-            << valueOption("structure", "The id of a standard structure of the catalogue, whose rating "
-                                        "the gage takes instead of --k1, --k2, --u.", "ID")
-            << valueOption("crest-length", "The crest length of a weir rated per length, in the head unit.", "L");
-    return options << DesignOptions(true);
-}
-
-QList<QCommandLineOption> importOptions()
-{
-    QList<QCommandLineOption> options{
-        valueOption("o", "The gage layout file to write (required).", "OUT.gag"),
-        flagOption("resample", "Puts the ticks at round discharges, read off the measured table."),
-    };
-    options << rangeOptions({"the lowest measured discharge, rounded up; only with --resample",
-                             "the highest measured discharge, rounded down; only with --resample",
-                             "a round step giving about 100 to 300 ticks; only with --resample"});
-    return options << DesignOptions(true);
-}
-
-QList<QCommandLineOption> printOptions()
-{
-    return {
-        valueOption("o", "The output: a PDF or SVG file, or a folder (ending in '/', or one that "
-                         "exists) to print one PDF per gage into (required).", "OUT"),
-        valueOption("ratio", "The printer calibration ratio every distance is multiplied by, between "
-                             "0.5 and 1.5. Default: 1.", "R"),
-        valueOption("paper", "The paper: A4, Letter, Legal or WIDTHxHEIGHTmm (e.g. 150x600mm). "
-                             "Default: A4.", "SIZE"),
-        valueOption("margin", "The unprinted margin on each side of the paper, in millimetres. "
-                              "Default: 6.35.", "MM"),
-        valueOption("labels-font", "The font of the labels and the unit label. Default: Arial.", "NAME"),
-        valueOption("notes-font", "The font of the notes. Default: Arial.", "NAME"),
-    };
-}
-
-QString unitDescription(const QString &text, const QString &longName)
-{
-    if (longName.isEmpty() || longName.contains(QStringLiteral("(%1)").arg(text)))
-        return longName.isEmpty() ? text : longName;
-    return QStringLiteral("%1 (%2)").arg(text, longName);
-}
-
-QString gageText(const GageDesign &gage)
-{
-    const std::optional<qint16> head = RecogniseHeadUnit(gage.Hunits);
-    const QString headName = head ? HeadUnitTable()[*head].longName : QString();
-    const QString flowName =
-        IsKnownFlowUnit(gage.Qunits) ? FlowUnitTable()[RecogniseFlowUnit(gage.Qunits)].longName
-                                     : QString();
-    const auto real = [](float value) { return GeneralText(value); };
-
-    QString text;
-    const auto line = [&text](const char *label, const QString &value) {
-        text += QString::fromLatin1(label).leftJustified(24) + value + QLatin1Char('\n');
-    };
-    line("Gage", GageName(gage.Filename));
-    line("Description", gage.Description);
-    line("Discharge units", unitDescription(gage.Qunits, flowName));
-    line("Head units", unitDescription(gage.Hunits, headName));
-    line("Rating equation", QStringLiteral("Q = %1 (h + %2)^%3").arg(real(gage.K1), real(gage.K2), real(gage.U)));
-    line("Discharge range", QStringLiteral("%1 to %2, step %3").arg(real(gage.Qmin), real(gage.Qmax), real(gage.Qinc)));
-    line("Rating table file", gage.hQDataFile);
-    line("Mounting", gage.SlopeChoice == 1 ? QStringLiteral("on a %1:1 slope").arg(real(gage.Z))
-                                           : QStringLiteral("vertical (slope factor Z %1)").arg(real(gage.Z)));
-    line("Text size", real(gage.TextSize));
-    line("Label decimals", QString::number(gage.Decimals));
-    line("First label offset", QString::number(gage.FirstLabelOffset));
-    line("Labeled tick interval", QString::number(gage.LabeledTickInterval));
-    line("Rating table rows", QString::number(gage.rating.size()));
-
-    if (!gage.rating.isEmpty()) {
-        text += QLatin1Char('\n');
-        text += PadColumn(QStringLiteral("Discharge (%1)").arg(gage.Qunits), 1, 2, 0, 18)
-                + PadColumn(QStringLiteral("Head (%1)").arg(gage.Hunits), 1, 2, 0, 18)
-                + QLatin1Char('\n');
-        for (const RatingRow &row : gage.rating) {
-            text += PadColumn(FormatPattern(row.Q, u"###0.00"), 1, 3, 6, 18)
-                    + PadColumn(FormatPattern(double(row.h * gage.LF), u"###0.000"), 1, 3, 7, 18)
-                    + QLatin1Char('\n');
-        }
-    }
-    return text;
-}
 
 // Reads a layout file into a freshly created gage, as opening it in a window does.
 Status openGage(const QString &path, GageDesign &gage)
@@ -378,7 +160,7 @@ std::optional<float> Cli::number(const VerbLine &line, const char *name, int &ex
 
 int Cli::compute(const QStringList &arguments)
 {
-    VerbLine line(ComputeHelp, computeOptions());
+    VerbLine line(ComputeHelp, ComputeOptions());
     if (const std::optional<int> exit = parse(line, arguments))
         return *exit;
     if (!line.positional().isEmpty())
@@ -450,7 +232,7 @@ int Cli::compute(const QStringList &arguments)
 
 int Cli::import(const QStringList &arguments)
 {
-    VerbLine line(ImportHelp, importOptions());
+    VerbLine line(ImportHelp, ImportOptions());
     if (const std::optional<int> exit = parse(line, arguments))
         return *exit;
     if (line.positional().size() != 1)
@@ -626,7 +408,7 @@ int Cli::computeStructure(const VerbLine &line, GageDesign &gage)
 
 int Cli::structures(const QStringList &arguments)
 {
-    VerbLine line(StructuresHelp, {flagOption("json", "Prints the catalogue as a JSON array of objects.")});
+    VerbLine line(StructuresHelp, StructuresOptions());
     if (const std::optional<int> exit = parse(line, arguments))
         return *exit;
     if (!line.positional().isEmpty())
@@ -697,7 +479,7 @@ int Cli::structures(const QStringList &arguments)
 
 int Cli::show(const QStringList &arguments)
 {
-    VerbLine line(ShowHelp, {flagOption("json", "Prints the gage as one JSON object.")});
+    VerbLine line(ShowHelp, ShowOptions());
     if (const std::optional<int> exit = parse(line, arguments))
         return *exit;
     if (line.positional().size() != 1)
@@ -712,17 +494,14 @@ int Cli::show(const QStringList &arguments)
         const QByteArray json = GageJson(gage);
         std::fwrite(json.constData(), 1, std::size_t(json.size()), m_out);
     } else {
-        print(m_out, gageText(gage));
+        print(m_out, GageText(gage));
     }
     return Success;
 }
 
 int Cli::report(const QStringList &arguments)
 {
-    VerbLine line(ReportHelp, {
-        valueOption("o", "The text file to write the report to. Default: standard output.", "OUT.txt"),
-        flagOption("append", "Adds the report after what OUT.txt holds, following three empty lines."),
-    });
+    VerbLine line(ReportHelp, ReportOptions());
     if (const std::optional<int> exit = parse(line, arguments))
         return *exit;
     if (line.positional().size() != 1)
@@ -758,7 +537,7 @@ int Cli::report(const QStringList &arguments)
 
 int Cli::printGages(const QStringList &arguments)
 {
-    VerbLine line(PrintHelp, printOptions());
+    VerbLine line(PrintHelp, PrintOptions());
     if (const std::optional<int> exit = parse(line, arguments))
         return *exit;
     const QStringList gages = line.positional();

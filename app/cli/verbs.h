@@ -1,0 +1,27 @@
+#pragma once
+
+#include "cli/verbline.h"
+
+#include <QCommandLineOption>
+#include <QList>
+
+// The verbs of rheomark-cli: what the help says of each, and the options each
+// reads. Verbs lists them in the order the overall help does.
+extern const VerbHelp ComputeHelp;
+extern const VerbHelp ImportHelp;
+extern const VerbHelp SetHelp;
+extern const VerbHelp StructuresHelp;
+extern const VerbHelp ShowHelp;
+extern const VerbHelp ReportHelp;
+extern const VerbHelp PrintHelp;
+extern const QList<VerbHelp> Verbs;
+
+// The design options' usage, shown after the verbs' usage lines.
+extern const char DesignOptionsUsage[];
+
+QList<QCommandLineOption> ComputeOptions();
+QList<QCommandLineOption> ImportOptions();
+QList<QCommandLineOption> StructuresOptions();
+QList<QCommandLineOption> ShowOptions();
+QList<QCommandLineOption> ReportOptions();
+QList<QCommandLineOption> PrintOptions();

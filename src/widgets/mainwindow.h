@@ -108,6 +108,7 @@ private:
     QMdiSubWindow *addGageWindow(GageWindow *window);
     void placeGageWindow(QMdiSubWindow *sub, int n);
     QString showOpenGageDialog();
+    bool openNamedFile(const QString &path, bool fromStartup);
     bool openInNewWindow(const QString &path, bool fromStartup);
     bool saveGage(GageWindow *window);
     bool saveGageAs(GageWindow *window);

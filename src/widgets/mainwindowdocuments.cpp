@@ -215,6 +215,13 @@ void MainWindow::openGage()
 
 bool MainWindow::openGageFile(const QString &path)
 {
+    return openNamedFile(path, false);
+}
+
+// A path that did not come through the Open dialog: one that cannot be read,
+// or is not there, is named with the reason before any window is made.
+bool MainWindow::openNamedFile(const QString &path, bool fromStartup)
+{
     if (const QString reason = UnreadablePathReason(path); !reason.isEmpty()) {
         ShowMessage(this, QStringLiteral("File cannot be opened due to the following error:") + LineBreaks + reason);
         return false;
@@ -223,7 +230,7 @@ bool MainWindow::openGageFile(const QString &path)
         ShowMessage(this, MissingFileMessage(path));
         return false;
     }
-    return openInNewWindow(path, false);
+    return openInNewWindow(path, fromStartup);
 }
 
 void MainWindow::openGageFiles(const QStringList &paths)
@@ -308,15 +315,7 @@ void MainWindow::openRecentFile(int entry)
 
 bool MainWindow::openStartupFile(const QString &path)
 {
-    if (const QString reason = UnreadablePathReason(path); !reason.isEmpty()) {
-        ShowMessage(this, QStringLiteral("File cannot be opened due to the following error:") + LineBreaks + reason);
-        return false;
-    }
-    if (!QFileInfo::exists(path)) {
-        ShowMessage(this, MissingFileMessage(path));
-        return false;
-    }
-    return openInNewWindow(path, true);
+    return openNamedFile(path, true);
 }
 
 bool MainWindow::openInNewWindow(const QString &path, bool fromStartup)

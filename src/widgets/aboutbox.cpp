@@ -16,12 +16,6 @@
 #include <QShortcut>
 #include <QUrl>
 
-// The resources live in a static library; their registration must be asked for.
-static void initResources()
-{
-    Q_INIT_RESOURCE(rheomark);
-}
-
 namespace {
 
 AboutBox::UrlOpener &urlOpener()
@@ -55,7 +49,7 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, const 
 AboutBox::AboutBox(QWidget *parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
-    initResources();
+    InitPictureResources();
     setObjectName(QStringLiteral("SplashForm"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("About Rheomark"));

@@ -1,14 +1,13 @@
 #include "widgets/appicon.h"
 
-// The resources live in a static library; their registration must be asked for.
-static void InitIconResources()
+void InitPictureResources()
 {
     Q_INIT_RESOURCE(rheomark);
 }
 
 QIcon RheomarkIcon()
 {
-    InitIconResources();
+    InitPictureResources();
     QIcon icon;
     // The small sizes are drawn apart on the pixel grid, so each size is
     // given rather than scaled from the largest.

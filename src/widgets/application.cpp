@@ -4,6 +4,7 @@
 #include "core/gagfile.h"
 #include "core/settingsstore.h"
 #include "core/units.h"
+#include "widgets/appicon.h"
 #include "widgets/mainwindow.h"
 #include "widgets/runningprogram.h"
 #include "widgets/userdialogs.h"
@@ -19,12 +20,6 @@
 #if defined(Q_OS_UNIX)
 #include <dlfcn.h>
 #endif
-
-// The pictures live in the static library; their registration must be asked for.
-static void InitResources()
-{
-    Q_INIT_RESOURCE(rheomark);
-}
 
 namespace {
 
@@ -240,7 +235,7 @@ int RunRheomark()
     if (HandFilesToRunningProgram(channel, AbsoluteStartupFiles(options.commandLine)))
         return 0;
 
-    InitResources();
+    InitPictureResources();
     std::unique_ptr<MainWindow> window = StartRheomark(options);
     if (!window)
         return 1;

@@ -99,12 +99,13 @@ void RunningProgramServer::acceptConnections()
 void RunningProgramServer::readRequest(QLocalSocket *socket)
 {
     // The request so far is kept on the socket; at most one request each.
+    constexpr qsizetype largestRequest = MaxOpenRequestHeaderBytes + 1 + MaxOpenRequestBytes;
     QByteArray received = socket->property("request").toByteArray();
-    received += socket->read(MaxOpenRequestHeaderBytes + 1 + MaxOpenRequestBytes + 1 - received.size());
+    received += socket->read(largestRequest + 1 - received.size());
     QStringList paths;
     switch (DecodeOpenRequest(received, &paths)) {
     case RequestState::Incomplete:
-        if (received.size() > MaxOpenRequestHeaderBytes + 1 + MaxOpenRequestBytes) {
+        if (received.size() > largestRequest) {
             socket->abort();
             socket->deleteLater();
             return;

@@ -78,6 +78,7 @@ private:
     std::optional<int> readDesign(const VerbLine &line, DesignChoices &choices);
     int designError(const VerbLine &line, const DesignOptionError &error);
     std::optional<float> number(const VerbLine &line, const char *name, int &exit);
+    std::optional<int> readUnits(const VerbLine &line, qint16 &headUnit, qint16 &flowUnit);
 
     int usageError(const QString &message, const char *verb = nullptr);
     int inputError(const QString &file, const Status &status);
@@ -158,6 +159,27 @@ std::optional<float> Cli::number(const VerbLine &line, const char *name, int &ex
     return value;
 }
 
+// --head-units and --flow-units in place of the units given; an exit status
+// for a unit not known.
+std::optional<int> Cli::readUnits(const VerbLine &line, qint16 &headUnit, qint16 &flowUnit)
+{
+    if (line.isSet(QStringLiteral("head-units"))) {
+        const QString text = line.value(QStringLiteral("head-units"));
+        const std::optional<qint16> unit = HeadUnitOption(text);
+        if (!unit)
+            return usageError(QStringLiteral("--head-units: '%1' is not a head unit (m, cm, mm, ft, in)").arg(text), "compute");
+        headUnit = *unit;
+    }
+    if (line.isSet(QStringLiteral("flow-units"))) {
+        const QString text = line.value(QStringLiteral("flow-units"));
+        const std::optional<qint16> unit = FlowUnitOption(text);
+        if (!unit)
+            return usageError(QStringLiteral("--flow-units: '%1' is not a discharge unit").arg(text), "compute");
+        flowUnit = *unit;
+    }
+    return std::nullopt;
+}
+
 int Cli::compute(const QStringList &arguments)
 {
     VerbLine line(ComputeHelp, ComputeOptions());
@@ -205,22 +227,12 @@ int Cli::compute(const QStringList &arguments)
         if (value)
             *field = *value;
     }
-    if (line.isSet(QStringLiteral("head-units"))) {
-        const QString text = line.value(QStringLiteral("head-units"));
-        const std::optional<qint16> unit = HeadUnitOption(text);
-        if (!unit)
-            return usageError(QStringLiteral("--head-units: '%1' is not a head unit (m, cm, mm, ft, in)").arg(text), "compute");
-        equation.headUnit = *unit;
-        equation.Hunits = HeadUnitTable()[*unit].abbreviation;
-    }
-    if (line.isSet(QStringLiteral("flow-units"))) {
-        const QString text = line.value(QStringLiteral("flow-units"));
-        const std::optional<qint16> unit = FlowUnitOption(text);
-        if (!unit)
-            return usageError(QStringLiteral("--flow-units: '%1' is not a discharge unit").arg(text), "compute");
-        equation.flowUnit = *unit;
-        equation.Qunits = FlowUnitTable()[*unit].abbreviation;
-    }
+    if (const std::optional<int> exit = readUnits(line, equation.headUnit, equation.flowUnit))
+        return *exit;
+    if (line.isSet(QStringLiteral("head-units")))
+        equation.Hunits = HeadUnitTable()[equation.headUnit].abbreviation;
+    if (line.isSet(QStringLiteral("flow-units")))
+        equation.Qunits = FlowUnitTable()[equation.flowUnit].abbreviation;
 
     if (Status status = ApplyRatingEquation(gage, equation); !status) {
         print(m_err, QStringLiteral("rheomark-cli: %1\n").arg(status.message));
@@ -330,20 +342,8 @@ int Cli::computeStructure(const VerbLine &line, GageDesign &gage)
 
     qint16 headUnit = structure->headUnit;
     qint16 flowUnit = structure->flowUnit;
-    if (line.isSet(QStringLiteral("head-units"))) {
-        const QString text = line.value(QStringLiteral("head-units"));
-        const std::optional<qint16> unit = HeadUnitOption(text);
-        if (!unit)
-            return usageError(QStringLiteral("--head-units: '%1' is not a head unit (m, cm, mm, ft, in)").arg(text), "compute");
-        headUnit = *unit;
-    }
-    if (line.isSet(QStringLiteral("flow-units"))) {
-        const QString text = line.value(QStringLiteral("flow-units"));
-        const std::optional<qint16> unit = FlowUnitOption(text);
-        if (!unit)
-            return usageError(QStringLiteral("--flow-units: '%1' is not a discharge unit").arg(text), "compute");
-        flowUnit = *unit;
-    }
+    if (const std::optional<int> exit = readUnits(line, headUnit, flowUnit))
+        return *exit;
 
     std::optional<double> crestLength;
     if (line.isSet(QStringLiteral("crest-length"))) {

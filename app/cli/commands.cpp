@@ -283,8 +283,10 @@ int Cli::import(const QStringList &arguments)
         // What is not given is proposed within the measured discharges.
         DischargeRange chosen;
         if (!range[0] || !range[1] || !range[2]) {
-            const double lowest = gage.rating.isEmpty() ? 0 : gage.rating.first().Q;
-            const double highest = gage.rating.isEmpty() ? 0 : gage.rating.last().Q;
+            // Within the flowing rows: rows of zero discharge are never resampled over.
+            const RatingTable flowing = FlowingRows(gage.rating);
+            const double lowest = flowing.isEmpty() ? 0 : flowing.first().Q;
+            const double highest = flowing.isEmpty() ? 0 : flowing.last().Q;
             const std::optional<DischargeRange> proposed =
                 ProposeDischargeRange(range[0].value_or(float(lowest)), range[1].value_or(float(highest)));
             if (!proposed)

@@ -1,6 +1,7 @@
 #include "cli/gagetext.h"
 
 #include "core/numberformat.h"
+#include "core/tabledecimals.h"
 #include "core/units.h"
 
 #include <optional>
@@ -49,9 +50,13 @@ QString GageText(const GageDesign &gage)
         text += PadColumn(QStringLiteral("Discharge (%1)").arg(gage.Qunits), 1, 2, 0, 18)
                 + PadColumn(QStringLiteral("Head (%1)").arg(gage.Hunits), 1, 2, 0, 18)
                 + QLatin1Char('\n');
+        // The decimals the grid and the report show.
+        const TableDecimals decimals = RatingTableDecimals(gage);
+        const QString dischargePattern = DecimalsPattern(decimals.discharge);
+        const QString headPattern = DecimalsPattern(decimals.head);
         for (const RatingRow &row : gage.rating) {
-            text += PadColumn(FormatPattern(row.Q, u"###0.00"), 1, 3, 6, 18)
-                    + PadColumn(FormatPattern(double(row.h * gage.LF), u"###0.000"), 1, 3, 7, 18)
+            text += PadColumn(FormatPattern(row.Q, dischargePattern), 1, 3, 6, 18)
+                    + PadColumn(FormatPattern(double(row.h * gage.LF), headPattern), 1, 3, 7, 18)
                     + QLatin1Char('\n');
         }
     }

@@ -301,28 +301,33 @@ Status OpenGAGFile(GageDesign &gage, const QString &filespec)
     }
 
     // A pair cut short by the end of the file, or text that is not a number,
-    // ends the rows; the rows before it stay. Pairs with a zero head or
-    // discharge are dropped.
+    // ends the rows; the rows before it stay. Rows of zero discharge before the
+    // first flowing row (water standing in the structure, as a rating table
+    // file may give them) stay; other pairs with a zero discharge, and pairs
+    // with a discharge at a head at or below zero (the sill), are dropped.
     RatingTable rows;
     if (rowsFound) {
         const QString section = withLegacyCommaRows(QStringView(text).mid(pos));
         NumberStream numbers(section);
         float head = 0;
         float discharge = 0;
+        bool flowing = false;
         while (numbers.next(head) == NumberStream::Number
                && numbers.next(discharge) == NumberStream::Number) {
-            if (head == 0 || discharge == 0)
+            const bool standing = discharge == 0 && !flowing;
+            if (!standing && (discharge == 0 || !(head > 0)))
                 continue;
             if (gage.LF == 0)
                 return Status::failure(HeadUnitsNotRecognizedMessage());
             // The zero test again in metres: a head so small that it vanishes
             // there would be saved as 0 and dropped at the next reading.
             const float metres = head / gage.LF;
-            if (metres == 0)
+            if (metres == 0 && !standing)
                 continue;
             if (rows.size() == MaxRatingRows)
                 return Status::failure(tooManyRowsMessage());
             rows.append({metres, discharge});
+            flowing = flowing || !standing;
         }
     }
 

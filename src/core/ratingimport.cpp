@@ -5,6 +5,7 @@
 #include "core/textfiles.h"
 #include "core/units.h"
 
+#include <QFileInfo>
 #include <QLocale>
 
 #include <algorithm>
@@ -54,6 +55,17 @@ QString trimBlanksAndTabs(const QString &text)
     while (end > begin && isBlankOrTab(text.at(end - 1)))
         --end;
     return text.mid(begin, end - begin);
+}
+
+// A single pair is a point, not a rating: nothing to interpolate, resample or
+// lay ticks out between.
+QString tooFewRowsMessage(const QString &path, qsizetype rows)
+{
+    const QString name = QFileInfo(path).fileName();
+    const QString found = rows == 0
+                              ? QStringLiteral("The file %1 holds no rating table rows after its units line.").arg(name)
+                              : QStringLiteral("The rating table in %1 has only one row.").arg(name);
+    return found + QStringLiteral("  A rating table needs at least two rows.  No data were loaded.");
 }
 
 } // namespace
@@ -107,6 +119,8 @@ Status LoadRatingTextFile(GageDesign &gage)
     RatingTable rows;
     if (Status read = ReadRatingRows(text, pos, lf, rows); !read)
         return read;
+    if (rows.size() < 2)
+        return Status::failure(tooFewRowsMessage(gage.hQDataFile, rows.size()));
 
     gage.Hunits = hunits;
     gage.Qunits = qunits;

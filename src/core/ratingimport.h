@@ -10,5 +10,6 @@ QString UnitsUnclearMessageB();
 
 // Reads the rating-table text file named by the gage's hQDataFile into its
 // rating table: a units line, then head and discharge pairs. On failure the
-// gage's units and table stay as they were and the status says why.
+// gage's units and table stay as they were and the status says why; a file
+// of fewer than two rows is refused so, naming the file.
 Status LoadRatingTextFile(GageDesign &gage);

@@ -52,26 +52,35 @@ QString trimBlanks(const QString &text)
 
 } // namespace
 
-QString RatingTableRow(const GageDesign &gage, int mode, qsizetype row)
+QString RatingTableRow(const GageDesign &gage, const TableDecimals &decimals, int mode, qsizetype row)
 {
     if (row < 1 || row > gage.rating.size())
         return {};
     const RatingRow &values = gage.rating.at(row - 1);
     // The head in the gage's own unit, held in single precision as stored.
     const float head = values.h * gage.LF;
+    const QString dischargePattern = DecimalsPattern(decimals.discharge);
+    const QString headPattern = DecimalsPattern(decimals.head);
 
-    QString line = PadColumn(FormatPattern(values.Q, u"###0.00"), mode, OnDecimal, 6,
+    // More decimals than the columns leave room for after the separator move
+    // the separator of every row alike, so the column still lines up.
+    QString line = PadColumn(FormatPattern(values.Q, dischargePattern), mode, OnDecimal, 6,
                              ReportColumnWidth);
     if (line.startsWith(QLatin1Char('\t')))
         line.remove(0, 1);
-    line += PadColumn(FormatPattern(head, u"###0.000"), mode, OnDecimal, 7, ReportColumnWidth);
+    line += PadColumn(FormatPattern(head, headPattern), mode, OnDecimal, 7, ReportColumnWidth);
     if (gage.Z != 0) {
         const double z = gage.Z;
         const double along = double(head) * std::sqrt(1.0 + z * z);
-        line += PadColumn(FormatPattern(along, u"###0.000"), mode, OnDecimal, 7,
+        line += PadColumn(FormatPattern(along, headPattern), mode, OnDecimal, 7,
                           ReportColumnWidth);
     }
     return line;
+}
+
+QString RatingTableRow(const GageDesign &gage, int mode, qsizetype row)
+{
+    return RatingTableRow(gage, RatingTableDecimals(gage), mode, row);
 }
 
 QStringList ReportHeadings(const GageDesign &gage)
@@ -117,10 +126,11 @@ QString RatingReportText(const GageDesign &gage, const QDateTime &printed)
     for (const QString &line : ReportHeadingBlock(gage))
         text += line + LineEnd;
     const qsizetype rows = gage.rating.size();
+    const TableDecimals decimals = RatingTableDecimals(gage);
     if (rows > 0)
-        text.reserve(text.size() + rows * (RatingTableRow(gage, 1, 1).size() + 2) + 2);
+        text.reserve(text.size() + rows * (RatingTableRow(gage, decimals, 1, 1).size() + 2) + 2);
     for (qsizetype i = 1; i <= rows; ++i)
-        text += RatingTableRow(gage, 1, i) + LineEnd;
+        text += RatingTableRow(gage, decimals, 1, i) + LineEnd;
     text += LineEnd;
     return text;
 }
@@ -186,8 +196,9 @@ QString RatingTableClipboardText(const GageDesign &gage, const QList<qsizetype> 
     if (gage.Z != 0)
         text += QStringLiteral("\tDistance along the ") + slopeText(gage.Z).chopped(1) + QStringLiteral(" (%1)").arg(head);
     text += QLatin1Char('\n');
+    const TableDecimals decimals = RatingTableDecimals(gage);
     const auto addRow = [&](qsizetype row) {
-        QStringList cells = RatingTableRow(gage, 0, row).split(QLatin1Char('\t'));
+        QStringList cells = RatingTableRow(gage, decimals, 0, row).split(QLatin1Char('\t'));
         for (QString &cell : cells)
             cell = cell.trimmed();
         text += cells.join(QLatin1Char('\t')) + QLatin1Char('\n');

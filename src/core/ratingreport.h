@@ -2,6 +2,7 @@
 
 #include "core/gagedesign.h"
 #include "core/status.h"
+#include "core/tabledecimals.h"
 
 #include <QDateTime>
 #include <QString>
@@ -18,7 +19,11 @@ constexpr int ReportColumnWidth = 20;
 // Row `row` (1-based) of the gage's rating table. Mode 1: the fixed-width report
 // line. Mode 0: the TAB-separated grid row, without a TAB before the first cell.
 // Columns: discharge, vertical head in the gage's head unit, and the distance
-// along the slope when Z is not 0. An out-of-range row gives an empty text.
+// along the slope when Z is not 0, with the decimals of the whole table
+// (RatingTableDecimals). An out-of-range row gives an empty text.
+QString RatingTableRow(const GageDesign &gage, const TableDecimals &decimals, int mode, qsizetype row);
+// The same, choosing the table's decimals first: for a single row only, as the
+// choice reads the whole table.
 QString RatingTableRow(const GageDesign &gage, int mode, qsizetype row);
 
 // Heading lines 1, 2 and 3 (units) of the report. The unit names are those of

@@ -191,6 +191,24 @@ Status ReadRatingRows(const QString &text, qsizetype start, float lf, RatingTabl
             continue;
         }
         const RatingRow row{*head / lf, value};
+        if (value < 0) {
+            return Status::failure(QStringLiteral("The discharge %1 on line %2 is below zero.")
+                                           .arg(shown(token.text))
+                                           .arg(token.line)
+                                       + NoDataLoaded,
+                                   token.line);
+        }
+        // Water at or below the sill does not flow over it.
+        if (value > 0 && !(*head > 0)) {
+            return Status::failure(
+                QStringLiteral("The head %1 on line %2 is not above the sill, yet its discharge %3 "
+                               "is above zero.  Only a discharge of zero can stand at or below the sill.")
+                        .arg(shown(headText))
+                        .arg(token.line)
+                        .arg(shown(token.text))
+                    + NoDataLoaded,
+                token.line);
+        }
         if (!read.isEmpty() && !(row.h > read.last().h)) {
             return Status::failure(
                 QStringLiteral("The heads must rise from row to row, from the lowest to the highest, "

@@ -14,7 +14,9 @@
 // decimal point, never split at it.
 //
 // The table is refused whole, with the line that shows the fault, when a
-// value is not a number, the last head has no discharge, a head does not rise
-// above the one before it, a discharge falls below the one before it, or there
-// are more rows than a gage may hold. rows is only set on success.
+// value is not a number, the last head has no discharge, a discharge is below
+// zero, a discharge above zero stands at a head at or below zero (the sill), a
+// head does not rise above the one before it, a discharge falls below the one
+// before it, or there are more rows than a gage may hold. Rows of zero
+// discharge are kept. rows is only set on success.
 Status ReadRatingRows(const QString &text, qsizetype start, float lf, RatingTable &rows);

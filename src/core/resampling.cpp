@@ -29,18 +29,33 @@ double MeasuredHeadAt(const RatingTable &table, double q)
     return a.h + (q - a.Q) * (double(b.h) - a.h) / (double(b.Q) - a.Q);
 }
 
+RatingTable FlowingRows(const RatingTable &table, QList<qsizetype> *rowNumbers)
+{
+    RatingTable flowing;
+    for (qsizetype i = 0; i < table.size(); ++i) {
+        if (table.at(i).Q > 0) {
+            flowing.append(table.at(i));
+            if (rowNumbers)
+                rowNumbers->append(i + 1);
+        }
+    }
+    return flowing;
+}
+
 Status ResampleRatingTable(GageDesign &gage, const DischargeRange &range)
 {
-    const RatingTable measured = gage.rating;
+    QList<qsizetype> rowNumbers;
+    const RatingTable measured = FlowingRows(gage.rating, &rowNumbers);
     if (measured.size() < 2)
-        return Status::failure(QStringLiteral("The rating table needs at least two rows to be resampled."));
+        return Status::failure(QStringLiteral("The rating table needs at least two rows with a "
+                                              "discharge above zero to be resampled."));
     for (qsizetype i = 1; i < measured.size(); ++i) {
         if (!(measured[i].h > measured[i - 1].h && measured[i].Q > measured[i - 1].Q))
             return Status::failure(QStringLiteral("The rating table cannot be resampled: its heads "
                                                   "and discharges must both rise from row to row, "
                                                   "and rows %1 and %2 do not.")
-                                       .arg(i)
-                                       .arg(i + 1));
+                                       .arg(rowNumbers.at(i - 1))
+                                       .arg(rowNumbers.at(i)));
     }
     const float lowest = measured.first().Q;
     const float highest = measured.last().Q;

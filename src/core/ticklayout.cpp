@@ -51,21 +51,29 @@ Status BuildGageTicks(const GageDesign &gage, float slope, float ratio, GageTick
     const double alongSlope = std::sqrt(1.0 + double(slope) * double(slope));
     GageTicks built;
     built.reserve(gage.rating.size());
+    qsizetype lastBuiltRow = 0;
     for (qsizetype i = 0; i < gage.rating.size(); ++i) {
         const RatingRow &row = gage.rating.at(i);
         const float distance = float(double(ratio) * double(row.h) * alongSlope);
         if (!std::isfinite(distance))
             return Status::failure(QStringLiteral("Row %1 of the rating table has no usable head.").arg(i + 1));
-        if (i > 0 && !(distance > built.last().Distance)) {
+        // A row below the sill (a zero discharge read from a table) has no
+        // place on a gage that starts at the sill.
+        if (distance < 0)
+            continue;
+        if (!built.isEmpty() && !(distance > built.last().Distance)) {
             return Status::failure(
                 QStringLiteral("The heads of the rating table must rise from row to row, but the "
                                "head of row %1 (%2) is not above that of row %3.")
                     .arg(i + 1)
                     .arg(FormatPattern(double(row.h * gage.LF), u"###0.000"))
-                    .arg(i));
+                    .arg(lastBuiltRow));
         }
         built.append({FormatPattern(row.Q, pattern), row.Q, distance});
+        lastBuiltRow = i + 1;
     }
+    if (built.size() < 2)
+        return Status::failure(QStringLiteral("A gage needs a rating table of at least two rows at or above the sill."));
     ticks = std::move(built);
     return Status::success();
 }

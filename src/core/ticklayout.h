@@ -30,9 +30,10 @@ using GageTicks = QList<GageTick>;
 // "########0", followed by "." and one "0" per decimal place.
 QString LabelPattern(qint16 decimals);
 
-// One tick per rating row: the label, the discharge and the distance
-// R × h × sqrt(1 + S²). Needs at least two rows whose heads rise from row to
-// row; otherwise the status names the first row that does not.
+// One tick per rating row at or above the sill: the label, the discharge and
+// the distance R × h × sqrt(1 + S²); rows below the sill get none. Needs at
+// least two such rows whose heads rise from row to row; otherwise the status
+// names the first row that does not.
 Status BuildGageTicks(const GageDesign &gage, float slope, float ratio, GageTicks &ticks);
 
 // Ticks are numbered from 1. L is the label interval, F the first label offset.

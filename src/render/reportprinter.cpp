@@ -157,6 +157,7 @@ ReportPrintOutcome PrintRatingReport(PrintTarget &target, const GageDesign &gage
     const double step = surface.lineHeight();
 
     const qsizetype rows = gage.rating.size();
+    const TableDecimals decimals = RatingTableDecimals(gage);
     qsizetype row = 1;
     int page = 1;
     for (;;) {
@@ -171,7 +172,7 @@ ReportPrintOutcome PrintRatingReport(PrintTarget &target, const GageDesign &gage
         for (const QString &text : headingBlock)
             line(text);
         for (int onPage = 0; onPage < rowsPerPage && row <= rows; ++onPage, ++row)
-            line(RatingTableRow(gage, 1, row));
+            line(RatingTableRow(gage, decimals, 1, row));
         outcome.pages = page;
         if (row > rows)
             break;

@@ -11,6 +11,7 @@ void RatingTableModel::setGage(const GageDesign &gage)
 {
     beginResetModel();
     m_gage = gage;
+    m_decimals = RatingTableDecimals(gage);
     m_headings = RatingGridHeading(gage).split(QLatin1Char('\t'));
     for (QString &heading : m_headings)
         heading.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -33,7 +34,7 @@ QVariant RatingTableModel::data(const QModelIndex &index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole: {
-        const QStringList cells = RatingTableRow(m_gage, 0, index.row() + 1).split(QLatin1Char('\t'));
+        const QStringList cells = RatingTableRow(m_gage, m_decimals, 0, index.row() + 1).split(QLatin1Char('\t'));
         return cells.value(index.column());
     }
     case Qt::TextAlignmentRole:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/gagedesign.h"
+#include "core/tabledecimals.h"
 
 #include <QAbstractTableModel>
 #include <QFont>
@@ -34,6 +35,7 @@ public:
 
 private:
     GageDesign m_gage;
+    TableDecimals m_decimals;  // chosen once for the table, as the report does
     QStringList m_headings;
     QFont m_cellFont;
 };

@@ -34,10 +34,13 @@ bool ParseResampleRange(const QString &text, float &qmin, float &qmax, float &qi
 
 bool OfferResample(QWidget *parent, GageDesign &gage)
 {
-    if (gage.rating.size() < 2)
+    // Rows of zero discharge are never resampled over: the offer is within
+    // the flowing ones.
+    const RatingTable flowing = FlowingRows(gage.rating);
+    if (flowing.size() < 2)
         return false;
-    const float lowest = gage.rating.first().Q;
-    const float highest = gage.rating.last().Q;
+    const float lowest = flowing.first().Q;
+    const float highest = flowing.last().Q;
     const std::optional<DischargeRange> proposed = ProposeDischargeRange(lowest, highest);
     const QString suggestion =
         proposed ? QStringLiteral("%1 %2 %3").arg(GeneralText(proposed->Qmin), GeneralText(proposed->Qmax),
@@ -48,7 +51,7 @@ bool OfferResample(QWidget *parent, GageDesign &gage)
                        "To put the ticks at round discharges instead, enter the lowest discharge, the "
                        "highest and the step (%3), separated by blanks, within the measured %4 to %5.  "
                        "Cancel keeps the measured ticks.")
-            .arg(GeneralText(gage.rating.at(0).Q), GeneralText(gage.rating.at(1).Q), gage.Qunits,
+            .arg(GeneralText(flowing.at(0).Q), GeneralText(flowing.at(1).Q), gage.Qunits,
                  GeneralText(lowest), GeneralText(highest));
 
     for (;;) {

@@ -222,6 +222,79 @@ private slots:
         QVERIFY(gage.value("hQDataFile").toString().endsWith(QStringLiteral("vnotch-cm-ls.txt")));
     }
 
+    // A table of one row, or with a discharge below the sill, is refused with
+    // the file (and line) named; nothing is written, not even over an older gage.
+    void importRefusesTablesThatAreNoRating_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QString>("message");  // after "FILE"
+        QTest::newRow("one row") << "one-row.txt"
+            << ": The rating table in one-row.txt has only one row.  A rating table needs at least two rows.";
+        QTest::newRow("a discharge below the sill") << "negative-head.txt"
+            << ":3: The head -0.5 on line 3 is not above the sill, yet its discharge 0.05 is above zero.";
+    }
+    void importRefusesTablesThatAreNoRating()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QString, message);
+        const QString table = copyOfFixture(fixture, fixture);
+        const QString out = path("refused.gag");
+        QFile::remove(out);
+        for (const bool older : {false, true}) {
+            if (older)
+                writeFile("refused.gag", "an older gage\r\n");
+            const Run run = cli({"import", table, "-o", out});
+            QCOMPARE(run.exitCode, 1);
+            QVERIFY2(run.err.contains(table + message), qPrintable(run.err));
+            QVERIFY(run.out.isEmpty());
+            QCOMPARE(QFile::exists(out), older);
+            if (older)
+                QCOMPARE(readAll(out), QByteArray("an older gage\r\n"));
+        }
+    }
+
+    // Rows of zero discharge stay in the gage; a resampling proposes its range
+    // within the flowing rows only, and the gage prints.
+    void importKeepsZeroDischarges()
+    {
+        const QString table = QStringLiteral(RHEOMARK_TEST_DATA "/zero-discharge.txt");
+        const QString kept = path("zero-kept.gag");
+        QCOMPARE(cli({"import", table, "-o", kept}).exitCode, 0);
+        const QJsonArray rows = showJson(kept).value("rows").toArray();
+        QCOMPARE(rows.size(), 7);
+        QCOMPARE(rows.at(0).toArray().at(1).toDouble(), 0.0);
+        QCOMPARE(rows.at(1).toArray().at(1).toDouble(), 0.0);
+        const Run printed = cli({"print", kept, "-o", path("zero-kept.pdf")});
+        QVERIFY2(printed.exitCode == 0, qPrintable(printed.err));
+
+        const QString resampled = path("zero-resampled.gag");
+        const Run run = cli({"import", table, "-o", resampled, "--resample"});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        const QJsonArray pairs = showJson(resampled).value("rows").toArray();
+        QVERIFY(pairs.first().toArray().at(1).toDouble() >= 0.78);
+        QVERIFY(pairs.last().toArray().at(1).toDouble() <= 12.1);
+    }
+
+    // show and report give a table on a step of 0.0002 m³/s with the step's
+    // four decimals, every row its own.
+    void showAndReportTheStep()
+    {
+        const QString gage = path("small-flume.gag");
+        const Run computed = cli({"compute", "-o", gage, "--k1", "0.4", "--u", "1.6", "--qmin", "0.001",
+                                  "--qmax", "0.054", "--qinc", "0.0002", "--head-units", "m",
+                                  "--flow-units", "m3/s"});
+        QVERIFY2(computed.exitCode == 0, qPrintable(computed.err));
+        const Run shown = cli({"show", gage});
+        QCOMPARE(shown.exitCode, 0);
+        QVERIFY2(shown.out.contains(Dec("0.0012") + QLatin1Char(' ')), qPrintable(shown.out));
+        QVERIFY(shown.out.contains(Dec("0.0265") + QLatin1Char(' ')));
+        QVERIFY(!shown.out.contains(Dec("0.00 ")));
+        const Run report = cli({"report", gage});
+        QCOMPARE(report.exitCode, 0);
+        QVERIFY(report.out.contains(Dec("0.0012 ") + QString(12, QLatin1Char(' ')) + Dec("0.0265")));
+        QVERIFY(!report.out.contains(Dec(" 0.00 ")));
+    }
+
     void importPrintsTheUnitsMessages_data()
     {
         QTest::addColumn<QByteArray>("content");

@@ -273,6 +273,10 @@ private slots:
         QTest::newRow("TAB-separated") << QByteArray("0.5\t1\r\n1\t2\r\n") << L{0.5f, 1, 1, 2};
         QTest::newRow("zero head dropped") << QByteArray("0.5\t1\r\n0\t3\r\n1\t2\r\n") << L{0.5f, 1, 1, 2};
         QTest::newRow("zero discharge dropped, last row") << QByteArray("0.5\t1\r\n1\t2\r\n2\t0\r\n") << L{0.5f, 1, 1, 2};
+        // Water standing below and at the sill, as a rating table file gives it.
+        QTest::newRow("zero discharges before the first flow kept")
+            << QByteArray("-0.01\t0\r\n0\t0\r\n0.5\t1\r\n1\t2\r\n") << L{-0.01f, 0, 0, 0, 0.5f, 1, 1, 2};
+        QTest::newRow("a discharge below the sill dropped") << QByteArray("-0.2\t3\r\n0.5\t1\r\n1\t2\r\n") << L{0.5f, 1, 1, 2};
         QTest::newRow("pair cut off by the end") << QByteArray("0.5\t1\r\n1\t") << L{0.5f, 1};
         QTest::newRow("text ends the rows") << QByteArray("0.5\t1\r\nend\r\n1\t2\r\n") << L{0.5f, 1};
         QTest::newRow("half a number ends the rows") << QByteArray("0.5\t1\r\n1\t2x\r\n3\t4\r\n") << L{0.5f, 1};

@@ -3,6 +3,7 @@
 #include "testsupport.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -48,21 +49,21 @@ private slots:
         QTest::addColumn<int>("rows");
 
         QTest::newRow("TAB between units") << QByteArray("ft\tcfs\r\n0.1\t2.5\r\n0.2\t5\r\n") << "ft" << "cfs" << 0 << 3 << 2;
-        QTest::newRow("blank between units") << QByteArray("ft cfs\r\n0.1 2.5\r\n") << "ft" << "cfs" << 0 << 3 << 1;
-        QTest::newRow("capitals") << QByteArray("FT CFS\r\n0.1 2.5\r\n") << "FT" << "CFS" << 0 << 3 << 1;
-        QTest::newRow("long names") << QByteArray("meters liters/s\r\n0.1 2.5\r\n") << "meters" << "liters/s" << 2 << 1 << 1;
-        QTest::newRow("two blanks before the discharge unit") << QByteArray("ft  cfs  \r\n0.1 2.5\r\n") << "ft" << "cfs" << 0 << 3 << 1;
-        QTest::newRow("unknown discharge unit kept") << QByteArray("ft gal/day\r\n0.1 2.5\r\n") << "ft" << "gal/day" << 0 << 3 << 1;
-        QTest::newRow("quoted units line") << QByteArray("\"cm L/s\"\r\n10 2.5\r\n") << "cm" << "L/s" << 4 << 1 << 1;
+        QTest::newRow("blank between units") << QByteArray("ft cfs\r\n0.1 2.5\r\n0.2 5\r\n") << "ft" << "cfs" << 0 << 3 << 2;
+        QTest::newRow("capitals") << QByteArray("FT CFS\r\n0.1 2.5\r\n0.2 5\r\n") << "FT" << "CFS" << 0 << 3 << 2;
+        QTest::newRow("long names") << QByteArray("meters liters/s\r\n0.1 2.5\r\n0.2 5\r\n") << "meters" << "liters/s" << 2 << 1 << 2;
+        QTest::newRow("two blanks before the discharge unit") << QByteArray("ft  cfs  \r\n0.1 2.5\r\n0.2 5\r\n") << "ft" << "cfs" << 0 << 3 << 2;
+        QTest::newRow("unknown discharge unit kept") << QByteArray("ft gal/day\r\n0.1 2.5\r\n0.2 5\r\n") << "ft" << "gal/day" << 0 << 3 << 2;
+        QTest::newRow("quoted units line") << QByteArray("\"cm L/s\"\r\n10 2.5\r\n20 5\r\n") << "cm" << "L/s" << 4 << 1 << 2;
         QTest::newRow("rows separated by commas") << QByteArray("ft cfs\r\n0.1,2.5\r\n0.2, 5\r\n") << "ft" << "cfs" << 0 << 3 << 2;
         QTest::newRow("several pairs on a line") << QByteArray("ft cfs\r\n0.1 2.5 0.2 5 0.3 7\r\n") << "ft" << "cfs" << 0 << 3 << 3;
         QTest::newRow("a pair across two lines") << QByteArray("ft cfs\r\n0.1\r\n2.5\r\n0.2 5\r\n") << "ft" << "cfs" << 0 << 3 << 2;
         QTest::newRow("equal discharges at rising heads") << QByteArray("ft cfs\r\n0.1 2\r\n0.2 2\r\n") << "ft" << "cfs" << 0 << 3 << 2;
         QTest::newRow("zero head and zero discharge kept") << QByteArray("ft cfs\r\n0 0\r\n0.1 0\r\n0.2 2\r\n") << "ft" << "cfs" << 0 << 3 << 3;
+        QTest::newRow("zero discharge below the sill kept") << QByteArray("ft cfs\r\n-0.1 0\r\n0.2 2\r\n") << "ft" << "cfs" << 0 << 3 << 2;
         QTest::newRow("LF line ends") << QByteArray("ft cfs\n0.1 2.5\n0.2 5\n") << "ft" << "cfs" << 0 << 3 << 2;
         QTest::newRow("CR line ends") << QByteArray("ft cfs\r0.1 2.5\r0.2 5\r") << "ft" << "cfs" << 0 << 3 << 2;
         QTest::newRow("blank lines and no final line end") << QByteArray("ft cfs\r\n\r\n0.1 2.5\r\n\r\n0.2 5") << "ft" << "cfs" << 0 << 3 << 2;
-        QTest::newRow("units line only") << QByteArray("ft cfs\r\n") << "ft" << "cfs" << 0 << 3 << 0;
     }
     void loadsUnitsAndRows()
     {
@@ -203,6 +204,23 @@ private slots:
         QTest::newRow("quoted units line, text after it")
             << QByteArray("\"cm L/s\" weir\r\n10 2.5\r\n") << 1
             << "The value \"weir\" on line 1 is not a number.  No data were loaded.";
+        // Water at or below the sill does not flow.
+        QTest::newRow("a discharge at a zero head")
+            << QByteArray("cm L/s\r\n0 0.05\r\n2 0.21\r\n") << 2
+            << "The head 0 on line 2 is not above the sill, yet its discharge 0.05 is above zero.  "
+               "Only a discharge of zero can stand at or below the sill.  No data were loaded.";
+        QTest::newRow("a discharge below zero")
+            << QByteArray("cm L/s\r\n1 -0.05\r\n2 0.21\r\n") << 2
+            << "The discharge -0.05 on line 2 is below zero.  No data were loaded.";
+        // A point is not a rating.
+        QTest::newRow("one row")
+            << QByteArray("cm L/s\r\n4 0.442\r\n") << 0
+            << "The rating table in %1 has only one row.  A rating table needs at least two rows.  "
+               "No data were loaded.";
+        QTest::newRow("units line only")
+            << QByteArray("ft cfs\r\n") << 0
+            << "The file %1 holds no rating table rows after its units line.  A rating table needs "
+               "at least two rows.  No data were loaded.";
     }
     void faultyTablesLoadNothing()
     {
@@ -215,7 +233,9 @@ private slots:
         gage.hQDataFile = writeFile(content);
         const Status status = LoadRatingTextFile(gage);
         QVERIFY(!status.ok);
-        QCOMPARE(status.message, message);
+        // The messages of too few rows name the file.
+        const QString name = QFileInfo(gage.hQDataFile).fileName();
+        QCOMPARE(status.message, message.contains(QLatin1String("%1")) ? message.arg(name) : message);
         QCOMPARE(status.line, line);
         QCOMPARE(gage.Hunits, before.Hunits);
         QCOMPARE(gage.Qunits, before.Qunits);
@@ -275,11 +295,11 @@ private slots:
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("qunits");
-        QTest::newRow("Windows-1252") << QByteArray("m m\xb3/s\r\n0.1 2\r\n") << QString::fromUtf8("m\u00b3/s");
-        QTest::newRow("UTF-8") << QByteArray("m m\xc2\xb3/s\r\n0.1 2\r\n") << QString::fromUtf8("m\u00b3/s");
-        QTest::newRow("UTF-8 with a byte order mark") << QByteArray("\xef\xbb\xbfm L/s\r\n0.1 2\r\n") << QStringLiteral("L/s");
+        QTest::newRow("Windows-1252") << QByteArray("m m\xb3/s\r\n0.1 2\r\n0.2 4\r\n") << QString::fromUtf8("m\u00b3/s");
+        QTest::newRow("UTF-8") << QByteArray("m m\xc2\xb3/s\r\n0.1 2\r\n0.2 4\r\n") << QString::fromUtf8("m\u00b3/s");
+        QTest::newRow("UTF-8 with a byte order mark") << QByteArray("\xef\xbb\xbfm L/s\r\n0.1 2\r\n0.2 4\r\n") << QStringLiteral("L/s");
         QTest::newRow("UTF-8 with two byte order marks")
-            << QByteArray("\xef\xbb\xbf\xef\xbb\xbfm L/s\r\n0.1 2\r\n") << QStringLiteral("L/s");
+            << QByteArray("\xef\xbb\xbf\xef\xbb\xbfm L/s\r\n0.1 2\r\n0.2 4\r\n") << QStringLiteral("L/s");
     }
     void readsWindows1252AndUtf8Units()
     {
@@ -289,7 +309,7 @@ private slots:
         gage.hQDataFile = writeFile(content);
         QVERIFY(LoadRatingTextFile(gage).ok);
         QCOMPARE(gage.Qunits, qunits);
-        QCOMPARE(gage.rating.size(), 1);
+        QCOMPARE(gage.rating.size(), 2);
     }
 
     void missingFileChangesNothing()
@@ -300,6 +320,45 @@ private slots:
         QVERIFY(!LoadRatingTextFile(gage).ok);
         QCOMPARE(gage.rating.size(), 4);
         QVERIFY(!gage.UnSavedGage);
+    }
+
+    // The fixture files of tables that are refused, and of one whose rows of
+    // zero discharge (water standing below and at the sill) are kept.
+    void readsTheEdgeFixtures_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("rows");  // 0: refused
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("one row") << "one-row.txt" << 0 << 0
+            << "The rating table in one-row.txt has only one row.  A rating table needs at least two "
+               "rows.  No data were loaded.";
+        QTest::newRow("a discharge below the sill") << "negative-head.txt" << 0 << 3
+            << "The head -0.5 on line 3 is not above the sill, yet its discharge 0.05 is above zero.  "
+               "Only a discharge of zero can stand at or below the sill.  No data were loaded.";
+        QTest::newRow("zero discharges") << "zero-discharge.txt" << 7 << 0 << "";
+    }
+    void readsTheEdgeFixtures()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, rows);
+        QFETCH(int, line);
+        QFETCH(QString, message);
+        GageDesign gage = gageWithTable(5);
+        const RatingTable before = gage.rating;
+        gage.hQDataFile = QStringLiteral(RHEOMARK_TEST_DATA "/") + file;
+        const Status status = LoadRatingTextFile(gage);
+        QCOMPARE(status.message, message);
+        QCOMPARE(status.line, line);
+        if (rows == 0) {
+            QCOMPARE(gage.rating, before);
+            QCOMPARE(gage.Hunits, QStringLiteral("m"));
+            return;
+        }
+        QCOMPARE(gage.rating.size(), qsizetype(rows));
+        QCOMPARE(gage.rating.at(0), (RatingRow{-0.01f, 0}));
+        QCOMPARE(gage.rating.at(1), (RatingRow{0, 0}));
+        QCOMPARE(gage.rating.at(2), (RatingRow{0.05f, 0.78f}));
     }
 
     void readsTheFixtureTable()

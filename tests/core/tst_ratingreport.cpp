@@ -1,9 +1,13 @@
 #include "testsupport.h"
 
+#include "core/ratingcomputation.h"
+#include "core/ratingimport.h"
 #include "core/ratingreport.h"
+#include "core/resampling.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
@@ -42,6 +46,41 @@ QString printedLine()
 {
     return CommaLocale() ? QStringLiteral("Printed: 02.01.25 14:05:09 UTC")
                          : QStringLiteral("Printed: 1/2/25 2:05:09 PM UTC");
+}
+
+// A small flume rated in m and m³/s, computed from 0.001 to 0.054 in steps
+// of 0.0002: 266 rows, heads less than a millimetre apart near the top.
+GageDesign smallFlumeTable()
+{
+    GageDesign gage = NewGageDesign(1);
+    RatingEquation equation;
+    equation.K1 = 0.4f;
+    equation.K2 = 0;
+    equation.U = 1.6f;
+    equation.Qmin = 0.001f;
+    equation.Qmax = 0.054f;
+    equation.Qinc = 0.0002f;
+    equation.headUnit = 2;
+    equation.flowUnit = 0;
+    equation.Hunits = QStringLiteral("m");
+    equation.Qunits = QStringLiteral("m3/s");
+    if (!ApplyRatingEquation(gage, equation))
+        qFatal("the small flume's table cannot be computed");
+    return gage;
+}
+
+// The discharge cells of report lines, trimmed.
+QStringList dischargeCells(const QStringList &rows)
+{
+    QStringList cells;
+    for (const QString &row : rows)
+        cells << row.left(ReportColumnWidth).trimmed();
+    return cells;
+}
+
+bool allDifferent(const QStringList &texts)
+{
+    return QSet<QString>(texts.cbegin(), texts.cend()).size() == texts.size();
 }
 
 constexpr int FeetUnit = 0;
@@ -232,6 +271,92 @@ private slots:
             expected += line + "\r\n";
 
         QCOMPARE(RatingReportText(gage, printedAt()), expected);
+    }
+
+    // Every row of a table on a step of 0.0002 m³/s reads its own discharge,
+    // and its heads, less than a millimetre apart, their own tenth of a
+    // millimetre; the separators of each column stay in line. The report's
+    // file holds the same lines.
+    void smallStepReadsInEveryRow()
+    {
+        const GageDesign gage = smallFlumeTable();
+        QCOMPARE(gage.rating.size(), 266);
+        const QString text = RatingReportText(gage, printedAt());
+        const QStringList rows = text.split(QStringLiteral("\r\n")).mid(11, 266);
+        // Z 1.5, as a new gage has it: 0.0265 m is 0.0478 m along the slope.
+        QCOMPARE(rows.at(1), Dec(qPrintable(sp(13) + "0.0012" + sp(1) + sp(12) + "0.0265" + sp(2)
+                                            + sp(12) + "0.0478" + sp(2))));
+        QCOMPARE(rows.last().left(ReportColumnWidth).trimmed(), Dec("0.0540"));
+        QStringList heads;
+        for (const QString &row : rows) {
+            QCOMPARE(row.indexOf(DecimalSeparator), 14);
+            QCOMPARE(row.indexOf(DecimalSeparator, ReportColumnWidth), ReportColumnWidth + 13);
+            heads << row.mid(ReportColumnWidth).trimmed();
+        }
+        QVERIFY(allDifferent(dischargeCells(rows)));
+        QVERIFY(allDifferent(heads));
+
+        const QString path = m_dir.filePath(QStringLiteral("small-flume.txt"));
+        QVERIFY(WriteRatingReport(gage, path, false, printedAt()));
+        QCOMPARE(readAll(path), text.toUtf8());
+    }
+
+    // A measured table resampled at 0.005 L/s shows no two rows alike.
+    void resampledAtAFineStepHasNoDuplicates()
+    {
+        GageDesign gage = NewGageDesign(1);
+        gage.hQDataFile = QStringLiteral(RHEOMARK_TEST_DATA "/vnotch-cm-ls.txt");
+        QVERIFY(LoadRatingTextFile(gage));
+        QVERIFY(ResampleRatingTable(gage, {1, 2, 0.005f}));
+        QCOMPARE(gage.rating.size(), 201);
+        const QStringList rows = RatingReportText(gage, printedAt()).split(QStringLiteral("\r\n")).mid(11, 201);
+        const QStringList discharges = dischargeCells(rows);
+        QVERIFY(allDifferent(discharges));
+        QCOMPARE(discharges.at(1), Dec("1.005"));
+        QCOMPARE(discharges.last(), Dec("2.000"));
+    }
+
+    // A 1-ft Parshall from 0.2 to 16 cfs by 0.1 reads as it always has: two
+    // decimals of discharge, three of head.
+    void parshallTableKeepsTwoDecimals()
+    {
+        GageDesign gage = NewGageDesign(1);
+        RatingEquation equation;
+        equation.K1 = 4;
+        equation.U = 1.522f;
+        equation.Qmin = 0.2f;
+        equation.Qmax = 16;
+        equation.Qinc = 0.1f;
+        QVERIFY(ApplyRatingEquation(gage, equation));
+        const QStringList rows = RatingReportText(gage, printedAt()).split(QStringLiteral("\r\n")).mid(11, 159);
+        QCOMPARE(rows.first(), Dec(qPrintable(sp(13) + "0.20" + sp(3) + sp(12) + "0.140" + sp(3) + sp(12) + "0.252" + sp(3))));
+        QCOMPARE(rows.last().left(ReportColumnWidth), Dec(qPrintable(sp(12) + "16.00" + sp(3))));
+    }
+
+    // Heads in metres less than a millimetre apart get the decimals that tell
+    // them apart; in other units, and farther apart, three.
+    void metreHeadsAtSubMillimetreSpacing_data()
+    {
+        QTest::addColumn<int>("headUnit");
+        QTest::addColumn<float>("lf");
+        QTest::addColumn<float>("spacing");  // metres
+        QTest::addColumn<QString>("second");
+        QTest::newRow("metres, 0.5 mm apart") << MetresUnit << 1.0f << 0.0005f << "0.1005";
+        QTest::newRow("metres, 0.05 mm apart") << MetresUnit << 1.0f << 0.00005f << "0.10005";
+        QTest::newRow("metres, 5 mm apart") << MetresUnit << 1.0f << 0.005f << "0.105";
+        QTest::newRow("centimetres, 0.05 mm apart") << CentimetresUnit << 100.0f << 0.00005f << "10.005";
+    }
+    void metreHeadsAtSubMillimetreSpacing()
+    {
+        QFETCH(int, headUnit);
+        QFETCH(float, lf);
+        QFETCH(float, spacing);
+        QFETCH(QString, second);
+        RatingTable rows;
+        for (int i = 0; i < 20; ++i)
+            rows.append({0.1f + float(i) * spacing, float(i + 1)});
+        const GageDesign gage = inUnits(gageWith(0, lf, rows), headUnit, CubicMetresUnit);
+        QCOMPARE(RatingTableRow(gage, 0, 2).split(QLatin1Char('\t')).at(1).trimmed(), Dec(qPrintable(second)));
     }
 
     void gridHeading_data()

@@ -36,10 +36,10 @@ private slots:
             gage.rating.append({float(std::pow(q / 2.0, 1 / 1.5)), q});
         const RatingTable measured = gage.rating;
 
-        QVERIFY(ResampleRatingTable(gage, {0.25f, 8, 0.25f}));
-        QCOMPARE(gage.rating.size(), 32);
+        QVERIFY(ResampleRatingTable(gage, {1, 8, 0.25f}));
+        QCOMPARE(gage.rating.size(), 29);
         QCOMPARE(gage.hQDataFile, QStringLiteral("/data/weir.txt"));
-        QCOMPARE(gage.Qmin, 0.25f);
+        QCOMPARE(gage.Qmin, 1.0f);
         QCOMPARE(gage.Qinc, 0.25f);
         QCOMPARE(gage.Decimals, qint16(2));
         float previous = 0;
@@ -50,11 +50,38 @@ private slots:
                 if (m.Q == row.Q)
                     QCOMPARE(row.h, m.h);  // exactly
             }
-            if (row.Q >= 1)
-                QVERIFY(closeTo(row.h, std::pow(row.Q / 2.0, 1 / 1.5), 1e-6));
+            QVERIFY(closeTo(row.h, std::pow(row.Q / 2.0, 1 / 1.5), 1e-6));
         }
-        // Between 0 and 1 L/s the line is straight in h and Q.
-        QVERIFY(closeTo(gage.rating[1].h, 0.5 * measured[1].h, 1e-6));
+    }
+
+    // Rows of zero discharge stay in the measured table, but nothing is
+    // resampled between them and the first flowing row.
+    void zeroDischargesAreNotResampledOver_data()
+    {
+        QTest::addColumn<float>("qmin");
+        QTest::addColumn<bool>("resampled");
+        QTest::newRow("from the first flowing row") << 0.78f << true;
+        QTest::newRow("below the first flowing row") << 0.5f << false;
+    }
+    void zeroDischargesAreNotResampledOver()
+    {
+        QFETCH(float, qmin);
+        QFETCH(bool, resampled);
+        GageDesign gage = NewGageDesign(1);
+        gage.hQDataFile = QStringLiteral(RHEOMARK_TEST_DATA "/zero-discharge.txt");
+        QVERIFY(LoadRatingTextFile(gage));
+        const RatingTable measured = gage.rating;
+        QCOMPARE(measured.first().Q, 0.0f);
+        const Status status = ResampleRatingTable(gage, {qmin, 12, 0.5f});
+        QCOMPARE(status.ok, resampled);
+        if (!resampled) {
+            QVERIFY2(status.message.contains(Dec("0.78 to 12.1")), qPrintable(status.message));
+            QCOMPARE(gage.rating, measured);
+            return;
+        }
+        QCOMPARE(gage.rating.first(), measured.at(2));  // the first flowing row, exactly
+        for (const RatingRow &row : gage.rating)
+            QVERIFY(row.Q > 0 && row.h > 0);
     }
 
     void resamplingRefused_data()
@@ -71,6 +98,8 @@ private slots:
         QTest::newRow("discharge falls") << QList<float>{0.1f, 1, 0.2f, 3, 0.3f, 2} << 1.0f << 2.0f << 0.5f << "rows 2 and 3";
         QTest::newRow("head repeats") << QList<float>{0.1f, 1, 0.1f, 3} << 1.0f << 2.0f << 0.5f << "rows 1 and 2";
         QTest::newRow("one row") << QList<float>{0.1f, 1} << 1.0f << 1.0f << 0.5f << "at least two rows";
+        QTest::newRow("one flowing row") << QList<float>{0, 0, 0.1f, 0, 0.2f, 1} << 1.0f << 1.0f << 0.5f << "at least two rows with a discharge above zero";
+        QTest::newRow("rows numbered as in the table") << QList<float>{0, 0, 0.1f, 1, 0.1f, 3} << 1.0f << 2.0f << 0.5f << "rows 2 and 3";
     }
     void resamplingRefused()
     {

@@ -121,6 +121,20 @@ private slots:
         QCOMPARE(ticks[2].Distance, 0.3f);
     }
 
+    // Rows below the sill (zero discharges read from a table) get no tick;
+    // the sill itself and the rows above it do.
+    void noTickBelowTheSill()
+    {
+        GageDesign gage = evenGage(0);
+        gage.rating = {{-0.02f, 0}, {-0.01f, 0}, {0, 0}, {0.05f, 0.78f}, {0.075f, 2.14f}};
+        GageTicks ticks;
+        QVERIFY(BuildGageTicks(gage, 2, 1.02f, ticks).ok);
+        QCOMPARE(ticks.size(), 3);
+        QCOMPARE(ticks.first().Distance, 0.0f);
+        QCOMPARE(ticks.first().Label, QStringLiteral("0"));
+        QCOMPARE(ticks.at(1).Q, 0.78f);
+    }
+
     void headsMustRise_data()
     {
         QTest::addColumn<QList<float>>("heads");
@@ -128,6 +142,9 @@ private slots:
         QTest::newRow("falling") << QList<float>{0.3f, 0.2f, 0.1f} << QStringLiteral("row 2");
         QTest::newRow("equal") << QList<float>{0.1f, 0.2f, 0.2f} << QStringLiteral("row 3");
         QTest::newRow("one row") << QList<float>{0.1f} << QStringLiteral("at least two rows");
+        QTest::newRow("every head below the sill") << QList<float>{-0.5f, -0.4f} << QStringLiteral("at least two rows at or above the sill");
+        QTest::newRow("one row above the sill") << QList<float>{-0.2f, -0.1f, 0.1f} << QStringLiteral("at least two rows at or above the sill");
+        QTest::newRow("falling past a row below the sill") << QList<float>{0.2f, -0.1f, 0.1f} << QStringLiteral("is not above that of row 1");
     }
     void headsMustRise()
     {
@@ -213,7 +230,6 @@ private slots:
         QTest::addColumn<float>("firstHead");
         QTest::addColumn<float>("textSize");
         QTest::addColumn<float>("width");
-        QTest::newRow("every head below the sill") << -0.5f << 1.0f << 180.0f;
         QTest::newRow("text size of zero") << 0.01f << 0.0f << 180.0f;
         QTest::newRow("no drawable width") << 0.01f << 1.0f << 0.0f;
     }

@@ -155,6 +155,31 @@ private slots:
         }
     }
 
+    // Rows below the sill (zero discharges of a measured table, kept in the
+    // gage) get no tick: the lowest mark in the tick column is the baseline,
+    // and the first tick stands at the first row at the sill or above.
+    void noTickBelowTheSill()
+    {
+        GageDesign gage = makeGage(path(QStringLiteral("sill.gag")), 12, 0.005f, 10);
+        gage.rating.prepend({-0.005f, 0});
+        gage.rating.prepend({-0.01f, 0});
+        saveGage(gage);
+        const QString pdf = path(QStringLiteral("sill.pdf"));
+        const Run run = cli({"print", QStringLiteral("sill.gag"), "-o", pdf, "--paper", "120x200mm"});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+
+        const double spacing = 1000 * 0.005;
+        const double spine = Margin + (120 - 2 * Margin) - 8 - 10;
+        const int dpi = 600;
+        QList<Stripe> stripes = StripesDown(render(pdf, 1, dpi, spine - 0.3 * spacing - 1.0, 0.2), dpi / 25.4);
+        std::reverse(stripes.begin(), stripes.end());
+        QVERIFY(stripes.size() >= 13);
+        QVERIFY2(std::fabs(stripes.first().thicknessMm - 2.0) < 0.1,
+                 qPrintable(QString::number(stripes.first().thicknessMm)));
+        const double sill = stripes.first().centreMm + stripes.first().thicknessMm / 2;
+        QVERIFY(std::fabs(sill - stripes.at(1).centreMm - spacing) <= 0.1);
+    }
+
     // A gage longer than the page: overlapping framed pages whose alignment
     // marks meet, page labels, and the notes where they belong.
     void longGagePages()

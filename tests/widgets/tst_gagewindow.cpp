@@ -1,5 +1,6 @@
 #include "core/gagfile.h"
 #include "core/numberformat.h"
+#include "core/ratingcomputation.h"
 #include "core/ratingimport.h"
 #include "core/ratingreport.h"
 #include "core/units.h"
@@ -60,6 +61,12 @@ private:
         if (!found)
             qFatal("no control %s", name);
         return found;
+    }
+
+    static QByteArray fixture(const char *name)
+    {
+        QFile file(QStringLiteral(RHEOMARK_TEST_DATA "/") + QLatin1String(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("unreadable fixture");
     }
 
     static QTableView *grid(const GageWindow &window)
@@ -384,6 +391,35 @@ private slots:
         const int sep = cell(g, 0, 1).indexOf(DecimalSeparator);
         QCOMPARE(cell(g, 1, 1).size() - cell(g, 1, 1).indexOf(DecimalSeparator),
                  cell(g, 0, 1).size() - sep);
+    }
+
+    // A table in m and m³/s on a step of 0.0002 shows the step's decimals in
+    // every row, and its heads, less than a millimetre apart, tenths of a
+    // millimetre.
+    void gridShowsASmallStep()
+    {
+        auto window = newWindow(1);
+        GageDesign &gage = window->design();
+        RatingEquation equation;
+        equation.K1 = 0.4f;
+        equation.K2 = 0;
+        equation.U = 1.6f;
+        equation.Qmin = 0.001f;
+        equation.Qmax = 0.054f;
+        equation.Qinc = 0.0002f;
+        equation.headUnit = 2;
+        equation.flowUnit = 0;
+        equation.Hunits = QStringLiteral("m");
+        equation.Qunits = QStringLiteral("m3/s");
+        QVERIFY(ApplyRatingEquation(gage, equation));
+        window->FillForm();
+        QTableView *g = grid(*window);
+        QCOMPARE(g->model()->rowCount(), 266);
+        QCOMPARE(cell(g, 1, 0).trimmed(), Dec("0.0012"));
+        QCOMPARE(cell(g, 1, 1).trimmed(), Dec("0.0265"));
+        QCOMPARE(cell(g, 265, 0).trimmed(), Dec("0.0540"));
+        for (int row = 1; row < 266; ++row)
+            QVERIFY(cell(g, row, 0) != cell(g, row - 1, 0) && cell(g, row, 1) != cell(g, row - 1, 1));
     }
 
     // A grid that had rows goes away when the table drops below two rows.
@@ -729,6 +765,16 @@ private slots:
             << "The discharge 3 on line 3 is below the discharge 4 before it, though the head rises.  "
                "No data were loaded."
             << "old";
+        // One pair is a point, not a rating: the gage keeps its table.
+        QTest::newRow("one row") << fixture("one-row.txt") << "file" << 5
+            << "The rating table in table.txt has only one row.  A rating table needs at least two "
+               "rows.  No data were loaded."
+            << "old";
+        QTest::newRow("a discharge below the sill") << fixture("negative-head.txt") << "file" << 5
+            << "The head -0.5 on line 3 is not above the sill, yet its discharge 0.05 is above zero.  "
+               "Only a discharge of zero can stand at or below the sill.  No data were loaded."
+            << "old";
+        QTest::newRow("zero discharges kept") << fixture("zero-discharge.txt") << "file" << 7 << "" << "cm";
         QTest::newRow("dialog cancelled") << QByteArray() << "cancel" << 5 << "" << "old";
         QTest::newRow("no such file") << QByteArray() << "missing" << 5 << "The file cannot be found." << "old";
     }

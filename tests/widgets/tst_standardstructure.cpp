@@ -397,6 +397,34 @@ private slots:
         QCOMPARE(child<QTableView>(window, "QGageGrid")->model()->rowCount(), rows);
     }
 
+    // Rows of zero discharge are kept, but the offer stays within the
+    // flowing rows: nothing is resampled down to zero.
+    void resampleOfferSkipsZeroDischarges()
+    {
+        QTemporaryDir dir;
+        FakeGageWindowHost host;
+        host.folder = dir.path();
+        GageWindow window(host);
+        window.startNewGage(1);
+        scripted->fileAnswers << QStringLiteral(RHEOMARK_TEST_DATA "/zero-discharge.txt");
+        scripted->inputAnswers << Dec("0.5 12 0.5") << Dec("1 12 0.5");
+        child<QPushButton>(window, "LoadTextFileButton")->click();
+
+        const ScriptedDialogs::Question &offer = scripted->asked.at(1);
+        QCOMPARE(offer.kind, QStringLiteral("input"));
+        QVERIFY2(offer.text.contains(QStringLiteral("discharges such as %1 and %2")
+                                         .arg(GeneralText(0.78f), GeneralText(2.14f))),
+                 qPrintable(offer.text));
+        QVERIFY2(offer.text.contains(QStringLiteral("within the measured %1 to %2")
+                                         .arg(GeneralText(0.78f), GeneralText(12.1f))),
+                 qPrintable(offer.text));
+        QCOMPARE(scripted->messages().size(), 1);
+        QVERIFY(scripted->messages().first().contains(QStringLiteral("outside the measured")));
+        const GageDesign &gage = window.design();
+        QCOMPARE(gage.rating.size(), 23);
+        QCOMPARE(gage.rating.first().Q, 1.0f);
+    }
+
     void parsesTheResampleAnswer_data()
     {
         QTest::addColumn<QString>("text");

@@ -1,5 +1,6 @@
 #include "cli/verbline.h"
 
+#include "core/textfiles.h"
 #include "core/units.h"
 
 #include <QLocale>
@@ -186,10 +187,13 @@ QString OverallHelpText(const QList<VerbHelp> &verbs, const QString &afterUsage)
 
 std::optional<float> ParseOptionNumber(const QString &text)
 {
+    // "." first, without grouping: the C locale would take "1,500" typed
+    // under a comma locale as fifteen hundred, not one and a half.
+    float plain = 0;
+    if (ParsePlainNumber(QStringView(text).trimmed(), plain))
+        return plain;
     bool ok = false;
-    double value = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!ok)
-        value = QLocale().toDouble(text.trimmed(), &ok);
+    const double value = QLocale().toDouble(text.trimmed(), &ok);
     if (!ok || !std::isfinite(value) || std::fabs(value) > double(FLT_MAX))
         return std::nullopt;
     return float(value);

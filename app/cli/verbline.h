@@ -49,9 +49,9 @@ private:
 // usage lines.
 QString OverallHelpText(const QList<VerbHelp> &verbs, const QString &afterUsage);
 
-// Numbers on the command line: "." always works as the decimal point, and so
-// does the user's own separator. Nothing for a text that is no finite number a
-// float can hold.
+// Numbers on the command line: "." always works as the decimal point (a text
+// that reads so is never taken as grouped digits), and so does the user's own
+// separator. Nothing for a text that is no finite number a float can hold.
 std::optional<float> ParseOptionNumber(const QString &text);
 
 // Units by their abbreviations, long names or usual aliases, in any letter case.

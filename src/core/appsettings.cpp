@@ -4,9 +4,6 @@
 #include "core/numberformat.h"
 #include "core/settingsstore.h"
 
-#include <QLocale>
-
-#include <cfloat>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -60,23 +57,14 @@ std::optional<int> NumberedKey(const QString &key, QLatin1String prefix, int fro
     return n;
 }
 
-// The value as a number in the user's locale, or nothing when it is not one.
-std::optional<double> LocaleNumber(const QString &value)
-{
-    bool ok = false;
-    const double number = QLocale().toDouble(value.trimmed(), &ok);
-    if (!ok || !std::isfinite(number))
-        return std::nullopt;
-    return number;
-}
-
-// A 16-bit setting: rounded, and brought to the nearest end of the range.
+// A 16-bit setting: rounded, and brought to the nearest end of the range. Like
+// every number of the file, it reads the same in every locale (ParseFileNumber).
 std::optional<qint16> ReadInt16(const QString &value)
 {
-    const std::optional<double> number = LocaleNumber(value);
+    const std::optional<float> number = ParseFileNumber(value);
     if (!number)
         return std::nullopt;
-    const double rounded = std::round(*number);
+    const double rounded = std::round(double(*number));
     constexpr double low = std::numeric_limits<qint16>::min();
     constexpr double high = std::numeric_limits<qint16>::max();
     return qint16(rounded < low ? low : rounded > high ? high : rounded);
@@ -84,10 +72,7 @@ std::optional<qint16> ReadInt16(const QString &value)
 
 std::optional<float> ReadRatio(const QString &value)
 {
-    const std::optional<double> number = LocaleNumber(value);
-    if (!number || std::fabs(*number) > double(FLT_MAX))
-        return std::nullopt;
-    return ParseNumber(value);
+    return ParseFileNumber(value);
 }
 
 std::optional<bool> ReadBoolean(const QString &value)
@@ -203,7 +188,7 @@ Status SaveAppSettings(ApplicationSettings &settings, SettingsStore &store, bool
         changes.append(SettingsChange::save(QStringLiteral("PrnCfgName") + QString::number(i),
                                             settings.PrinterCalNames.value(i)));
         changes.append(SettingsChange::save(QStringLiteral("PrnCfgVal") + QString::number(i),
-                                            GeneralText(settings.PrinterCalRatios[i])));
+                                            FileNumberText(settings.PrinterCalRatios[i])));
     }
     changes.append(SettingsChange::save(QStringLiteral("PrinterChoice"),
                                         QString::number(settings.PrinterChoice)));

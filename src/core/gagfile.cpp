@@ -49,14 +49,15 @@ QString keyLine(const char *key, const QString &value)
     return QString::fromLatin1(key).rightJustified(KeyWidth) + QLatin1Char('\t') + value;
 }
 
-// Rating rows are always written with "." as the decimal point, the way the
-// rows section is read, so that a file round-trips in every locale.
+// Like every number of the file, the rows are written with "." as the decimal
+// point, each in the shortest text that reads back as the very float, so that
+// a file reads the same in every locale and a saved table comes back bit for bit.
 void appendRow(QByteArray &bytes, float head, float discharge)
 {
-    char buffer[2 * GeneralTextMaxLength + 3];
-    char *p = buffer + WriteGeneralText(head, buffer);
+    char buffer[2 * FileNumberMaxLength + 3];
+    char *p = buffer + WriteFileNumber(head, buffer);
     *p++ = '\t';
-    p += WriteGeneralText(discharge, p);
+    p += WriteFileNumber(discharge, p);
     *p++ = '\r';
     *p++ = '\n';
     bytes.append(buffer, p - buffer);
@@ -94,19 +95,27 @@ Field fieldOfKey(QStringView key)
     return Field::None;
 }
 
-// Integer fields: the nearest integer, halves to the even neighbour, brought
-// into the 16-bit range.
-qint16 layoutInteger(QStringView value)
+QString notANumberMessage(const LayoutLine &line, int lineNumber)
 {
-    const double number = std::nearbyint(double(ParseNumber(value.toString())));
-    return qint16(qBound(-32768.0, number, 32767.0));
+    // A value no longer than this is shown whole in the message.
+    constexpr qsizetype ShownLength = 40;
+    const QStringView value = line.value.trimmed();
+    const QString shown = value.size() <= ShownLength ? value.toString()
+                                                      : value.left(ShownLength).toString() + QStringLiteral("...");
+    return QStringLiteral("The value \"%1\" of %2 on line %3 is not a number.  No data were loaded.")
+        .arg(shown, line.key.trimmed().toString())
+        .arg(lineNumber);
 }
 
-// Returns false when the line names a head unit that is not recognised.
-bool readKeyLine(GageDesign &gage, const LayoutLine &line)
+// Numbers are read the same in every locale (ParseFileNumber); one that is not
+// a number, or left empty, refuses the file rather than read as 0.
+Status readKeyLine(GageDesign &gage, const LayoutLine &line, int lineNumber)
 {
     const QString value = line.value.toString();
-    switch (fieldOfKey(line.key.trimmed())) {
+    const Field field = fieldOfKey(line.key.trimmed());
+    float *real = nullptr;
+    qint16 *integer = nullptr;
+    switch (field) {
     case Field::Qunits:
         gage.Qunits = value;
         CurrentFlowUnit = RecogniseFlowUnit(value);
@@ -115,28 +124,40 @@ bool readKeyLine(GageDesign &gage, const LayoutLine &line)
         gage.Hunits = value;
         const std::optional<qint16> unit = RecogniseHeadUnit(value);
         if (!unit)
-            return false;
+            return Status::failure(HeadUnitsNotRecognizedMessage(), lineNumber);
         CurrentHeadUnit = *unit;
         gage.LF = HeadUnitTable()[*unit].unitsPerMetre;
         break;
     }
     case Field::Description: gage.Description = value; break;
     case Field::DataFile: gage.hQDataFile = value; break;
-    case Field::K1: gage.K1 = ParseNumber(value); break;
-    case Field::K2: gage.K2 = ParseNumber(value); break;
-    case Field::U: gage.U = ParseNumber(value); break;
-    case Field::Qmin: gage.Qmin = ParseNumber(value); break;
-    case Field::Qmax: gage.Qmax = ParseNumber(value); break;
-    case Field::Qinc: gage.Qinc = ParseNumber(value); break;
-    case Field::Z: gage.Z = ParseNumber(value); break;
-    case Field::TextSize: gage.TextSize = ParseNumber(value); break;
-    case Field::Decimals: gage.Decimals = layoutInteger(line.value); break;
-    case Field::SlopeChoice: gage.SlopeChoice = layoutInteger(line.value); break;
-    case Field::FirstLabelOffset: gage.FirstLabelOffset = layoutInteger(line.value); break;
-    case Field::LabeledTickInterval: gage.LabeledTickInterval = layoutInteger(line.value); break;
+    case Field::K1: real = &gage.K1; break;
+    case Field::K2: real = &gage.K2; break;
+    case Field::U: real = &gage.U; break;
+    case Field::Qmin: real = &gage.Qmin; break;
+    case Field::Qmax: real = &gage.Qmax; break;
+    case Field::Qinc: real = &gage.Qinc; break;
+    case Field::Z: real = &gage.Z; break;
+    case Field::TextSize: real = &gage.TextSize; break;
+    case Field::Decimals: integer = &gage.Decimals; break;
+    case Field::SlopeChoice: integer = &gage.SlopeChoice; break;
+    case Field::FirstLabelOffset: integer = &gage.FirstLabelOffset; break;
+    case Field::LabeledTickInterval: integer = &gage.LabeledTickInterval; break;
     case Field::None: break;
     }
-    return true;
+    if (real) {
+        const std::optional<float> number = ParseFileNumber(line.value);
+        if (!number)
+            return Status::failure(notANumberMessage(line, lineNumber), lineNumber);
+        *real = *number;
+    }
+    if (integer) {
+        const std::optional<qint16> number = ParseFileInteger(line.value);
+        if (!number)
+            return Status::failure(notANumberMessage(line, lineNumber), lineNumber);
+        *integer = *number;
+    }
+    return Status::success();
 }
 
 // Older versions wrote the rows with the locale's decimal separator, so a comma
@@ -203,14 +224,14 @@ QByteArray LayoutFileBytes(const GageDesign &gage)
           << QString()
           << keyLine("Gage description", singleLineValue(gage.Description))
           << keyLine("data file", singleLineValue(gage.hQDataFile))
-          << keyLine("K1", GeneralText(gage.K1))
-          << keyLine("K2", GeneralText(gage.K2))
-          << keyLine("U", GeneralText(gage.U))
-          << keyLine("Q minimum", GeneralText(gage.Qmin))
-          << keyLine("Q maximum", GeneralText(gage.Qmax))
-          << keyLine("Q tick interval", GeneralText(gage.Qinc))
-          << keyLine("Gage slope factor, Z", GeneralText(gage.Z))
-          << keyLine("Text size", GeneralText(gage.TextSize))
+          << keyLine("K1", FileNumberText(gage.K1))
+          << keyLine("K2", FileNumberText(gage.K2))
+          << keyLine("U", FileNumberText(gage.U))
+          << keyLine("Q minimum", FileNumberText(gage.Qmin))
+          << keyLine("Q maximum", FileNumberText(gage.Qmax))
+          << keyLine("Q tick interval", FileNumberText(gage.Qinc))
+          << keyLine("Gage slope factor, Z", FileNumberText(gage.Z))
+          << keyLine("Text size", FileNumberText(gage.TextSize))
           << keyLine("decimals precision", QString::number(gage.Decimals))
           << keyLine("Vertical/sloped (0/1)", QString::number(gage.SlopeChoice))
           << keyLine("Tick Label Offset", QString::number(gage.FirstLabelOffset))
@@ -285,8 +306,10 @@ Status OpenGAGFile(GageDesign &gage, const QString &filespec)
     while (pos < text.size()) {
         const LayoutLine line = ReadLayoutLine(text, pos);
         ++lineNumber;
-        if (line.hasTab && !readKeyLine(gage, line))
-            return Status::failure(HeadUnitsNotRecognizedMessage(), lineNumber);
+        if (line.hasTab) {
+            if (Status read = readKeyLine(gage, line, lineNumber); !read)
+                return read;
+        }
         settingsFound = settingsFound || (line.hasTab && fieldOfKey(line.key.trimmed()) != Field::None);
         if (line.key.contains(QLatin1String("RATING TABLE DATA"), Qt::CaseInsensitive))
             break;

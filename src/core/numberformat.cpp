@@ -1,5 +1,6 @@
 #include "core/numberformat.h"
 
+#include "core/textfiles.h"
 #include "core/units.h"
 
 #include <QLocale>
@@ -89,6 +90,44 @@ QString signedText(bool negative, const DecimalDigits &d, const QString &body)
     if (negative && !(allZero(d.integer) && allZero(d.fraction)))
         return QLatin1Char('-') + body;
     return body;
+}
+
+// Writes the significant digits digits[0..count) of a value whose first digit
+// stands at the power of ten exponent: plainly from 1E-04 to below 1E+07, with
+// an exponent ("1.5E-05") beyond; "." as the point. Returns the length.
+int layOutDigits(bool negative, const char *digits, int count, int exponent, char *out)
+{
+    char *p = out;
+    if (negative)
+        *p++ = '-';
+    if (exponent < -4 || exponent >= 7) {
+        *p++ = digits[0];
+        if (count > 1) {
+            *p++ = '.';
+            p = std::copy(digits + 1, digits + count, p);
+        }
+        *p++ = 'E';
+        *p++ = exponent < 0 ? '-' : '+';
+        const int power = std::abs(exponent);
+        if (power >= 100)
+            *p++ = char('0' + power / 100);
+        *p++ = char('0' + power / 10 % 10);
+        *p++ = char('0' + power % 10);
+    } else if (exponent < 0) {
+        *p++ = '0';
+        *p++ = '.';
+        p = std::fill_n(p, -exponent - 1, '0');
+        p = std::copy(digits, digits + count, p);
+    } else {
+        const int integerDigits = exponent + 1;
+        for (int i = 0; i < integerDigits; ++i)
+            *p++ = i < count ? digits[i] : '0';
+        if (count > integerDigits) {
+            *p++ = '.';
+            p = std::copy(digits + integerDigits, digits + count, p);
+        }
+    }
+    return int(p - out);
 }
 
 } // namespace
@@ -193,37 +232,7 @@ int WriteGeneralText(float value, char *out)
     int count = 7;
     while (count > 1 && digits[count - 1] == '0')
         --count;
-
-    if (value < 0)
-        *p++ = '-';
-    if (exponent < -4 || exponent >= 7) {
-        *p++ = digits[0];
-        if (count > 1) {
-            *p++ = '.';
-            p = std::copy(digits + 1, digits + count, p);
-        }
-        *p++ = 'E';
-        *p++ = exponent < 0 ? '-' : '+';
-        const int power = std::abs(exponent);
-        if (power >= 100)
-            *p++ = char('0' + power / 100);
-        *p++ = char('0' + power / 10 % 10);
-        *p++ = char('0' + power % 10);
-    } else if (exponent < 0) {
-        *p++ = '0';
-        *p++ = '.';
-        p = std::fill_n(p, -exponent - 1, '0');
-        p = std::copy(digits, digits + count, p);
-    } else {
-        const int integerDigits = exponent + 1;
-        for (int i = 0; i < integerDigits; ++i)
-            *p++ = i < count ? digits[i] : '0';
-        if (count > integerDigits) {
-            *p++ = '.';
-            p = std::copy(digits + integerDigits, digits + count, p);
-        }
-    }
-    return int(p - out);
+    return layOutDigits(value < 0, digits, count, exponent, out);
 }
 
 QString GeneralText(float value)
@@ -233,6 +242,69 @@ QString GeneralText(float value)
     if (DecimalSeparator != QLatin1Char('.'))
         text.replace(QLatin1Char('.'), DecimalSeparator);
     return text;
+}
+
+int WriteFileNumber(float value, char *out)
+{
+    if (!std::isfinite(value) || value == 0.0f)
+        return WriteGeneralText(value, out);
+    // The shortest digits that read back as the value, in scientific form:
+    // "8e-01", "1.6777216e+07".
+    char buffer[48];
+    const auto printed = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
+                                       std::chars_format::scientific);
+    const char *e = std::find(buffer, printed.ptr, 'e');
+    int exponent = 0;
+    std::from_chars(e + (e[1] == '+' ? 2 : 1), printed.ptr, exponent);
+    char digits[16];
+    int count = 0;
+    for (const char *c = buffer; c != e && count < int(sizeof digits); ++c) {
+        if (*c != '.')
+            digits[count++] = *c;
+    }
+    return layOutDigits(value < 0, digits, count, exponent, out);
+}
+
+QString FileNumberText(float value)
+{
+    char buffer[FileNumberMaxLength];
+    return QString::fromLatin1(buffer, WriteFileNumber(value, buffer));
+}
+
+std::optional<float> ParseFileNumber(QStringView text)
+{
+    const QStringView trimmed = text.trimmed();
+    float value = 0;
+    if (ParsePlainNumber(trimmed, value))
+        return value;
+    if (trimmed.count(QLatin1Char(',')) == 1 && !trimmed.contains(QLatin1Char('.'))) {
+        QString withPoint = trimmed.toString();
+        withPoint.replace(QLatin1Char(','), QLatin1Char('.'));
+        if (ParsePlainNumber(withPoint, value))
+            return value;
+    }
+    return std::nullopt;
+}
+
+std::optional<qint16> ParseFileInteger(QStringView text)
+{
+    const std::optional<float> number = ParseFileNumber(text);
+    if (!number)
+        return std::nullopt;
+    // Within the 16-bit range before the conversion: 1E+10 must not overflow it.
+    const double whole = std::nearbyint(double(*number));
+    return qint16(qBound(-32768.0, whole, 32767.0));
+}
+
+double ShortestDecimal(float value)
+{
+    if (!std::isfinite(value))
+        return double(value);
+    char buffer[48];
+    const auto printed = std::to_chars(buffer, buffer + sizeof buffer, value);
+    double decimal = 0;
+    std::from_chars(buffer, printed.ptr, decimal);
+    return decimal;
 }
 
 QString AlignDecimal(const QString &text, int width)

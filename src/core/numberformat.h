@@ -2,6 +2,9 @@
 
 #include <QString>
 #include <QStringView>
+#include <QtGlobal>
+
+#include <optional>
 
 // Locale-aware text to single precision: blanks around, sign, digit grouping and
 // exponent allowed. Empty text, text that is not a number and numbers outside
@@ -28,6 +31,35 @@ QString GeneralText(float value);
 // long tables, which cannot afford a string per number.
 constexpr int GeneralTextMaxLength = 32;
 int WriteGeneralText(float value, char *out);
+
+// Numbers in the program's own files (layout files, settings) are the same in
+// every locale: "." as the decimal point and no digit grouping.
+//
+// The text a file holds for a single-precision value: the shortest that reads
+// back as that very value ("0.8", never "0.8000001" for the float nearest 0.8),
+// laid out like GeneralText (an exponent only below 1E-04 or from 1E+07 up) but
+// with "." whatever the locale. Written into out, which holds at least
+// FileNumberMaxLength characters; returns its length.
+constexpr int FileNumberMaxLength = 32;
+int WriteFileNumber(float value, char *out);
+QString FileNumberText(float value);
+
+// A number as the program's files hold it: blanks around, a sign and an
+// exponent allowed, "." as the decimal point. A value with a single "," and no
+// "." reads with the comma as the decimal point, as older versions wrote them
+// under a comma locale. Nothing for empty text, text that is not a number and
+// numbers outside the single-precision range; the nearest float otherwise.
+std::optional<float> ParseFileNumber(QStringView text);
+
+// A whole number of such a file: ParseFileNumber's text rounded to the nearest
+// integer (halves to the even neighbour) and brought to the nearest end of the
+// 16-bit range. Nothing when the text is not a number.
+std::optional<qint16> ParseFileInteger(QStringView text);
+
+// The decimal a single-precision value stands for: the double nearest its
+// shortest text, so 0.1f gives 0.1. Sums of such decimals (a discharge range's
+// steps) then round to the float nearest the decimal result.
+double ShortestDecimal(float value);
 
 // Pads text with blanks on the right so that its decimal separator stands
 // width characters from the end.

@@ -91,8 +91,12 @@ QString RangeMessage()
 
 float RatingTableTop(float qmin, float qmax, float qinc)
 {
-    const double steps = std::floor(0.001 + (double(qmax) - double(qmin)) / double(qinc));
-    return float(double(qmin) + steps * double(qinc));
+    // The decimals the range is written as, so that 0.2 to 16 by 0.1 ends on
+    // the float nearest 16, not on one a little beside it.
+    const double first = ShortestDecimal(qmin);
+    const double step = ShortestDecimal(qinc);
+    const double steps = std::floor(0.001 + (ShortestDecimal(qmax) - first) / step);
+    return float(first + steps * step);
 }
 
 Status ComputeRatingTable(GageDesign &gage, float first, float last, float step)
@@ -124,14 +128,18 @@ Status ComputeRatingTableMetres(GageDesign &gage, float first, float last, float
     if (cap > MaxRatingRows)
         return Status::failure(tooManyRowsMessage());
 
+    // Each discharge is the float nearest first + k × step, computed from the
+    // decimals first and step are written as: adding step to a float row after
+    // row would drift (0.8000001, 2.799999, 15.00002).
+    const double origin = ShortestDecimal(first);
+    const double increment = ShortestDecimal(step);
     RatingTable table;
     table.reserve(qsizetype(cap));
-    float q = first - step;
-    while (table.size() < cap) {
-        const float next = q + step;
-        if (next == q)
-            return Status::failure(stepTooSmallMessage(q));
-        q = next >= last ? last : next;
+    for (qsizetype k = 0; table.size() < cap; ++k) {
+        const float next = float(origin + double(k) * increment);
+        if (!table.isEmpty() && next <= table.last().Q && next < last)
+            return Status::failure(stepTooSmallMessage(table.last().Q));
+        const float q = next >= last ? last : next;
         const float h = metresOf(q);
         if (!std::isfinite(h))
             return Status::failure(noHeadMessage(q));

@@ -13,11 +13,15 @@
 QString RangeMessage();
 
 // The last discharge of a computed table: Qmin plus the largest whole number of
-// steps that does not pass Qmax by more than a thousandth of a step.
+// steps that does not pass Qmax by more than a thousandth of a step, as the
+// float nearest that decimal sum (the values taken as the decimals they are
+// written as, ShortestDecimal).
 float RatingTableTop(float qmin, float qmax, float qinc);
 
 // Replaces the gage's rating table with one row per discharge from first to
-// last in steps of step, heads from the gage's equation and LF. A refused
+// last in steps of step, heads from the gage's equation and LF. Row k holds the
+// float nearest first + k × step (first and step taken as the decimals they are
+// written as), never above last; the last row is last itself. A refused
 // computation leaves the table as it was and says why.
 Status ComputeRatingTable(GageDesign &gage, float first, float last, float step);
 
@@ -26,7 +30,7 @@ Status ComputeRatingTable(GageDesign &gage, float first, float last, float step)
 using HeadOfDischarge = std::function<double(float q)>;
 
 // The same rows as ComputeRatingTable, heads from any rating: the discharges
-// are accumulated alike, and each head is headOf(q) stored in metres.
+// are stepped alike, and each head is headOf(q) stored in metres.
 Status ComputeRatingTableWith(GageDesign &gage, float first, float last, float step,
                               const HeadOfDischarge &headOf);
 

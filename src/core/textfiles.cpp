@@ -57,8 +57,19 @@ bool ParsePlainNumber(QStringView token, float &value)
         ++begin;
     double number = 0;
     const auto [last, error] = std::from_chars(begin, end, number);
-    if (error != std::errc() || last != end || !std::isfinite(number)
-        || std::fabs(number) > double(FLT_MAX))
+    if (error != std::errc() || last != end || !std::isfinite(number))
+        return false;
+    // Read straight to single precision: through the double, a text near the
+    // middle of two floats could round twice and land on the wrong one, and
+    // the shortest text of a float must read back as that very float.
+    float single = 0;
+    const auto [singleLast, singleError] = std::from_chars(begin, end, single);
+    if (singleError == std::errc() && singleLast == end && std::isfinite(single)) {
+        value = single;
+        return true;
+    }
+    // Out of the float's range: too large is no number, too small becomes 0.
+    if (std::fabs(number) > double(FLT_MAX))
         return false;
     value = float(number);
     return true;

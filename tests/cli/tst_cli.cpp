@@ -38,12 +38,17 @@ private:
 
     QString path(const QString &name) const { return m_dir.filePath(name); }
 
-    // Runs the command-line program under the test's own locale.
-    Run cli(const QStringList &arguments)
+    // Runs the command-line program under the test's own locale, or under
+    // the locale named, set the way variable (LC_ALL or LANG) sets it.
+    Run cli(const QStringList &arguments, const QString &locale = QString(),
+            const QString &variable = QStringLiteral("LC_ALL"))
     {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("LC_ALL"), QLocale().name() + QStringLiteral(".UTF-8"));
+        for (const char *name : {"LC_ALL", "LC_NUMERIC", "LANG", "LANGUAGE"})
+            environment.remove(QLatin1String(name));
+        const QString name = locale.isEmpty() ? QLocale().name() : locale;
+        environment.insert(variable, name + QStringLiteral(".UTF-8"));
         process.setProcessEnvironment(environment);
         process.start(QStringLiteral(RHEOMARK_CLI), arguments);
         if (!process.waitForFinished(30000))
@@ -52,9 +57,9 @@ private:
                 QString::fromUtf8(process.readAllStandardError())};
     }
 
-    QJsonObject showJson(const QString &file)
+    QJsonObject showJson(const QString &file, const QString &locale = QString())
     {
-        const Run run = cli({"show", file, "--json"});
+        const Run run = cli({"show", file, "--json"}, locale);
         if (run.exitCode != 0)
             qWarning("show failed: %s", qPrintable(run.err));
         return QJsonDocument::fromJson(run.out.toUtf8()).object();
@@ -78,8 +83,7 @@ private:
     }
 
     // A gage of 10 rows on a 1.5:1 slope, labelled on every 5th tick from the
-    // 4th with 2 decimals, saved in the test's own locale (its settings lines
-    // are read with the user's decimal separator).
+    // 4th with 2 decimals, saved in the test's own locale.
     QString designedGage(const QString &name)
     {
         const QString file = path(name);
@@ -141,13 +145,112 @@ private slots:
         QCOMPARE(gage.value("Description").toString(), QStringLiteral("V-notch 90"));
     }
 
-    void commaNumbersInACommaLocale()
+    // Numbers typed on the command line: "." always, and the user's own
+    // separator; under a comma locale "1,500" is one and a half.
+    void optionNumbersInTheUsersLocale_data()
     {
-        if (!CommaLocale())
-            QSKIP("only where the comma is the decimal separator");
-        const QString out = path("comma.gag");
-        QCOMPARE(cli({"compute", "-o", out, "--qinc", "0,5"}).exitCode, 0);
-        QCOMPARE(showJson(out).value("Qinc").toDouble(), 0.5);
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("qmax");
+        QTest::newRow("full stop") << "2.5" << 2.5;
+        QTest::newRow("full stop and three digits") << "1.500" << 1.5;
+        if (CommaLocale()) {
+            QTest::newRow("comma") << "2,5" << 2.5;
+            QTest::newRow("comma and three digits") << "1,500" << 1.5;
+        } else {
+            QTest::newRow("grouped thousands") << "1,500" << 1500.0;
+        }
+    }
+    void optionNumbersInTheUsersLocale()
+    {
+        QFETCH(QString, typed);
+        QFETCH(double, qmax);
+        const QString out = path("typed.gag");
+        const Run run = cli({"compute", "-o", out, "--qmin", "1", "--qmax", typed, "--qinc", "0.5"});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QCOMPARE(showJson(out).value("Qmax").toDouble(), qmax);
+    }
+
+    // A gage written in one locale reads the same in any other: the file is
+    // the same whichever locale wrote it, and show, set and report read it
+    // alike, by LC_ALL or by LANG.
+    void filesReadAlikeInEveryLocale_data()
+    {
+        QTest::addColumn<QString>("writer");
+        QTest::addColumn<QString>("variable");
+        for (const char *locale : {"C", "en_US", "de_DE", "fr_FR", "ru_RU"})
+            QTest::addRow("%s by LC_ALL", locale) << QString::fromLatin1(locale) << QStringLiteral("LC_ALL");
+        QTest::newRow("de_DE by LANG") << QStringLiteral("de_DE") << QStringLiteral("LANG");
+    }
+    void filesReadAlikeInEveryLocale()
+    {
+        QFETCH(QString, writer);
+        QFETCH(QString, variable);
+        const QStringList design{"--k1", "0.0136498", "--u", "2.48", "--k2", "-0.05", "--qmin", "0.2",
+                                 "--qmax", "16", "--qinc", "0.1", "--head-units", "cm", "--flow-units", "L/s",
+                                 "--slope", "1.5", "--text-size", "1.15", "--description", "Kanal, rechts"};
+        const QString plain = path("plain.gag");
+        QCOMPARE(cli(QStringList{"compute", "-o", plain} + design, "C").exitCode, 0);
+        const QString file = path("written.gag");
+        const Run written = cli(QStringList{"compute", "-o", file} + design, writer, variable);
+        QVERIFY2(written.exitCode == 0, qPrintable(written.err));
+        QCOMPARE(readAll(file), readAll(plain));
+        const QByteArray bytes = readAll(file);
+        QVERIFY(bytes.contains("K1\t0.0136498\r\n"));
+        QVERIFY(bytes.contains("Text size\t1.15\r\n"));
+        QVERIFY2(!bytes.contains("0.8000001") && !bytes.contains("15.00002"), "drifting discharges");
+
+        const QJsonObject expected = showJson(plain, "C");
+        QCOMPARE(expected.value("K1").toDouble(), 0.0136498);
+        QCOMPARE(expected.value("Description").toString(), QStringLiteral("Kanal, rechts"));
+        QCOMPARE(expected.value("Hunits").toString(), QStringLiteral("cm"));
+        QCOMPARE(expected.value("Qunits").toString(), QStringLiteral("L/s"));
+        for (const char *reader : {"C", "en_US", "de_DE", "fr_FR", "ru_RU"})
+            QCOMPARE(showJson(file, QString::fromLatin1(reader)), expected);
+
+        // set in another locale changes its field and nothing else.
+        const QString other = writer == QLatin1String("de_DE") ? QStringLiteral("en_US") : QStringLiteral("de_DE");
+        QCOMPARE(cli({"set", file, "--decimals", "3"}, other).exitCode, 0);
+        QJsonObject changed = expected;
+        changed.insert("Decimals", 3);
+        QCOMPARE(showJson(file, writer), changed);
+        QVERIFY(!readAll(file).contains("\t0,"));
+    }
+
+    // A file an older version wrote under a comma locale, and the examples,
+    // read the same in a full-stop and in a comma locale.
+    void olderFilesReadAlike_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("comma file") << QStringLiteral(RHEOMARK_TEST_DATA "/comma-de.gag");
+        QTest::newRow("Parshall example") << QStringLiteral(RHEOMARK_EXAMPLES "/parshall-1ft.gag");
+        QTest::newRow("V-notch example") << QStringLiteral(RHEOMARK_EXAMPLES "/vnotch-90-metric.gag");
+    }
+    void olderFilesReadAlike()
+    {
+        QFETCH(QString, file);
+        const QJsonObject plain = showJson(file, "en_US");
+        QVERIFY(plain.value("K1").toDouble() > 0);
+        QVERIFY(plain.value("U").toDouble() > 1 && plain.value("U").toDouble() < 3);
+        QVERIFY(plain.value("Qinc").toDouble() > 0 && plain.value("Qinc").toDouble() < 1);
+        QCOMPARE(showJson(file, "de_DE"), plain);
+        const Run text = cli({"show", file}, "de_DE");
+        QCOMPARE(text.exitCode, 0);
+        // What people read keeps their locale.
+        QVERIFY2(text.out.contains(QStringLiteral(", step 0,")), qPrintable(text.out));
+    }
+
+    void keyValueNotANumberIsRefused()
+    {
+        const QString file = copyOfFixture("not-a-number.gag", "bad.gag");
+        const QByteArray before = readAll(file);
+        for (const QStringList &arguments : {QStringList{"show", file}, QStringList{"set", file, "--decimals", "1"},
+                                             QStringList{"report", file}}) {
+            const Run run = cli(arguments);
+            QCOMPARE(run.exitCode, 1);
+            QCOMPARE(run.err, QStringLiteral("rheomark-cli: %1:24: The value \"ten\" of Q maximum on line 24 "
+                                             "is not a number.  No data were loaded.\n").arg(file));
+        }
+        QCOMPARE(readAll(file), before);
     }
 
     void refusedComputationWritesNothing_data()

@@ -6,6 +6,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
+#include <cstring>
+#include <iterator>
+
 namespace {
 
 // A store in a temporary folder, filled with the entries in the order given.
@@ -107,6 +111,7 @@ class TestAppSettings : public QObject
 
 private slots:
     void initTestCase() { PinTestLocale(); }
+    void cleanup() { PinTestLocale(); }
 
     void emptyStoreGivesDefaults_data();
     void emptyStoreGivesDefaults();
@@ -124,6 +129,8 @@ private slots:
     void emptyFontNameStaysUntilNextSave();
     void saveFailureReported();
     void roundTrip();
+    void numbersSurviveEveryLocale_data();
+    void numbersSurviveEveryLocale();
     void updateRecentFiles_data();
     void updateRecentFiles();
     void recentFileCaption_data();
@@ -340,12 +347,16 @@ void TestAppSettings::ratioConversion_data()
     QTest::addColumn<int>("choice");
     QTest::addColumn<float>("ratio");
 
-    QTest::newRow("locale decimal") << Dec("1.02") << 0 << 1.02f;
-    QTest::newRow("seven digits") << Dec("0.9876543") << 0 << 0.9876543f;
-    QTest::newRow("exponent") << Dec("1.5E-03") << 0 << 0.0015f;
+    // The same in every locale: "." always, a lone "," from older versions.
+    QTest::newRow("full stop") << "1.02" << 0 << 1.02f;
+    QTest::newRow("comma of an older version") << "1,02" << 0 << 1.02f;
+    QTest::newRow("seven digits") << "0.9876543" << 0 << 0.9876543f;
+    QTest::newRow("exponent") << "1.5E-03" << 0 << 0.0015f;
+    QTest::newRow("comma and exponent") << "1,5E-03" << 0 << 0.0015f;
+    QTest::newRow("grouped") << "1.000,5" << 0 << 1.0f;
     QTest::newRow("zero, chosen") << "0" << 0 << 1.0f;
     QTest::newRow("zero, not chosen") << "0" << 1 << 1.0f;
-    QTest::newRow("negative") << Dec("-0.5") << 0 << 1.0f;
+    QTest::newRow("negative") << "-0.5" << 0 << 1.0f;
     QTest::newRow("not a number") << "one" << 0 << 1.0f;
     QTest::newRow("empty") << "" << 0 << 1.0f;
     QTest::newRow("beyond single precision") << "1E+300" << 0 << 1.0f;
@@ -358,7 +369,7 @@ void TestAppSettings::ratioConversion()
     QFETCH(float, ratio);
 
     TestStore t({{"PrnCfgName0", "A"}, {"PrnCfgVal0", value}, {"PrnCfgName1", "B"},
-                 {"PrnCfgVal1", Dec("1.25")}, {"PrinterChoice", QString::number(choice)}});
+                 {"PrnCfgVal1", "1.25"}, {"PrinterChoice", QString::number(choice)}});
     const ApplicationSettings s = t.load();
     QCOMPARE(s.PrinterCalRatios[0], ratio);
     QCOMPARE(s.PrinterCalNames.at(1), QStringLiteral("B"));
@@ -402,7 +413,7 @@ void TestAppSettings::saveWritesInOrder()
     QCOMPARE(t.value(QStringLiteral("SaveSettingsOnExit")), QStringLiteral("False"));
     QCOMPARE(t.value(QStringLiteral("RecentFile2")), QStringLiteral("/two.gag"));
     QCOMPARE(t.value(QStringLiteral("PrnCfgName3")), QStringLiteral("Laser"));
-    QCOMPARE(t.value(QStringLiteral("PrnCfgVal3")), Dec("1.015625"));
+    QCOMPARE(t.value(QStringLiteral("PrnCfgVal3")), QStringLiteral("1.015625"));  // in every locale
     QCOMPARE(t.value(QStringLiteral("PrnCfgName4")), QStringLiteral("Printer5"));
     QCOMPARE(t.value(QStringLiteral("PrnCfgVal4")), QStringLiteral("1"));
     QCOMPARE(t.value(QStringLiteral("PrinterChoice")), QStringLiteral("3"));
@@ -488,6 +499,51 @@ void TestAppSettings::roundTrip()
     QCOMPARE(r.GageLabelsFont, s.GageLabelsFont);
     QCOMPARE(r.GageNotesFont, s.GageNotesFont);
     QCOMPARE(r.ReportsFont, s.ReportsFont);
+}
+
+void TestAppSettings::numbersSurviveEveryLocale_data()
+{
+    QTest::addColumn<QString>("writer");
+    QTest::addColumn<QString>("reader");
+    const QStringList locales{"C", "en_US", "de_DE", "fr_FR", "ru_RU"};
+    for (const QString &writer : locales) {
+        for (const QString &reader : locales)
+            QTest::addRow("%s to %s", qPrintable(writer), qPrintable(reader)) << writer << reader;
+    }
+}
+
+// Calibration ratios and the text-size factor saved in one locale read back in
+// any other bit for bit, and the file is the same whichever locale wrote it.
+void TestAppSettings::numbersSurviveEveryLocale()
+{
+    QFETCH(QString, writer);
+    QFETCH(QString, reader);
+    const float ratios[] = {1.015625f, 0.9876543f, 1.234567e-3f, 12345.67f, 1.0f / 3.0f,
+                            std::nextafter(1.0f, 2.0f)};
+    ApplicationSettings s;
+    for (size_t i = 0; i < std::size(ratios); ++i)
+        s.PrinterCalRatios[i] = ratios[i];
+    s.PrinterChoice = 4;
+    s.TextSizeFactor = 1234;
+
+    TestStore plain;
+    QLocale::setDefault(QLocale::c());
+    InitUnitTables();
+    QVERIFY(SaveAppSettings(s, plain.store, true));
+
+    TestStore t;
+    QLocale::setDefault(QLocale(writer));
+    InitUnitTables();
+    QVERIFY(SaveAppSettings(s, t.store, true));
+    QCOMPARE(t.store.readAll(), plain.store.readAll());
+
+    QLocale::setDefault(QLocale(reader));
+    InitUnitTables();
+    const ApplicationSettings r = t.load();
+    for (size_t i = 0; i < std::size(ratios); ++i)
+        QVERIFY2(std::memcmp(&r.PrinterCalRatios[i], &ratios[i], sizeof(float)) == 0, qPrintable(QString::number(i)));
+    QCOMPARE(r.PrinterScaleRatio, ratios[4]);
+    QCOMPARE(r.TextSizeFactor, qint16(1234));
 }
 
 void TestAppSettings::updateRecentFiles_data()

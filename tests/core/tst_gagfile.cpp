@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <cstring>
 
 Q_DECLARE_METATYPE(GageDesign)
 
@@ -55,6 +56,40 @@ bool closeEnough(float a, float b)
     return std::fabs(a - b) <= 1e-6f * std::fabs(b);
 }
 
+quint32 bitsOf(float value)
+{
+    quint32 bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// The program's locale, as start-up sets it from the user's.
+void useLocale(const QString &name)
+{
+    QLocale::setDefault(QLocale(name));
+    InitUnitTables();
+}
+
+const QStringList Locales{"C", "en_US", "de_DE", "fr_FR", "ru_RU"};
+
+// A 1-ft Parshall flume on a slope: reals with many digits in every field.
+GageDesign parshallGage()
+{
+    GageDesign gage = NewGageDesign(2);
+    RatingEquation flume;
+    flume.K1 = 4;
+    flume.U = 1.522f;
+    flume.Qmin = 0.2f;
+    flume.Qmax = 16;
+    ApplyRatingEquation(gage, flume);
+    gage.K2 = -0.0136498f;
+    gage.SlopeChoice = 1;
+    gage.Z = 2.25f;
+    gage.TextSize = 1.15f;
+    gage.Description = QStringLiteral("Parshall 1 ft, 1.522");
+    return gage;
+}
+
 } // namespace
 
 class TestGagFile : public QObject
@@ -70,6 +105,29 @@ private:
     QString writeFile(const QByteArray &bytes)
     {
         return WriteTestFile(freshPath(), bytes);
+    }
+
+    // Every number as it was, bit for bit, and the texts.
+    static void compareExactly(const GageDesign &read, const GageDesign &written)
+    {
+        QCOMPARE(read.Qunits, written.Qunits);
+        QCOMPARE(read.Hunits, written.Hunits);
+        QCOMPARE(read.Description, written.Description);
+        for (auto field : {&GageDesign::K1, &GageDesign::K2, &GageDesign::U, &GageDesign::Qmin,
+                           &GageDesign::Qmax, &GageDesign::Qinc, &GageDesign::Z, &GageDesign::TextSize,
+                           &GageDesign::LF})
+            QCOMPARE(bitsOf(read.*field), bitsOf(written.*field));
+        QCOMPARE(read.Decimals, written.Decimals);
+        QCOMPARE(read.SlopeChoice, written.SlopeChoice);
+        QCOMPARE(read.FirstLabelOffset, written.FirstLabelOffset);
+        QCOMPARE(read.LabeledTickInterval, written.LabeledTickInterval);
+        // The file holds each head in the gage's unit; the reader divides it by LF.
+        QCOMPARE(read.rating.size(), written.rating.size());
+        for (qsizetype i = 0; i < written.rating.size(); ++i) {
+            const float headInFile = written.rating[i].h * written.LF;
+            QVERIFY2(bitsOf(read.rating[i].h) == bitsOf(headInFile / written.LF), qPrintable(QString::number(i)));
+            QVERIFY2(bitsOf(read.rating[i].Q) == bitsOf(written.rating[i].Q), qPrintable(QString::number(i)));
+        }
     }
 
     static void compareDesigns(const GageDesign &read, const GageDesign &written)
@@ -100,16 +158,14 @@ private slots:
         QVERIFY(m_dir.isValid());
     }
 
-    // The file layout, byte for byte. Key-line reals carry the locale's
-    // separator; the rows always use a full stop.
+    void cleanup() { PinTestLocale(); }
+
+    // The file layout, byte for byte, the same in every locale: every number
+    // is written with a full stop and no grouping.
     void writesTheLayoutExactly()
     {
-        QByteArray expected = readAll(QStringLiteral(RHEOMARK_TEST_DATA "/small-metric.gag"));
+        const QByteArray expected = readAll(QStringLiteral(RHEOMARK_TEST_DATA "/small-metric.gag"));
         QVERIFY(!expected.isEmpty());
-        QList<QByteArray> lines = expected.split('\n');
-        for (int i = 19; i <= 26; ++i)
-            lines[i].replace('.', DecimalSeparator.toLatin1());
-        expected = lines.join('\n');
         QCOMPARE(LayoutFileBytes(smallMetricGage()), expected);
     }
 
@@ -117,8 +173,6 @@ private slots:
     {
         GageDesign gage;
         const QString path = QStringLiteral(RHEOMARK_TEST_DATA "/small-metric.gag");
-        if (CommaLocale())
-            QSKIP("the fixture's key lines are written with a full stop");
         QVERIFY(OpenGAGFile(gage, path).ok);
         compareDesigns(gage, smallMetricGage());
         QCOMPARE(gage.rating, smallMetricGage().rating);
@@ -184,12 +238,157 @@ private slots:
         GageDesign read;
         const Status status = OpenGAGFile(read, gage.Filename);
         QVERIFY2(status.ok, qPrintable(status.message));
-        compareDesigns(read, gage);
-        QCOMPARE(read.rating.size(), gage.rating.size());
-        for (qsizetype i = 0; i < gage.rating.size(); ++i) {
-            QVERIFY2(closeEnough(read.rating[i].h, gage.rating[i].h), qPrintable(QString::number(i)));
-            QVERIFY2(closeEnough(read.rating[i].Q, gage.rating[i].Q), qPrintable(QString::number(i)));
+        compareExactly(read, gage);
+        QCOMPARE(read.hQDataFile, gage.hQDataFile);
+    }
+
+    // A gage saved in one locale opens in any other with every number as it
+    // was; the file is the same whichever locale wrote it.
+    void numbersSurviveEveryLocale_data()
+    {
+        QTest::addColumn<QString>("writer");
+        QTest::addColumn<QString>("reader");
+        for (const QString &writer : Locales) {
+            for (const QString &reader : Locales)
+                QTest::addRow("%s to %s", qPrintable(writer), qPrintable(reader)) << writer << reader;
         }
+    }
+    void numbersSurviveEveryLocale()
+    {
+        QFETCH(QString, writer);
+        QFETCH(QString, reader);
+        useLocale(QStringLiteral("C"));
+        GageDesign gage = parshallGage();
+        const QByteArray plain = LayoutFileBytes(gage);
+
+        useLocale(writer);
+        gage.Filename = freshPath();
+        QVERIFY(SaveGAGFile(gage).ok);
+        QCOMPARE(readAll(gage.Filename), plain);
+
+        useLocale(reader);
+        GageDesign read;
+        const Status status = OpenGAGFile(read, gage.Filename);
+        QVERIFY2(status.ok, qPrintable(status.message));
+        compareExactly(read, gage);
+    }
+
+    // A file an older version wrote under a comma locale: key values and
+    // rows with a decimal comma, in Windows-1252.
+    void readsAnOlderCommaFile_data()
+    {
+        QTest::addColumn<QString>("locale");
+        for (const QString &locale : Locales)
+            QTest::newRow(qPrintable(locale)) << locale;
+    }
+    void readsAnOlderCommaFile()
+    {
+        QFETCH(QString, locale);
+        useLocale(locale);
+        GageDesign gage;
+        const Status status = OpenGAGFile(gage, QStringLiteral(RHEOMARK_TEST_DATA "/comma-de.gag"));
+        QVERIFY2(status.ok, qPrintable(status.message));
+        QCOMPARE(gage.Description, QString::fromUtf8("V-Messwehr 90\u00b0, Zulauf"));
+        QCOMPARE(gage.Hunits, QStringLiteral("cm"));
+        QCOMPARE(gage.Qunits, QStringLiteral("L/s"));
+        const std::pair<float, float> reals[] = {
+            {gage.K1, 0.0138f}, {gage.K2, -0.05f}, {gage.U, 2.5f}, {gage.Qmin, 0.5f},
+            {gage.Qmax, 2.5f}, {gage.Qinc, 0.5f}, {gage.Z, 1.5f}, {gage.TextSize, 1.25f},
+        };
+        for (const auto &[read, expected] : reals)
+            QCOMPARE(bitsOf(read), bitsOf(expected));
+        QCOMPARE(gage.Decimals, qint16(1));
+        QCOMPARE(gage.SlopeChoice, qint16(1));
+        QCOMPARE(gage.LabeledTickInterval, qint16(2));
+        const float heads[] = {4.253745f, 5.596875f, 6.573563f, 7.369146f, 8.052476f};
+        QCOMPARE(gage.rating.size(), 5);
+        for (int i = 0; i < 5; ++i) {
+            QCOMPARE(bitsOf(gage.rating[i].h), bitsOf(heads[i] / 100.0f));
+            QCOMPARE(bitsOf(gage.rating[i].Q), bitsOf(0.5f * float(i + 1)));
+        }
+
+        // Saved again, it has a full stop wherever it had a comma.
+        gage.Filename = freshPath();
+        QVERIFY(SaveGAGFile(gage).ok);
+        const QByteArray saved = readAll(gage.Filename);
+        QVERIFY(saved.contains("K1\t0.0138\r\n"));
+        QVERIFY(saved.contains("\r\n4.253745\t0.5\r\n"));
+        QCOMPARE(saved.count(','), 2);  // the description and "Gage slope factor, Z"
+        GageDesign again;
+        QVERIFY(OpenGAGFile(again, gage.Filename).ok);
+        compareExactly(again, gage);
+    }
+
+    // The shipped examples open the same in every locale.
+    void examplesOpenAlikeInEveryLocale_data()
+    {
+        QTest::addColumn<QString>("example");
+        QTest::addColumn<QString>("locale");
+        for (const char *example : {"parshall-1ft.gag", "vnotch-90-metric.gag"}) {
+            for (const QString &locale : Locales)
+                QTest::addRow("%s, %s", example, qPrintable(locale)) << QString::fromLatin1(example) << locale;
+        }
+    }
+    void examplesOpenAlikeInEveryLocale()
+    {
+        QFETCH(QString, example);
+        QFETCH(QString, locale);
+        const QString path = QStringLiteral(RHEOMARK_EXAMPLES "/") + example;
+        useLocale(QStringLiteral("C"));
+        GageDesign plain;
+        QVERIFY(OpenGAGFile(plain, path).ok);
+        QVERIFY(plain.K1 > 0 && plain.U > 1 && plain.U < 3 && plain.Qinc > 0 && plain.Z > 0);
+        useLocale(locale);
+        GageDesign read;
+        QVERIFY(OpenGAGFile(read, path).ok);
+        compareDesigns(read, plain);
+        QCOMPARE(read.rating, plain.rating);
+    }
+
+    // A key value that is not a number refuses the file and names its line;
+    // it never reads as 0.
+    void keyValueNotANumberRefusesTheFile_data()
+    {
+        QTest::addColumn<QByteArray>("keyLines");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("shown");
+        const QByteArray units = "Head units\tm\r\n";
+        QTest::newRow("word") << units + "U\tabc\r\n" << 4 << "\"abc\" of U on line 4";
+        QTest::newRow("empty value") << units + "K1\t2\r\nQ minimum\t\r\n" << 5 << "\"\" of Q minimum on line 5";
+        QTest::newRow("blanks only") << units + "K2\t   \r\n" << 4 << "of K2 on line 4";
+        QTest::newRow("two commas") << units + "Q maximum\t1,234,5\r\n" << 4 << "\"1,234,5\" of Q maximum";
+        QTest::newRow("comma and full stop") << units + "K1\t1.234,5\r\n" << 4 << "\"1.234,5\" of K1";
+        QTest::newRow("beyond single precision") << units + "Text size\t1E+39\r\n" << 4 << "\"1E+39\" of Text size";
+        QTest::newRow("not a number") << units + "Gage slope factor, Z\tNaN\r\n" << 4 << "of Gage slope factor, Z";
+        QTest::newRow("integer key") << units + "Decimals precision\ttwo\r\n" << 4 << "\"two\" of Decimals precision";
+        QTest::newRow("empty integer") << units + "Labeled tick interval\t\r\n" << 4 << "of Labeled tick interval on line 4";
+        QTest::newRow("long value shortened")
+            << units + "K1\t" + QByteArray(100, 'x') + "\r\n" << 4 << "\"" + QString(40, 'x') + "...\"";
+    }
+    void keyValueNotANumberRefusesTheFile()
+    {
+        QFETCH(QByteArray, keyLines);
+        QFETCH(int, line);
+        QFETCH(QString, shown);
+        GageDesign gage;
+        const Status status = OpenGAGFile(gage, writeFile(layoutWith(keyLines, "1\t2\r\n")));
+        QVERIFY(!status.ok);
+        QCOMPARE(status.line, line);
+        QVERIFY2(status.message.contains(shown), qPrintable(status.message));
+        QVERIFY2(status.message.endsWith(QStringLiteral("is not a number.  No data were loaded.")),
+                 qPrintable(status.message));
+        QVERIFY(gage.rating.isEmpty());
+        QVERIFY(gage.Filename.isEmpty());
+    }
+
+    void refusesTheNotANumberFixture()
+    {
+        GageDesign gage;
+        const Status status = OpenGAGFile(gage, QStringLiteral(RHEOMARK_TEST_DATA "/not-a-number.gag"));
+        QVERIFY(!status.ok);
+        QCOMPARE(status.line, 24);
+        QCOMPARE(status.message, QStringLiteral("The value \"ten\" of Q maximum on line 24 is not a number.  "
+                                                "No data were loaded."));
     }
 
     void readsKeyLines_data()
@@ -203,11 +402,15 @@ private slots:
         QTest::newRow("value keeps its leading blanks") << units + "Gage description\t  two blanks\r\n" << "Description" << "  two blanks";
         QTest::newRow("later key wins") << units + "K2\t1\r\nK2\t2\r\n" << "K2" << "2";
         QTest::newRow("missing key stays zero") << units << "TextSize" << "0";
-        QTest::newRow("number field that is not a number") << units + "U\tabc\r\n" << "U" << "0";
+        QTest::newRow("blanks around a number") << units + "U\t 2.5 \r\n" << "U" << "2.5";
+        QTest::newRow("comma of an older version") << units + "K1\t1,38\r\n" << "K1" << "1.38";
+        QTest::newRow("comma and exponent") << units + "K2\t-1,5E-03\r\n" << "K2" << "-0.0015";
+        QTest::newRow("more digits than seven") << units + "K1\t0.0136498\r\n" << "K1" << "0.0136498";
         QTest::newRow("key without a TAB is ignored") << units + "K1 5\r\n" << "K1" << "0";
         QTest::newRow("unknown key is ignored") << units + "K3\t5\r\nK1\t7\r\n" << "K1" << "7";
-        QTest::newRow("integer halves go to the even neighbour") << units + "Decimals precision\t" + Dec("2.5").toLatin1() + "\r\n" << "Decimals" << "2";
-        QTest::newRow("integer three and a half") << units + "Decimals precision\t" + Dec("3.5").toLatin1() + "\r\n" << "Decimals" << "4";
+        QTest::newRow("integer halves go to the even neighbour") << units + "Decimals precision\t2.5\r\n" << "Decimals" << "2";
+        QTest::newRow("integer three and a half") << units + "Decimals precision\t3,5\r\n" << "Decimals" << "4";
+        QTest::newRow("integer far above the 16-bit range") << units + "Tick Label Offset\t1e10\r\n" << "FirstLabelOffset" << "32767";
         QTest::newRow("integer above the 16-bit range") << units + "Tick Label Offset\t40000\r\n" << "FirstLabelOffset" << "32767";
         QTest::newRow("integer below the 16-bit range") << units + "Tick Label Offset\t-99999\r\n" << "FirstLabelOffset" << "-32768";
         QTest::newRow("header ends at rating table data in any case")

@@ -4,7 +4,9 @@
 #include <QTest>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <optional>
 
 class TestNumberFormat : public QObject
 {
@@ -19,6 +21,14 @@ private slots:
     void generalText();
     void parseNumber_data();
     void parseNumber();
+    void fileNumberText_data();
+    void fileNumberText();
+    void fileNumbersReadBackExactly();
+    void parseFileNumber_data();
+    void parseFileNumber();
+    void parseFileInteger_data();
+    void parseFileInteger();
+    void shortestDecimal();
     void alignDecimal_data();
     void alignDecimal();
     void padColumn_data();
@@ -209,6 +219,137 @@ void TestNumberFormat::parseNumber()
                             .arg(text)
                             .arg(double(parsed), 0, 'g', 9)
                             .arg(double(value), 0, 'g', 9)));
+}
+
+void TestNumberFormat::fileNumberText_data()
+{
+    QTest::addColumn<float>("value");
+    QTest::addColumn<QString>("text");
+
+    // Always "." whatever the locale, and the shortest digits that read back.
+    QTest::newRow("one and a half") << 1.5f << "1.5";
+    QTest::newRow("a tenth") << 0.1f << "0.1";
+    QTest::newRow("the float nearest 0.8") << 0.8f << "0.8";
+    QTest::newRow("the float above it") << std::nextafter(0.8f, 1.0f) << "0.8000001";
+    QTest::newRow("the float below 15") << std::nextafter(15.0f, 0.0f) << "14.999999";
+    QTest::newRow("negative") << -0.002f << "-0.002";
+    QTest::newRow("zero") << 0.0f << "0";
+    QTest::newRow("negative zero") << -0.0f << "0";
+    QTest::newRow("whole, no grouping") << 1234567.0f << "1234567";
+    QTest::newRow("more than seven digits") << 0.0136498f << "0.0136498";
+    QTest::newRow("eight digits needed") << 16777217.0f << "1.6777216E+07";
+    QTest::newRow("plain down to 1E-04") << 0.0002f << "0.0002";
+    QTest::newRow("exponent below") << 4.316445e-05f << "4.316445E-05";
+    QTest::newRow("exponent from 1E+07") << 1.0e7f << "1E+07";
+    QTest::newRow("largest float") << std::numeric_limits<float>::max() << "3.4028235E+38";
+    QTest::newRow("smallest denormal") << std::numeric_limits<float>::denorm_min() << "1E-45";
+}
+
+void TestNumberFormat::fileNumberText()
+{
+    QFETCH(float, value);
+    QFETCH(QString, text);
+
+    QCOMPARE(FileNumberText(value), text);
+}
+
+// Every float, a sample of bit patterns across the whole range, reads back
+// from its file text as the very same float.
+void TestNumberFormat::fileNumbersReadBackExactly()
+{
+    for (quint64 bits = 1; bits < 0x7F800000u; bits += 40009) {
+        for (const quint32 sign : {0u, 0x80000000u}) {
+            const quint32 pattern = quint32(bits) | sign;
+            float value = 0;
+            std::memcpy(&value, &pattern, sizeof value);
+            const QString text = FileNumberText(value);
+            const std::optional<float> read = ParseFileNumber(text);
+            QVERIFY2(read, qPrintable(text));
+            quint32 back = 0;
+            std::memcpy(&back, &*read, sizeof back);
+            QVERIFY2(back == pattern, qPrintable(text));
+        }
+    }
+}
+
+void TestNumberFormat::parseFileNumber_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("isNumber");
+    QTest::addColumn<float>("value");
+
+    // The same in every locale: this test also runs under a comma locale.
+    QTest::newRow("point") << "1.522" << true << 1.522f;
+    QTest::newRow("blanks around") << "  0.25 " << true << 0.25f;
+    QTest::newRow("plus sign") << "+2" << true << 2.0f;
+    QTest::newRow("exponent") << "1.5E-05" << true << 1.5e-5f;
+    QTest::newRow("lone comma of an older file") << "1,38" << true << 1.38f;
+    QTest::newRow("lone comma with exponent") << "-1,5E-03" << true << -0.0015f;
+    QTest::newRow("thousand with a point is one") << "1.000" << true << 1.0f;
+    QTest::newRow("largest float's shortest text") << "3.4028235E+38" << true << std::numeric_limits<float>::max();
+    QTest::newRow("too small becomes zero") << "1E-50" << true << 0.0f;
+    QTest::newRow("empty") << "" << false << 0.0f;
+    QTest::newRow("blanks") << "   " << false << 0.0f;
+    QTest::newRow("text") << "abc" << false << 0.0f;
+    QTest::newRow("two commas") << "1,234,5" << false << 0.0f;
+    QTest::newRow("comma and point") << "1.234,5" << false << 0.0f;
+    QTest::newRow("grouped with a point") << "1,234.5" << false << 0.0f;
+    QTest::newRow("blank grouping") << "1 234" << false << 0.0f;
+    QTest::newRow("trailing letters") << "2.5x" << false << 0.0f;
+    QTest::newRow("beyond single precision") << "1E+39" << false << 0.0f;
+    QTest::newRow("infinity") << "inf" << false << 0.0f;
+    QTest::newRow("not a number") << "NaN" << false << 0.0f;
+    QTest::newRow("hexadecimal") << "0x10" << false << 0.0f;
+}
+
+void TestNumberFormat::parseFileNumber()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, isNumber);
+    QFETCH(float, value);
+
+    const std::optional<float> read = ParseFileNumber(text);
+    QCOMPARE(read.has_value(), isNumber);
+    if (isNumber)
+        QCOMPARE(*read, value);
+}
+
+void TestNumberFormat::parseFileInteger_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("isNumber");
+    QTest::addColumn<int>("value");
+
+    QTest::newRow("plain") << "10" << true << 10;
+    QTest::newRow("negative") << "-3" << true << -3;
+    QTest::newRow("half to the even neighbour") << "2.5" << true << 2;
+    QTest::newRow("comma half") << "3,5" << true << 4;
+    QTest::newRow("above the 16-bit range") << "1e10" << true << 32767;
+    QTest::newRow("below the 16-bit range") << "-1E+10" << true << -32768;
+    QTest::newRow("largest float") << "3.4028235E+38" << true << 32767;
+    QTest::newRow("empty") << "" << false << 0;
+    QTest::newRow("words") << "two" << false << 0;
+}
+
+void TestNumberFormat::parseFileInteger()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, isNumber);
+    QFETCH(int, value);
+
+    const std::optional<qint16> read = ParseFileInteger(text);
+    QCOMPARE(read.has_value(), isNumber);
+    if (isNumber)
+        QCOMPARE(int(*read), value);
+}
+
+void TestNumberFormat::shortestDecimal()
+{
+    QCOMPARE(ShortestDecimal(0.1f), 0.1);
+    QCOMPARE(ShortestDecimal(0.2f), 0.2);
+    QCOMPARE(ShortestDecimal(std::nextafter(0.8f, 1.0f)), 0.8000001);
+    QCOMPARE(ShortestDecimal(-1.5e-5f), -1.5e-5);
+    QCOMPARE(ShortestDecimal(0.0f), 0.0);
 }
 
 void TestNumberFormat::alignDecimal_data()

@@ -65,17 +65,42 @@ private slots:
         }
     }
 
-    // Discharges are accumulated in single precision, each the previous plus
-    // the step, not computed as first + j * step.
-    void dischargesAccumulateInSinglePrecision()
+    // Each discharge is the float nearest Qmin + k × Qinc, the range read as
+    // the decimals it is written as, so the file shows 0.8 and 15, never
+    // 0.8000001 or 15.00002; the last row is RatingTableTop.
+    void dischargesStepWithoutDrift_data()
     {
+        QTest::addColumn<QString>("qmin");
+        QTest::addColumn<QString>("qmax");
+        QTest::addColumn<QString>("qinc");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("Parshall 0.2 to 16 by 0.1") << "0.2" << "16" << "0.1" << 159;
+        QTest::newRow("new gage 1 to 10 by 0.1") << "1" << "10" << "0.1" << 91;
+        QTest::newRow("m3/s in steps of 0.0002") << "0.0002" << "0.0532" << "0.0002" << 266;
+        QTest::newRow("1.5 to 123 by 0.5") << "1.5" << "123" << "0.5" << 244;
+        QTest::newRow("0.05 to 30 by 0.05") << "0.05" << "30" << "0.05" << 600;
+        QTest::newRow("ends short of Qmax") << "0.3" << "7.77" << "0.07" << 107;
+        QTest::newRow("large discharges by 0.3") << "1000.1" << "4000" << "0.3" << 10000;
+    }
+    void dischargesStepWithoutDrift()
+    {
+        QFETCH(QString, qmin);
+        QFETCH(QString, qmax);
+        QFETCH(QString, qinc);
+        QFETCH(int, rows);
         GageDesign gage = NewGageDesign(1);
-        QVERIFY(ApplyRatingEquation(gage, RatingEquation()).ok);
-        float q = 1.0f;
-        for (qsizetype j = 1; j < gage.rating.size() - 1; ++j) {
-            q = q + 0.1f;
-            QCOMPARE(gage.rating[j].Q, q);
+        const RatingEquation range = equation(qmin.toFloat(), qmax.toFloat(), qinc.toFloat());
+        QVERIFY(ApplyRatingEquation(gage, range).ok);
+        QCOMPARE(gage.rating.size(), rows);
+        const double first = qmin.toDouble();
+        const double step = qinc.toDouble();
+        for (qsizetype k = 0; k < gage.rating.size(); ++k) {
+            const double exact = first + double(k) * step;
+            QVERIFY2(gage.rating[k].Q == float(exact), qPrintable(QString::number(k)));
+            // Its shortest text is the decimal itself: no drift in the file.
+            QCOMPARE(FileNumberText(gage.rating[k].Q), QString::number(exact, 'g', 10));
         }
+        QCOMPARE(gage.rating.last().Q, RatingTableTop(range.Qmin, range.Qmax, range.Qinc));
     }
 
     void tableEndsAtRatingTableTop_data()

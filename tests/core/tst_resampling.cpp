@@ -84,6 +84,34 @@ private slots:
             QVERIFY(row.Q > 0 && row.h > 0);
     }
 
+    // Resampled discharges step like a computed table's: each the float
+    // nearest Qmin + k × Qinc, never a float sum that drifts.
+    void resampledDischargesDoNotDrift_data()
+    {
+        QTest::addColumn<double>("qmin");
+        QTest::addColumn<double>("qinc");
+        QTest::addColumn<float>("top");  // the highest measured discharge
+        QTest::addColumn<int>("rows");
+        QTest::newRow("tenths") << 0.2 << 0.1 << 8.0f << 79;
+        QTest::newRow("0.005 L/s") << 0.01 << 0.005 << 8.0f << 1599;
+        QTest::newRow("0.0002 m3/s") << 0.0002 << 0.0002 << 0.0532f << 266;
+    }
+    void resampledDischargesDoNotDrift()
+    {
+        QFETCH(double, qmin);
+        QFETCH(double, qinc);
+        QFETCH(float, top);
+        QFETCH(int, rows);
+        GageDesign gage = NewGageDesign(1);
+        gage.LF = 1;
+        for (const float q : {0.0001f, top / 8, top})
+            gage.rating.append({float(std::pow(q / 2.0, 1 / 1.5)), q});
+        QVERIFY(ResampleRatingTable(gage, {float(qmin), top, float(qinc)}));
+        QCOMPARE(gage.rating.size(), rows);
+        for (qsizetype k = 0; k < gage.rating.size(); ++k)
+            QVERIFY2(gage.rating[k].Q == float(qmin + double(k) * qinc), qPrintable(QString::number(k)));
+    }
+
     void resamplingRefused_data()
     {
         QTest::addColumn<QList<float>>("pairs");

@@ -226,7 +226,8 @@ private slots:
             seed = seed * 1664525u + 1013904223u;
             c = char(seed >> 24);
         }
-        QTest::newRow("10 MB of garbage") << garbage << true;
+        // Somewhere in it a line reads as the key U with a value that is no number.
+        QTest::newRow("10 MB of garbage") << garbage << false;
         QTest::newRow("a 1 MB line without a line end")
             << "Head units\tm\r\nGage description\t" + QByteArray(1024 * 1024, 'd') << true;
         QTest::newRow("a 1 MB key line of tabs") << QByteArray(1024 * 1024, '\t') << false;  // no setting of a gage in it

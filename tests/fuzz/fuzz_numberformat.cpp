@@ -132,6 +132,21 @@ void CheckGeneralText(float value)
     if (!std::isfinite(value))
         return;
     FUZZ_CHECK(CloseFloats(ParseNumber(text), value));
+
+    // A file's text reads back as the very float, in every locale.
+    char fileText[FileNumberMaxLength];
+    const int fileLength = WriteFileNumber(value, fileText);
+    FUZZ_CHECK(fileLength > 0 && fileLength <= FileNumberMaxLength);
+    const std::optional<float> back = ParseFileNumber(QString::fromLatin1(fileText, fileLength));
+    FUZZ_CHECK(back && (*back == value || (value == 0 && *back == 0)));
+}
+
+void CheckParseFileNumber(const QString &text)
+{
+    if (const std::optional<float> value = ParseFileNumber(text))
+        FUZZ_CHECK(std::isfinite(*value));
+    if (const std::optional<qint16> whole = ParseFileInteger(text))
+        FUZZ_CHECK(ParseFileNumber(text).has_value());
 }
 
 void CheckColumns(FuzzedDataProvider &input)
@@ -163,9 +178,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     FuzzedDataProvider input(data, size);
     UseFuzzLocale(input.ConsumeBool());
     switch (input.ConsumeIntegralInRange(0, 3)) {
-    case 0:
-        CheckParseNumber(ConsumeText(input, 256));
+    case 0: {
+        const QString text = ConsumeText(input, 256);
+        CheckParseNumber(text);
+        CheckParseFileNumber(text);
         break;
+    }
     case 1: {
         const double value = ConsumeValue(input);
         CheckFormatPattern(value, ConsumePattern(input));

@@ -5,6 +5,7 @@
 #include "core/ratingreport.h"
 #include "core/units.h"
 #include "widgets/gagewindow.h"
+#include "widgets/numericfield.h"
 #include "widgets/ratingequationdialog.h"
 
 #include "support/fakegagewindowhost.h"
@@ -31,6 +32,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 
@@ -129,6 +131,7 @@ private slots:
 
     void cleanup()
     {
+        PinTestLocale();
         settleDeletes();
         dir.reset();
         host.reset();
@@ -948,6 +951,89 @@ private slots:
         g->setFocus();
         QTest::keyClick(g, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QGuiApplication::clipboard()->text(), lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    }
+
+    // A gage saved from a window in one locale opens in a window in any other
+    // with every number as it was; the fields show it in the reader's locale.
+    void saveAndOpenInEveryLocale_data()
+    {
+        QTest::addColumn<QString>("writer");
+        QTest::addColumn<QString>("reader");
+        const QStringList locales{"C", "en_US", "de_DE", "fr_FR", "ru_RU"};
+        for (const QString &writer : locales) {
+            for (const QString &reader : locales)
+                QTest::addRow("%s to %s", qPrintable(writer), qPrintable(reader)) << writer << reader;
+        }
+    }
+    void saveAndOpenInEveryLocale()
+    {
+        QFETCH(QString, writer);
+        QFETCH(QString, reader);
+        const auto useLocale = [](const QString &name) {
+            QLocale::setDefault(QLocale(name));
+            InitUnitTables();
+        };
+        const auto bits = [](float value) {
+            quint32 b = 0;
+            std::memcpy(&b, &value, sizeof b);
+            return b;
+        };
+
+        useLocale(writer);
+        std::unique_ptr<GageWindow> saving = newWindow(1);
+        RatingEquation flume;
+        flume.K1 = 4;
+        flume.K2 = -0.0136498f;
+        flume.U = 1.522f;
+        flume.Qmin = 0.2f;
+        flume.Qmax = 16;
+        QVERIFY(ApplyRatingEquation(saving->design(), flume));
+        saving->design().Z = 2.25f;
+        saving->design().TextSize = 1.15f;
+        saving->design().Filename = dir->filePath(QStringLiteral("flume.gag"));
+        QVERIFY(saving->SaveGAGFile());
+        const GageDesign saved = saving->design();
+
+        useLocale(reader);
+        GageWindow opened(*host);
+        const Status status = opened.OpenGAGFile(saved.Filename);
+        PinTestLocale();
+        QVERIFY2(status.ok, qPrintable(status.message));
+        const GageDesign &read = opened.design();
+        for (auto field : {&GageDesign::K1, &GageDesign::K2, &GageDesign::U, &GageDesign::Qmin,
+                           &GageDesign::Qmax, &GageDesign::Qinc, &GageDesign::Z, &GageDesign::TextSize})
+            QCOMPARE(bits(read.*field), bits(saved.*field));
+        QCOMPARE(read.Decimals, saved.Decimals);
+        QCOMPARE(read.FirstLabelOffset, saved.FirstLabelOffset);
+        QCOMPARE(read.rating.size(), saved.rating.size());
+        for (qsizetype i = 0; i < saved.rating.size(); ++i)
+            QCOMPARE(bits(read.rating[i].Q), bits(saved.rating[i].Q));
+
+        // What people read keeps their locale.
+        useLocale(reader);
+        opened.FillForm();
+        const QString shown = child<NumericField>(opened, "GageZTxt")->text();
+        PinTestLocale();
+        QCOMPARE(shown, QString(QStringLiteral("2.25")).replace(QLatin1Char('.'), QLocale(reader).decimalPoint()));
+    }
+
+    // The window opens a file an older version wrote under a comma locale,
+    // and refuses one with a key value that is not a number, naming its line.
+    void opensAnOlderCommaFile()
+    {
+        GageWindow window(*host);
+        QVERIFY(window.OpenGAGFile(QStringLiteral(RHEOMARK_TEST_DATA "/comma-de.gag")));
+        QCOMPARE(window.design().K1, 0.0138f);
+        QCOMPARE(window.design().Qinc, 0.5f);
+        QCOMPARE(window.design().rating.size(), 5);
+        QVERIFY(scripted->messages().isEmpty());
+
+        const QString path = QStringLiteral(RHEOMARK_TEST_DATA "/not-a-number.gag");
+        GageWindow refused(*host);
+        QVERIFY(!refused.OpenGAGFile(path));
+        QCOMPARE(scripted->messages(),
+                 QStringList{OpenFailureMessage(path, QStringLiteral("The value \"ten\" of Q maximum on line 24 is "
+                                                                     "not a number.  No data were loaded."))});
     }
 
     void openFailure()

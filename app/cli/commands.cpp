@@ -13,6 +13,7 @@
 #include "core/ratingcomputation.h"
 #include "core/ratingimport.h"
 #include "core/ratingreport.h"
+#include "core/ratingsource.h"
 #include "core/resampling.h"
 #include "core/startup.h"
 #include "core/structures.h"
@@ -29,6 +30,7 @@
 #include <QJsonObject>
 
 #include <array>
+#include <cmath>
 #include <memory>
 #include <optional>
 
@@ -306,7 +308,7 @@ int Cli::import(const QStringList &arguments)
 
 int Cli::set(const QStringList &arguments)
 {
-    VerbLine line(SetHelp, DesignOptions(false));
+    VerbLine line(SetHelp, SetOptions());
     if (const std::optional<int> exit = parse(line, arguments))
         return *exit;
     if (line.positional().size() != 1)
@@ -314,8 +316,17 @@ int Cli::set(const QStringList &arguments)
     DesignChoices design;
     if (const std::optional<int> exit = readDesign(line, design))
         return *exit;
-    if (!design.any())
-        return usageError(QStringLiteral("set needs at least one design option to change"), "set");
+    std::optional<float> range[3];
+    const char *rangeNames[] = {"qmin", "qmax", "qinc"};
+    for (int i = 0; i < 3; ++i) {
+        int exit = Success;
+        range[i] = number(line, rangeNames[i], exit);
+        if (exit != Success)
+            return exit;
+    }
+    const bool newRange = range[0] || range[1] || range[2];
+    if (!design.any() && !newRange)
+        return usageError(QStringLiteral("set needs at least one design option or discharge range to change"), "set");
 
     const QString path = line.positional().first();
     GageDesign gage;
@@ -323,6 +334,13 @@ int Cli::set(const QStringList &arguments)
         return inputError(path, status);
     if (const std::optional<DesignOptionError> error = CheckFirstLabel(design, gage))
         return designError(line, *error);
+    if (newRange) {
+        // Made again from what made it; what is not given stays the gage's own.
+        const DischargeRange chosen{range[0].value_or(gage.Qmin), range[1].value_or(gage.Qmax),
+                                    range[2].value_or(gage.Qinc)};
+        if (Status status = RecomputeRating(gage, chosen); !status)
+            return inputError(path, status);
+    }
     ApplyLayoutChoices(gage, design);
     ApplyLabelChoices(gage, design);
     return saveGage(gage, path);
@@ -380,6 +398,10 @@ int Cli::computeStructure(const VerbLine &line, GageDesign &gage)
             return badInput(QStringLiteral("no valid head range is published for the %1, so no discharge "
                                            "range can be proposed: give its top with --qmax (and --qmin, --qinc as you wish)")
                                 .arg(rating.name()));
+        if (!given[0] && !given[1] && rating.hMin() && rating.hMax() && !(*rating.hMin() < *rating.hMax()))
+            return badInput(QStringLiteral("the %1 has no valid head range: %2. Give the discharges with "
+                                           "--qmin, --qmax and --qinc")
+                                .arg(rating.name(), HeadRangeText(rating)));
         const double bottom = given[0] ? double(*given[0]) : rating.hMin() ? rating.dischargeAt(*rating.hMin()) : 0;
         const std::optional<DischargeRange> proposed = ProposeDischargeRange(bottom, *top);
         if (!proposed)
@@ -420,6 +442,14 @@ int Cli::structures(const QStringList &arguments)
     const auto orNull = [](std::optional<double> value, bool use = true) {
         return value && use ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
     };
+    // What users read of an entry besides its rating; the source chains and
+    // remarks stay in the data file.
+    const auto remarks = [](const Structure &s) {
+        QStringList lines = StructureReaderLines(s);
+        lines.removeIf([](const QString &line) { return line.startsWith(QLatin1String("Reference: "))
+                                                        || line.startsWith(QLatin1String("Accuracy: ")); });
+        return lines.join(QLatin1Char(' '));
+    };
     if (line.isSet(QStringLiteral("json"))) {
         QJsonArray list;
         for (const Structure &s : catalogue.structures) {
@@ -433,21 +463,22 @@ int Cli::structures(const QStringList &arguments)
                 {"u", s.u},
                 {"head_units", HeadUnitTable()[s.headUnit].abbreviation},
                 {"flow_units", FlowUnitTable()[s.flowUnit].abbreviation},
-                {"h_min", orNull(s.hMin, !s.rangePerCrestLength)},
-                {"h_max", orNull(s.hMax, !s.rangePerCrestLength)},
+                {"h_min", orNull(s.hMin, !s.hMinPerCrestLength)},
+                {"h_max", orNull(s.hMax, !s.hMaxPerCrestLength)},
                 {"needs", s.needsCrestLength ? QJsonArray{"crest_length"} : QJsonArray{}},
                 {"accuracy", s.accuracy.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(s.accuracy)},
                 {"extrapolated", s.extrapolated},
-                {"source", catalogue.sourceText(s.source)},
+                {"source", s.reference},
+                {"reference", s.reference},
                 {"tag", s.tag},
-                {"note", s.note},
+                {"note", remarks(s)},
             };
             if (s.form == Structure::Form::FrancisContracted)
                 object.insert("contraction", s.contraction);
-            if (s.rangePerCrestLength) {
+            if (s.hMinPerCrestLength)
                 object.insert("h_min_per_crest_length", orNull(s.hMin));
+            if (s.hMaxPerCrestLength)
                 object.insert("h_max_per_crest_length", orNull(s.hMax));
-            }
             list.append(object);
         }
         const QByteArray json = QJsonDocument(list).toJson(QJsonDocument::Indented);
@@ -457,23 +488,31 @@ int Cli::structures(const QStringList &arguments)
 
     QString text;
     for (const Structure &s : catalogue.structures) {
-        const QString head = HeadUnitTable()[s.headUnit].abbreviation;
+        const qint16 headUnit = s.headUnit;
         const QString per = s.needsCrestLength ? QStringLiteral(" L") : QString();
-        QString equation =
+        const QString equation =
             s.form == Structure::Form::PowerLaw
                 ? QStringLiteral("Q = %1%2 (h + %3)^%4").arg(s.K1).arg(per).arg(s.K2).arg(s.u)
                 : QStringLiteral("Q = %1 h^%2 (L - %3 h)").arg(s.K1).arg(s.u).arg(s.contraction);
-        QString range = QStringLiteral("no published head range");
-        if (s.hMin || s.hMax) {
-            const auto bound = [&](std::optional<double> h) {
-                return h ? QString::number(*h, 'g', 4) + per : QStringLiteral("?");
-            };
-            range = QStringLiteral("h %1 to %2 %3").arg(bound(s.hMin), bound(s.hMax), head);
-        }
-        text += QStringLiteral("%1  %2\n    %3, h in %4, Q in %5; %6; %7 (%8)%9\n")
-                    .arg(s.id.leftJustified(24), s.name(), equation, head,
-                         FlowUnitTable()[s.flowUnit].abbreviation, range, s.tag, s.source,
-                         s.extrapolated ? QStringLiteral("; extrapolated") : QString());
+        // A share of the crest length reads as one: "L/3".
+        const auto bound = [headUnit](std::optional<double> h, bool perCrestLength) {
+            if (!h)
+                return QStringLiteral("(not published)");
+            if (!perCrestLength)
+                return ReadableHead(*h, headUnit);
+            const double parts = 1 / *h;
+            return std::fabs(parts - std::round(parts)) < 1e-4 ? QStringLiteral("L/%1").arg(std::lround(parts))
+                                                               : QStringLiteral("%1 L").arg(*h, 0, 'g', 4);
+        };
+        const QString range = s.hMin || s.hMax
+                                  ? QStringLiteral("valid heads %1 to %2").arg(bound(s.hMin, s.hMinPerCrestLength),
+                                                                               bound(s.hMax, s.hMaxPerCrestLength))
+                                  : QStringLiteral("no published head range");
+        text += QStringLiteral("%1  %2\n    %3, h in %4, Q in %5; %6\n")
+                    .arg(s.id.leftJustified(24), s.name(), equation, HeadUnitTable()[headUnit].abbreviation,
+                         FlowUnitTable()[s.flowUnit].abbreviation, range);
+        for (const QString &reader : StructureReaderLines(s))
+            text += QStringLiteral("    %1\n").arg(reader);
     }
     print(m_out, text);
     return Success;

@@ -1,5 +1,7 @@
 #include "cli/gagejson.h"
 
+#include "core/ratingsource.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -23,6 +25,20 @@ QByteArray GageJson(const GageDesign &gage)
     QJsonArray rows;
     for (const RatingRow &row : gage.rating)
         rows.append(QJsonArray{FloatJson(row.h), FloatJson(row.Q)});
+    // Where the rows come from: as recorded, as shown, and in words.
+    QJsonObject source{
+        {"recorded", RatingSourceKeyValue(gage.ratingSource)},
+        {"kind", RatingSourceKindName(ShownRatingSource(gage))},
+    };
+    if (gage.ratingSource.kind == RatingSource::Kind::Structure) {
+        source.insert("structure", gage.ratingSource.structureId);
+        source.insert("crestLength", gage.ratingSource.crestLength > 0 ? FloatJson(gage.ratingSource.crestLength)
+                                                                       : QJsonValue(QJsonValue::Null));
+    }
+    QJsonArray lines;
+    for (const auto &[label, value] : RatingSourceLines(gage))
+        lines.append(QStringLiteral("%1: %2").arg(label, value));
+    source.insert("lines", lines);
     const QJsonObject object{
         {"Qunits", gage.Qunits},
         {"Hunits", gage.Hunits},
@@ -41,6 +57,7 @@ QByteArray GageJson(const GageDesign &gage)
         {"FirstLabelOffset", gage.FirstLabelOffset},
         {"LabeledTickInterval", gage.LabeledTickInterval},
         {"LF", FloatJson(gage.LF)},
+        {"RatingSource", source},
         {"rows", rows},
     };
     return QJsonDocument(object).toJson(QJsonDocument::Indented);

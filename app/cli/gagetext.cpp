@@ -1,6 +1,7 @@
 #include "cli/gagetext.h"
 
 #include "core/numberformat.h"
+#include "core/ratingsource.h"
 #include "core/tabledecimals.h"
 #include "core/units.h"
 
@@ -34,9 +35,9 @@ QString GageText(const GageDesign &gage)
     line("Description", gage.Description);
     line("Discharge units", unitDescription(gage.Qunits, flowName));
     line("Head units", unitDescription(gage.Hunits, headName));
-    line("Rating equation", QStringLiteral("Q = %1 (h + %2)^%3").arg(real(gage.K1), real(gage.K2), real(gage.U)));
-    line("Discharge range", QStringLiteral("%1 to %2, step %3").arg(real(gage.Qmin), real(gage.Qmax), real(gage.Qinc)));
-    line("Rating table file", gage.hQDataFile);
+    // What the rows come from, and nothing the gage does not have.
+    for (const auto &[label, value] : RatingSourceLines(gage))
+        text += label.leftJustified(24) + value + QLatin1Char('\n');
     line("Mounting", gage.SlopeChoice == 1 ? QStringLiteral("on a %1:1 slope").arg(real(gage.Z))
                                            : QStringLiteral("vertical (slope factor Z %1)").arg(real(gage.Z)));
     line("Text size", real(gage.TextSize));

@@ -74,11 +74,14 @@ const VerbHelp SetHelp{
     "set",
     "set FILE.gag [--description TEXT] [--text-size N]\n"
     "    [--decimals N] [--label-every N] [--first-label N]\n"
-    "    [--slope Z | --vertical]",
+    "    [--slope Z | --vertical]\n"
+    "    [--qmin N] [--qmax N] [--qinc N]",
     "changes the design of a saved gage",
     "Opens the gage FILE.gag, changes what the options give (at least one) and saves it in place. The "
     "file is replaced whole only once the new one is written; on any error it is left as it was. "
-    "The rating table is not changed.\n\n"
+    "The rating table is not changed, unless --qmin, --qmax or --qinc is given: the table is then made "
+    "again over that discharge range from what made it, the gage's rating equation or standard "
+    "structure (a table read from a file is resampled from it with import --resample).\n\n"
     "A new --label-every that leaves the first labelled tick beyond it starts the labels at the "
     "lowest tick again, unless --first-label says otherwise.",
 };
@@ -161,6 +164,12 @@ QList<QCommandLineOption> ImportOptions()
                              "the highest measured discharge, rounded down; only with --resample",
                              "a round step giving about 100 to 300 ticks; only with --resample"});
     return options << DesignOptions(true);
+}
+
+QList<QCommandLineOption> SetOptions()
+{
+    QList<QCommandLineOption> options = rangeOptions({"the gage's own", "the gage's own", "the gage's own"});
+    return options << DesignOptions(false);
 }
 
 QList<QCommandLineOption> PrintOptions()

@@ -21,6 +21,7 @@ extern const char DesignOptionsUsage[];
 
 QList<QCommandLineOption> ComputeOptions();
 QList<QCommandLineOption> ImportOptions();
+QList<QCommandLineOption> SetOptions();
 QList<QCommandLineOption> StructuresOptions();
 QList<QCommandLineOption> ShowOptions();
 QList<QCommandLineOption> ReportOptions();

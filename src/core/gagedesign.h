@@ -18,6 +18,24 @@ struct RatingRow
 
 using RatingTable = QList<RatingRow>;
 
+// Where a gage's rating rows come from, so that they are shown for what they
+// are and can be made again over another range.
+struct RatingSource
+{
+    enum class Kind {
+        Unknown,         // a file from a version that did not record it
+        Equation,        // Q = K1 (h + K2)^U over Qmin..Qmax by Qinc
+        Structure,       // a catalogue entry over Qmin..Qmax by Qinc
+        Table,           // the rows of the data file, at their measured heads
+        ResampledTable,  // the data file read at Qmin..Qmax by Qinc
+    };
+    Kind kind = Kind::Unknown;
+    QString structureId;    // Structure: the catalogue entry's id
+    float crestLength = 0;  // Structure: in the gage's head unit; 0 where it has none
+
+    friend bool operator==(const RatingSource &, const RatingSource &) = default;
+};
+
 // Every table the program builds or reads is bounded by a signed 16-bit row count.
 constexpr int MaxRatingRows = 32767;
 
@@ -53,6 +71,7 @@ struct GageDesign
     bool UnSavedGage = true;
 
     RatingTable rating;
+    RatingSource ratingSource;
 };
 
 // The design that New gives gage number n ("Gage" + n), and sets the program's

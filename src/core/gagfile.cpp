@@ -1,6 +1,7 @@
 #include "core/gagfile.h"
 
 #include "core/numberformat.h"
+#include "core/ratingsource.h"
 #include "core/startup.h"
 #include "core/textfiles.h"
 #include "core/units.h"
@@ -65,7 +66,7 @@ void appendRow(QByteArray &bytes, float head, float discharge)
 
 enum class Field {
     Qunits, Hunits, Description, DataFile, K1, K2, U, Qmin, Qmax, Qinc, Z, TextSize,
-    Decimals, SlopeChoice, FirstLabelOffset, LabeledTickInterval, None
+    Decimals, SlopeChoice, FirstLabelOffset, LabeledTickInterval, RatingSource, None
 };
 
 Field fieldOfKey(QStringView key)
@@ -87,6 +88,7 @@ Field fieldOfKey(QStringView key)
         {"Vertical/sloped (0/1)", Field::SlopeChoice},
         {"Tick Label Offset", Field::FirstLabelOffset},
         {"Labeled tick interval", Field::LabeledTickInterval},
+        {"Rating source", Field::RatingSource},
     };
     for (const auto &[text, field] : keys) {
         if (key.compare(QLatin1String(text), Qt::CaseInsensitive) == 0)
@@ -143,6 +145,7 @@ Status readKeyLine(GageDesign &gage, const LayoutLine &line, int lineNumber)
     case Field::SlopeChoice: integer = &gage.SlopeChoice; break;
     case Field::FirstLabelOffset: integer = &gage.FirstLabelOffset; break;
     case Field::LabeledTickInterval: integer = &gage.LabeledTickInterval; break;
+    case Field::RatingSource: gage.ratingSource = ParseRatingSourceKeyValue(line.value); break;
     case Field::None: break;
     }
     if (real) {
@@ -236,6 +239,7 @@ QByteArray LayoutFileBytes(const GageDesign &gage)
           << keyLine("Vertical/sloped (0/1)", QString::number(gage.SlopeChoice))
           << keyLine("Tick Label Offset", QString::number(gage.FirstLabelOffset))
           << keyLine("Labeled tick interval", QString::number(gage.LabeledTickInterval))
+          << keyLine("Rating source", singleLineValue(RatingSourceKeyValue(gage.ratingSource)))
           << QString()
           << QStringLiteral("RATING TABLE DATA")
           << QStringLiteral("N values = \t%1").arg(gage.rating.size())

@@ -195,6 +195,7 @@ Status ApplyRatingEquation(GageDesign &gage, const RatingEquation &equation)
     trial.K1 = equation.K1;
     trial.K2 = equation.K2;
     trial.U = equation.U;
+    trial.ratingSource = RatingSource{RatingSource::Kind::Equation, {}, 0};
     takeUnitsAndRange(trial, equation);
     if (trial.K1 == 0 || trial.U == 0)
         return Status::failure(RangeMessage());

@@ -126,6 +126,7 @@ Status LoadRatingTextFile(GageDesign &gage)
     gage.Qunits = qunits;
     gage.LF = lf;
     gage.rating = std::move(rows);
+    gage.ratingSource = RatingSource{RatingSource::Kind::Table, {}, 0};
     gage.UnSavedGage = true;
     CurrentHeadUnit = *headUnit;
     CurrentFlowUnit = RecogniseFlowUnit(qunits);

@@ -1,6 +1,7 @@
 #include "core/ratingreport.h"
 
 #include "core/numberformat.h"
+#include "core/ratingsource.h"
 #include "core/startup.h"
 #include "core/textfiles.h"
 #include "core/units.h"
@@ -131,6 +132,10 @@ QString RatingReportText(const GageDesign &gage, const QDateTime &printed)
         text.reserve(text.size() + rows * (RatingTableRow(gage, decimals, 1, 1).size() + 2) + 2);
     for (qsizetype i = 1; i <= rows; ++i)
         text += RatingTableRow(gage, decimals, 1, i) + LineEnd;
+    text += LineEnd;
+    // What the rows come from, after them, so that the table keeps its place.
+    for (const auto &[label, value] : RatingSourceLines(gage))
+        text += label + QLatin1String(": ") + value + LineEnd;
     text += LineEnd;
     return text;
 }

@@ -38,7 +38,8 @@ QStringList ReportHeadingBlock(const GageDesign &gage);
 QString ReportHeader(const QString &description, const QDateTime &printed);
 
 // The whole report file: title block, heading block and rows, each line ended by
-// CR LF, and one more empty line, so the text ends with CR LF, CR LF.
+// CR LF, then after an empty line what the rows come from (RatingSourceLines,
+// "label: value") and one more empty line, so the text ends with CR LF, CR LF.
 QString RatingReportText(const GageDesign &gage, const QDateTime &printed);
 
 // The heading row of the rating grid: cells of three lines joined with CR LF,

@@ -85,6 +85,7 @@ Status ResampleRatingTable(GageDesign &gage, const DischargeRange &range)
     // Resampled at round discharges, it is labelled on round ones too.
     if (const std::optional<qint16> round = RoundLabelOffset(made))
         made.FirstLabelOffset = *round;
+    made.ratingSource = RatingSource{RatingSource::Kind::ResampledTable, {}, 0};
     made.UnSavedGage = true;
     gage = std::move(made);
     return status;

@@ -143,14 +143,23 @@ Status readEntry(const QJsonObject &object, Structure &entry)
     const auto perCrestLength = [&reader](const char *key) {
         return reader.object(key).value(QLatin1String("per")).toString() == QLatin1String("crest_length");
     };
-    entry.rangePerCrestLength = perCrestLength("h_min") || perCrestLength("h_max");
-    if (entry.rangePerCrestLength && !entry.needsCrestLength)
+    entry.hMinPerCrestLength = perCrestLength("h_min");
+    entry.hMaxPerCrestLength = perCrestLength("h_max");
+    if (entry.rangePerCrestLength() && !entry.needsCrestLength)
         reader.fail("h_max", "a head, as the entry has no crest length");
-    if (entry.hMin && entry.hMax && !(*entry.hMin >= 0 && *entry.hMin < *entry.hMax))
+    // Ends of one kind compare; a head against a share of the crest length
+    // depends on the length.
+    if (entry.hMin && entry.hMax && entry.hMinPerCrestLength == entry.hMaxPerCrestLength
+        && !(*entry.hMin >= 0 && *entry.hMin < *entry.hMax))
         reader.fail("h_min", "at least 0 and below h_max");
+    if (entry.hMin && *entry.hMin < 0)
+        reader.fail("h_min", "at least 0");
 
     if (const QJsonValue accuracy = object.value(QLatin1String("accuracy")); accuracy.isObject())
         entry.accuracy = accuracy.toObject().value(QLatin1String("value")).toString();
+    entry.reference = reader.text("reference");
+    entry.advice = reader.text("advice", false);
+    entry.familyDefault = object.value(QLatin1String("family_default")).toBool(false);
     entry.source = reader.text("source");
     entry.tag = reader.text("tag");
     if (!tags().contains(entry.tag))
@@ -254,6 +263,20 @@ QStringList StructureCatalogue::families() const
     return list;
 }
 
+const Structure *StructureCatalogue::familyDefault(const QString &family) const
+{
+    const Structure *first = nullptr;
+    for (const Structure &structure : structures) {
+        if (structure.family != family)
+            continue;
+        if (structure.familyDefault)
+            return &structure;
+        if (!first)
+            first = &structure;
+    }
+    return first;
+}
+
 QString StructureCatalogue::sourceText(const QString &ids) const
 {
     QStringList lines;
@@ -346,11 +369,11 @@ Status StructureRating::make(const Structure &structure, qint16 headUnit, qint16
         made.m_K1 = structure.K1 * f * std::pow(r, structure.u + 1);
         made.m_K2 = 0;
     }
-    const double rangeScale = structure.rangePerCrestLength ? crest / r : 1 / r;
+    const auto scale = [crest, r](bool perCrestLength) { return perCrestLength ? crest / r : 1 / r; };
     if (structure.hMin)
-        made.m_hMin = *structure.hMin * rangeScale;
+        made.m_hMin = *structure.hMin * scale(structure.hMinPerCrestLength);
     if (structure.hMax)
-        made.m_hMax = *structure.hMax * rangeScale;
+        made.m_hMax = *structure.hMax * scale(structure.hMaxPerCrestLength);
     rating = made;
     return Status::success();
 }
@@ -437,6 +460,63 @@ std::optional<DischargeRange> ProposeDischargeRange(const StructureRating &ratin
     return ProposeDischargeRange(qlo, rating.dischargeAt(*rating.hMax()));
 }
 
+QString ReadableHead(double h, qint16 unit)
+{
+    unit = qBound(qint16(0), unit, qint16(HeadUnitCount - 1));
+    // Steps of at most 5 mm: 0.01 ft, 0.1 in, 0.1 cm, 1 mm, 0.001 m.
+    const double metres = HeadUnitTable()[unit].metres;
+    int decimals = std::max(0, int(std::ceil(std::log10(metres / 0.005))));
+    // A head too small for that still shows a digit.
+    while (h > 0 && std::round(h * std::pow(10.0, decimals)) < 1 && decimals < 9)
+        ++decimals;
+    const QString pattern = QStringLiteral("###0.") + QString(decimals, QLatin1Char('0'));
+    return QStringLiteral("%1 %2").arg(FormatTrim(h, pattern), HeadUnitTable()[unit].abbreviation);
+}
+
+QString HeadRangeText(const StructureRating &rating)
+{
+    if (!rating.hMin() && !rating.hMax())
+        return QStringLiteral("not published");
+    const auto end = [&rating](std::optional<double> h) {
+        return h ? ReadableHead(*h, rating.headUnit()) : QStringLiteral("(not published)");
+    };
+    if (rating.hMin() && rating.hMax() && !(*rating.hMin() < *rating.hMax()))
+        return QStringLiteral("none at this crest length (heads from %1 reach past its top, %2): "
+                              "a longer crest is needed")
+            .arg(end(rating.hMin()), end(rating.hMax()));
+    return QStringLiteral("%1 to %2").arg(end(rating.hMin()), end(rating.hMax()));
+}
+
+QString DischargeRangeText(const DischargeRange &range, qint16 flowUnit)
+{
+    // As many decimals as the step needs to read exactly.
+    int decimals = std::max(0, -int(std::floor(std::log10(double(range.Qinc)) + 1e-9)));
+    for (; decimals < 12; ++decimals) {
+        const double scaled = double(range.Qinc) * std::pow(10.0, decimals);
+        if (std::fabs(scaled - std::round(scaled)) <= 1e-4 * scaled)
+            break;
+    }
+    const QString pattern = QStringLiteral("###0.") + QString(decimals, QLatin1Char('0'));
+    const QString unit = FlowUnitTable()[qBound(qint16(0), flowUnit, qint16(FlowUnitCount - 1))].abbreviation;
+    return QStringLiteral("%1 to %2 %4 in steps of %3 %4")
+        .arg(FormatTrim(range.Qmin, pattern), FormatTrim(range.Qmax, pattern),
+             FormatTrim(range.Qinc, pattern), unit);
+}
+
+QStringList StructureReaderLines(const Structure &structure)
+{
+    QStringList lines;
+    if (structure.extrapolated)
+        lines << QStringLiteral("Outside the range its rating method was fitted on: the rating is "
+                                "extrapolated.");
+    if (!structure.accuracy.isEmpty())
+        lines << QStringLiteral("Accuracy: %1").arg(structure.accuracy);
+    if (!structure.advice.isEmpty())
+        lines << QStringLiteral("Conditions of use: %1").arg(structure.advice);
+    lines << QStringLiteral("Reference: %1").arg(structure.reference);
+    return lines;
+}
+
 QStringList StructureWarnings(const StructureRating &rating, float qmin, float qmax)
 {
     const Structure &structure = rating.structure();
@@ -457,7 +537,7 @@ QStringList StructureWarnings(const StructureRating &rating, float qmin, float q
             warnings << QStringLiteral("Discharges below %1 (a head of %2) are outside the "
                                        "published valid head range of the %3.")
                             .arg(flowText(lowest, rating.flowUnit()),
-                                 headText(*rating.hMin(), rating.headUnit()), name);
+                                 ReadableHead(*rating.hMin(), rating.headUnit()), name);
     }
     if (rating.hMax()) {
         const double highest = rating.dischargeAt(*rating.hMax());
@@ -465,7 +545,7 @@ QStringList StructureWarnings(const StructureRating &rating, float qmin, float q
             warnings << QStringLiteral("Discharges above %1 (a head of %2) are outside the "
                                        "published valid head range of the %3.")
                             .arg(flowText(highest, rating.flowUnit()),
-                                 headText(*rating.hMax(), rating.headUnit()), name);
+                                 ReadableHead(*rating.hMax(), rating.headUnit()), name);
     }
     return warnings;
 }
@@ -486,6 +566,12 @@ RatingEquation StructureEquation(const StructureRating &rating, const DischargeR
     return equation;
 }
 
+RatingSource SourceOf(const StructureRating &rating)
+{
+    return RatingSource{RatingSource::Kind::Structure, rating.structure().id,
+                        rating.crestLength() ? float(*rating.crestLength()) : 0.0f};
+}
+
 Status ApplyStructure(GageDesign &gage, const StructureRating &rating, const DischargeRange &range)
 {
     const RatingEquation equation = StructureEquation(rating, range);
@@ -504,6 +590,7 @@ Status ApplyStructure(GageDesign &gage, const StructureRating &rating, const Dis
     }
     if (DescriptionUnset(made))
         made.Description = rating.name();
+    made.ratingSource = SourceOf(rating);
     gage = std::move(made);
     return status;
 }
@@ -514,7 +601,10 @@ Status ApplyEquationOrStructure(GageDesign &gage, const RatingEquation &equation
     if (structure && !structure->isPowerLaw())
         return ApplyStructure(gage, *structure, {equation.Qmin, equation.Qmax, equation.Qinc});
     const Status status = ApplyRatingEquation(gage, equation);
-    if (status && structure && DescriptionUnset(gage))
-        gage.Description = structure->name();
+    if (status && structure) {
+        if (DescriptionUnset(gage))
+            gage.Description = structure->name();
+        gage.ratingSource = SourceOf(*structure);
+    }
     return status;
 }

@@ -47,17 +47,25 @@ struct Structure
     qint16 headUnit = 0;  // index into HeadUnitTable()
     qint16 flowUnit = 0;  // index into FlowUnitTable()
     bool needsCrestLength = false;
-    // The valid head range in headUnit, or per unit of crest length; nothing
-    // where none is published.
+    // The valid head range in headUnit, each end a head or a share of the
+    // crest length; nothing where none is published.
     std::optional<double> hMin;
     std::optional<double> hMax;
-    bool rangePerCrestLength = false;
+    bool hMinPerCrestLength = false;
+    bool hMaxPerCrestLength = false;
     bool extrapolated = false;  // outside the range its method was fitted on
+    bool familyDefault = false; // the size a chooser opens its family on
     QString accuracy;           // empty where none is published
+    // What users read: the published reference in plain words, and conditions
+    // of use. The source ids, tags and note are for maintainers of the data.
+    QString reference;
+    QString advice;
     QString source;             // source ids, e.g. "S10, S26"
     QString tag;                // quoted, secondary, derived or gap
     QString note;
     QList<PublishedRating> published;
+
+    bool rangePerCrestLength() const { return hMinPerCrestLength || hMaxPerCrestLength; }
 
     // "Parshall flume 9 in"; the family alone where the size is a crest length.
     QString name() const;
@@ -70,6 +78,8 @@ struct StructureCatalogue
 
     const Structure *find(const QString &id) const;
     QStringList families() const;  // in file order
+    // The entry a chooser opens the family on: the one marked so, else its first.
+    const Structure *familyDefault(const QString &family) const;
     // The citations of a source list such as "S10, S26", one per line.
     QString sourceText(const QString &ids) const;
 };
@@ -148,6 +158,23 @@ std::optional<DischargeRange> ProposeDischargeRange(const StructureRating &ratin
 // The same between two discharges of the user's choosing.
 std::optional<DischargeRange> ProposeDischargeRange(double qlo, double qhi);
 
+// A head as people read it: in the unit's abbreviation, rounded to what a
+// gage can show (a hundredth of a foot, a tenth of an inch or a centimetre's
+// millimetre), in the user's locale.
+QString ReadableHead(double h, qint16 unit);
+
+// "0.05 ft to 0.69 ft", the valid head range in the rating's units; "not
+// published" without one.
+QString HeadRangeText(const StructureRating &rating);
+
+// "0.0002 to 0.0052 m^3/s in steps of 0.00002 m^3/s": plain decimals, as many
+// as the step has.
+QString DischargeRangeText(const DischargeRange &range, qint16 flowUnit);
+
+// What users read about an entry beside its rating: the published reference,
+// the accuracy, the conditions of use and whether the rating is extrapolated.
+QStringList StructureReaderLines(const Structure &structure);
+
 // What to tell the user before computing: an extrapolated entry, a discharge
 // range reaching outside the published head range, no published head range.
 QStringList StructureWarnings(const StructureRating &rating, float qmin, float qmax);
@@ -161,6 +188,9 @@ RatingEquation StructureEquation(const StructureRating &rating, const DischargeR
 // the gage has none of its own (DescriptionUnset).
 Status ApplyStructure(GageDesign &gage, const StructureRating &rating,
                       const DischargeRange &range);
+
+// The rating source a gage made from the entry records.
+RatingSource SourceOf(const StructureRating &rating);
 
 // True when the gage has no description of the user's own: empty, or still the
 // text a new gage starts with. A structure's name then becomes the description.

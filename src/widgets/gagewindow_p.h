@@ -126,6 +126,8 @@ public:
     void showReadability();
 
     QLabel *descriptionLabel = nullptr;
+    QLabel *ratingSourceLabel = nullptr;  // what the rating rows come from
+    void showRatingSource();
     QLineEdit *descriptionText = nullptr;
     QLabel *noDataLabel = nullptr;
     QLabel *readabilityLabel = nullptr;

@@ -4,6 +4,7 @@
 #include "core/ratingcomputation.h"
 #include "core/ratingimport.h"
 #include "core/ratingreport.h"
+#include "core/ratingsource.h"
 #include "core/structures.h"
 #include "core/units.h"
 #include "widgets/formscaling.h"
@@ -82,12 +83,31 @@ void GageWindow::Private::setupRatingTab()
     auto *load = button(QStringLiteral("&Load rating table from text file..."),
                         "LoadTextFileButton", pages[0]);
     load->setGeometry(TwipsToRect(5100, 2400, 3600, 500, q));
+    // What the rows come from: the equation, the structure or the table file.
+    ratingSourceLabel = new QLabel(pages[0]);
+    ratingSourceLabel->setObjectName(QStringLiteral("RatingSourceLabel"));
+    ratingSourceLabel->setWordWrap(true);
+    ratingSourceLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ratingSourceLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    ratingSourceLabel->setGeometry(TwipsToRect(5100, 3200, 3600, 1600, q));
     connect(compute, &QPushButton::clicked, this, [this] { ComputeRatingButton_Click(); });
     connect(load, &QPushButton::clicked, this, [this] { LoadTextFileButton_Click(); });
 }
 
+void GageWindow::Private::showRatingSource()
+{
+    QStringList lines;
+    if (!design.rating.isEmpty()) {
+        for (const auto &[label, value] : RatingSourceLines(design))
+            lines << QStringLiteral("%1: %2").arg(label, label.endsWith(QLatin1String("file"))
+                                                             ? QDir::toNativeSeparators(value) : value);
+    }
+    ratingSourceLabel->setText(lines.join(QLatin1Char('\n')));
+}
+
 void GageWindow::Private::FillRatingGrid()
 {
+    showRatingSource();
     grid->hide();
     if (design.rating.size() < 2)
         return;
@@ -164,6 +184,12 @@ void GageWindow::Private::ComputeRatingButton_Click()
     }
     auto *dialog = new RatingEquationDialog(q);
     dialog->setEquation(EquationOf(design));
+    // A gage made from a standard structure opens on it, with its own range,
+    // so that OK makes it again over whatever range is given.
+    if (StructureRating rating; GageStructureRating(design, rating)) {
+        dialog->setStructure(StructureChoice{rating.structure().id, rating.crestLength(),
+                                             rating.headUnit(), rating.flowUnit()});
+    }
     // A refused equation or range keeps the dialog open on what was typed;
     // the gage changes only when a table comes of it.
     dialog->setCheck([this, dialog](const RatingEquation &equation) {

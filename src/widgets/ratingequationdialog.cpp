@@ -389,6 +389,17 @@ void RatingEquationDialog::fillField(int field, float value)
     m_fields[field]->setText(m_filledText[field]);
 }
 
+void RatingEquationDialog::setStructure(const StructureChoice &choice)
+{
+    const std::array<float, 3> range{Qmin(), Qmax(), Qinc()};
+    applyStructure(choice);
+    if (!m_structure)
+        return;
+    fillField(QminField, range[0]);
+    fillField(QmaxField, range[1]);
+    fillField(QincField, range[2]);
+}
+
 void RatingEquationDialog::applyStructure(const StructureChoice &choice)
 {
     const Structure *structure = Structures().find(choice.id);
@@ -434,20 +445,11 @@ void RatingEquationDialog::applyStructure(const StructureChoice &choice)
                      .arg(GeneralText(float(rating.K1())), GeneralText(float(rating.u())),
                           GeneralText(float(*rating.crestLength())),
                           GeneralText(float(structure->contraction)));
-    const QString head = HeadUnitTable()[rating.headUnit()].abbreviation;
-    if (rating.hMin() || rating.hMax()) {
-        const auto bound = [&head](std::optional<double> h) {
-            return h ? QStringLiteral("%1 %2").arg(GeneralText(float(*h)), head)
-                     : QStringLiteral("(not published)");
-        };
-        lines << QStringLiteral("Valid head range: %1 to %2").arg(bound(rating.hMin()), bound(rating.hMax()));
-    } else {
+    if (rating.hMin() || rating.hMax())
+        lines << QStringLiteral("Valid head range: %1").arg(HeadRangeText(rating));
+    else
         lines << QStringLiteral("Valid head range: not published; the discharge range is yours to check.");
-    }
-    if (!structure->note.isEmpty())
-        lines << structure->note;
-    lines << QStringLiteral("Source (%1): %2")
-                 .arg(structure->tag, Structures().sourceText(structure->source).replace(QLatin1Char('\n'), QStringLiteral("; ")));
+    lines << StructureReaderLines(*structure);
     m_structureInfo->setText(lines.join(QLatin1Char('\n')));
     m_structureInfo->show();
     // The dialog has a fixed size: make room for the text.

@@ -76,6 +76,10 @@ public:
     void setEquation(const RatingEquation &equation);
     RatingEquation equation() const;
 
+    // Puts a standard structure in effect, as the chooser does, but keeps the
+    // discharge range the dialog shows: a gage made from it opens so.
+    void setStructure(const StructureChoice &choice);
+
     // The standard structure in effect, in the units chosen: its rating, which
     // for a structure that is not a single power law is what the gage is made
     // from (K1, K2 and u do not describe it).

@@ -21,11 +21,6 @@ QString number(double value)
     return GeneralText(float(value));
 }
 
-QString headText(double value, qint16 unit)
-{
-    return QStringLiteral("%1 %2").arg(number(value), HeadUnitTable()[unit].abbreviation);
-}
-
 } // namespace
 
 StructureDialog::StructureDialog(QWidget *parent)
@@ -167,11 +162,14 @@ void StructureDialog::fillSizes()
 {
     const QSignalBlocker blocker(m_sizeList);
     m_sizeList->clear();
+    const QString family = m_familyList->currentText();
     for (const Structure &structure : Structures().structures) {
-        if (structure.family == m_familyList->currentText())
+        if (structure.family == family)
             m_sizeList->addItem(structure.size, structure.id);
     }
-    m_sizeList->setCurrentIndex(0);
+    // The family's usual size, e.g. the 90-degree notch rather than the first angle.
+    const Structure *usual = Structures().familyDefault(family);
+    m_sizeList->setCurrentIndex(usual ? qMax(0, m_sizeList->findData(usual->id)) : 0);
 }
 
 void StructureDialog::showDetails()
@@ -204,27 +202,13 @@ void StructureDialog::showDetails()
                                     "rating table is made point by point")
                          .arg(number(rating.K1()), number(rating.u()), number(*rating.crestLength()),
                               number(structure->contraction), units);
-        if (rating.hMin() || rating.hMax()) {
-            const auto bound = [headUnit](std::optional<double> h) {
-                return h ? headText(*h, headUnit) : QStringLiteral("(not published)");
-            };
-            lines << QStringLiteral("Valid head range: %1 to %2").arg(bound(rating.hMin()), bound(rating.hMax()));
-        } else {
-            lines << QStringLiteral("Valid head range: not published");
-        }
+        lines << QStringLiteral("Valid head range: %1").arg(HeadRangeText(rating));
         if (const std::optional<DischargeRange> range = ProposeDischargeRange(rating))
-            lines << QStringLiteral("Proposed discharges: %1 to %2 in steps of %3 %4")
-                         .arg(GeneralText(range->Qmin), GeneralText(range->Qmax),
-                              GeneralText(range->Qinc), FlowUnitTable()[flowUnit].abbreviation);
+            lines << QStringLiteral("Proposed discharges: %1").arg(DischargeRangeText(*range, flowUnit));
     } else {
         lines << QStringLiteral("Enter the crest length L, in %1.").arg(HeadUnitTable()[headUnit].longName);
     }
-    if (!structure->accuracy.isEmpty())
-        lines << QStringLiteral("Accuracy: %1").arg(structure->accuracy);
-    lines << QStringLiteral("Rating figures: %1").arg(structure->tag);
-    if (!structure->note.isEmpty())
-        lines << QStringLiteral("Note: %1").arg(structure->note);
-    lines << QStringLiteral("Sources:") << Structures().sourceText(structure->source);
+    lines << StructureReaderLines(*structure);
     m_details->setPlainText(lines.join(QLatin1Char('\n')));
 }
 

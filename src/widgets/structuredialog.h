@@ -12,8 +12,9 @@ class QTextBrowser;
 // "Standard Structure": picks a flume or weir from the catalogue (family, then
 // size, and the crest length of a weir rated per length) and the units to rate
 // it in, and shows its rating in those units, the valid head range, the
-// accuracy, the note and the sources. OK hands the choice back; the rating
-// equation dialog fills itself from it.
+// discharges it proposes, the accuracy, the conditions of use and the published
+// reference. A family opens on its usual size. OK hands the choice back; the
+// rating equation dialog fills itself from it.
 //
 // Controls carry object names: FamilyList, SizeList, CrestLengthTxt,
 // CrestLengthUnits, HUnitsList, QUnitsList, StructureDetails, CmdOK, CmdCancel.

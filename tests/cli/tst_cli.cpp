@@ -469,8 +469,11 @@ private slots:
         // The units come from the layout file: ft and cfs, and the slope column for Z 1.5.
         QVERIFY(run.out.contains(QStringLiteral("   cu. ft/s (cfs)           feet                feet        \r\n")));
         QVERIFY(run.out.contains(Dec("    (1.5:1 slope)   \r\n")));
-        QVERIFY(run.out.endsWith(Dec("             2.00               1.587               2.862   \r\n\r\n")));
-        QCOMPARE(run.out.count(QStringLiteral("\r\n")), 5 + 6 + 11 + 1);
+        QVERIFY(run.out.contains(Dec("             2.00               1.587               2.862   \r\n\r\n")));
+        // After the rows, what they come from.
+        QVERIFY2(run.out.endsWith(Dec("\r\n\r\nRating equation: Q = 1 (h + 0)^1.5   (h in ft, Q in cfs)\r\n"
+                                      "Discharge range: 1 to 2 cfs, step 0.1\r\n\r\n")), qPrintable(run.out.right(200)));
+        QCOMPARE(run.out.count(QStringLiteral("\r\n")), 5 + 6 + 11 + 1 + 3);
     }
 
     // What the report writes to a file: the stdout text, apart from the time it was made.
@@ -605,8 +608,14 @@ private slots:
             << QStringList{"--structure", "vnotch-90", "--head-units", "cm", "--flow-units", "L/s"}
             << "cm" << "L/s" << 2.4724 * 28.316846592 / std::pow(30.48, 2.5) << "V-notch weir 90° (Kindsvater-Shen)" << 0 << "";
         QTest::newRow("Cipolletti, range given")
-            << QStringList{"--structure", "cipolletti", "--crest-length", "2", "--qmin", "0.5", "--qmax", "10", "--qinc", "0.5", "--description", "Ditch 4"}
-            << "ft" << "cfs" << 6.734 << "Ditch 4" << 20 << "No valid head range";
+            << QStringList{"--structure", "cipolletti", "--crest-length", "2", "--qmin", "0.5", "--qmax", "3.5", "--qinc", "0.5", "--description", "Ditch 4"}
+            << "ft" << "cfs" << 6.734 << "Ditch 4" << 7 << "Discharges below";
+        // Every entry has a head range now: no --qmax is needed.
+        QTest::newRow("1-ft Parshall, range proposed")
+            << QStringList{"--structure", "parshall-1ft"} << "ft" << "cfs" << 4.0 << "Parshall flume 1 ft" << 0 << "";
+        QTest::newRow("Cipolletti, range proposed")
+            << QStringList{"--structure", "cipolletti", "--crest-length", "3", "--head-units", "m", "--flow-units", "L/s"}
+            << "m" << "L/s" << 3.367 * (3 / 0.3048) * 28.316846592 * std::pow(1 / 0.3048, 1.5) << "Cipolletti weir, crest length 3 m" << 0 << "";
         QTest::newRow("contracted weir, solved")
             << QStringList{"--structure", "rectangular-contracted", "--crest-length", "3"}
             << "ft" << "cfs" << 1.0 << "Rectangular weir, contracted, crest length 3 ft" << 0 << "";
@@ -642,6 +651,86 @@ private slots:
             QVERIFY2(count >= 100 && count <= 301, qPrintable(QString::number(count)));
     }
 
+    // A gage says what its rows come from: a contracted weir its formula with
+    // the crest length, never the K1, K2 and U it keeps; a table its file.
+    void ratingShownHonestly()
+    {
+        const QString weir = path("weir.gag");
+        QCOMPARE(cli({"compute", "-o", weir, "--structure", "rectangular-contracted", "--crest-length", "3"}).exitCode, 0);
+        const Run shown = cli({"show", weir});
+        QCOMPARE(shown.exitCode, 0);
+        QVERIFY2(shown.out.contains(Dec("Rating formula          Q = 3.33 h^1.5 (3 - 0.2 h), solved point by point")), qPrintable(shown.out));
+        QVERIFY(shown.out.contains(QLatin1String("Standard structure      Rectangular weir, contracted, crest length 3 ft")));
+        QVERIFY2(!shown.out.contains(QLatin1String("(h + ")), qPrintable(shown.out));
+        const QJsonObject json = showJson(weir);
+        const QJsonObject source = json.value("RatingSource").toObject();
+        QCOMPARE(source.value("kind").toString(), QStringLiteral("structure"));
+        QCOMPARE(source.value("structure").toString(), QStringLiteral("rectangular-contracted"));
+        QCOMPARE(source.value("crestLength").toDouble(), 3.0);
+        QVERIFY(json.contains("K1"));  // the older fields stay
+        const Run report = cli({"report", weir});
+        QVERIFY2(report.out.contains(QLatin1String("\r\n") + Dec("Rating formula: Q = 3.33 h^1.5 (3 - 0.2 h), solved point by point   (h in ft, Q in cfs)\r\n")), qPrintable(report.out));
+
+        const QString table = path("table.gag");
+        QCOMPARE(cli({"import", QStringLiteral(RHEOMARK_TEST_DATA "/vnotch-cm-ls.txt"), "-o", table}).exitCode, 0);
+        const Run tableShown = cli({"show", table});
+        QVERIFY2(tableShown.out.contains(QLatin1String(", at the measured heads")), qPrintable(tableShown.out));
+        QVERIFY(!tableShown.out.contains(QLatin1String("Discharge range")));
+        QVERIFY(!tableShown.out.contains(QLatin1String("Rating equation")));
+        QCOMPARE(showJson(table).value("RatingSource").toObject().value("kind").toString(), QStringLiteral("table"));
+    }
+
+    // set with a discharge range makes the rows again from what made them;
+    // a table read from a file is refused and left as it was.
+    void setRecomputesOverANewRange_data()
+    {
+        QTest::addColumn<QStringList>("made");
+        QTest::addColumn<QStringList>("range");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<double>("top");
+        QTest::newRow("contracted weir") << QStringList{"compute", "--structure", "rectangular-contracted", "--crest-length", "3"}
+                                         << QStringList{"--qmin", "1", "--qmax", "5", "--qinc", "0.5"} << 0 << 9 << 5.0;
+        QTest::newRow("Parshall flume, top only") << QStringList{"compute", "--structure", "parshall-1ft", "--qmin", "1", "--qinc", "1", "--qmax", "4"}
+                                                  << QStringList{"--qmax", "10"} << 0 << 10 << 10.0;
+        QTest::newRow("equation") << QStringList{"compute", "--k1", "2", "--qmin", "1", "--qmax", "4", "--qinc", "1"}
+                                  << QStringList{"--qmax", "8"} << 0 << 8 << 8.0;
+        QTest::newRow("weir beyond its peak") << QStringList{"compute", "--structure", "rectangular-contracted", "--crest-length", "1"}
+                                              << QStringList{"--qmax", "50"} << 1 << 0 << 0.0;
+        QTest::newRow("table from a file") << QStringList{"import", QStringLiteral(RHEOMARK_TEST_DATA "/vnotch-cm-ls.txt")}
+                                           << QStringList{"--qmax", "10"} << 1 << 0 << 0.0;
+    }
+    void setRecomputesOverANewRange()
+    {
+        QFETCH(QStringList, made);
+        QFETCH(QStringList, range);
+        QFETCH(int, exitCode);
+        QFETCH(int, rows);
+        QFETCH(double, top);
+        const QString gage = path("again.gag");
+        QFile::remove(gage);
+        QCOMPARE(cli(made + QStringList{"-o", gage}).exitCode, 0);
+        QFile before(gage);
+        QVERIFY(before.open(QIODevice::ReadOnly));
+        const QByteArray bytes = before.readAll();
+        before.close();
+
+        const Run run = cli(QStringList{"set", gage} + range);
+        QCOMPARE(run.exitCode, exitCode);
+        if (exitCode != 0) {
+            QVERIFY(!run.err.isEmpty());
+            QFile after(gage);
+            QVERIFY(after.open(QIODevice::ReadOnly));
+            QCOMPARE(after.readAll(), bytes);
+            return;
+        }
+        const QJsonObject json = showJson(gage);
+        const QJsonArray table = json.value("rows").toArray();
+        QCOMPARE(table.size(), qsizetype(rows));
+        QCOMPARE(table.last().toArray().at(1).toDouble(), top);
+        QCOMPARE(json.value("Qmax").toDouble(), top);
+    }
+
     // Refused: nothing is written, the message says why.
     void structureRefused_data()
     {
@@ -655,7 +744,7 @@ private slots:
         QTest::newRow("crest length of a flume") << QStringList{"--structure", "parshall-1ft", "--crest-length", "2"} << 1 << "no crest length";
         QTest::newRow("beyond the valid range") << QStringList{"--structure", "vnotch-90", "--qmin", "1", "--qmax", "100", "--qinc", "1"} << 1 << "cannot pass";
         QTest::newRow("beyond the weir's peak") << QStringList{"--structure", "rectangular-contracted", "--crest-length", "1", "--qmax", "50"} << 1 << "cannot pass";
-        QTest::newRow("no published range, none given") << QStringList{"--structure", "parshall-1ft"} << 1 << "--qmax";
+        QTest::newRow("crest too short for its range") << QStringList{"--structure", "cipolletti", "--crest-length", "0.5"} << 1 << "no valid head range";
         QTest::newRow("coefficients with a structure") << QStringList{"--structure", "parshall-1ft", "--k1", "4"} << 2 << "--k1 does not go with --structure";
         QTest::newRow("crest length alone") << QStringList{"--crest-length", "2"} << 2 << "goes with --structure";
         QTest::newRow("crest length not a number") << QStringList{"--structure", "cipolletti", "--crest-length", "two"} << 2 << "not a number";

@@ -249,6 +249,8 @@ private slots:
         GageDesign gage = inUnits(gageWith(1.5f, 1.0f, {{0.5f, 1.25f}, {1.0f, 2.5f}}), MetresUnit,
                                   CubicMetresUnit);
         gage.Description = QStringLiteral(" Sill weir ");
+        gage.hQDataFile = QStringLiteral("/data/sill weir.txt");
+        gage.ratingSource.kind = RatingSource::Kind::Table;
 
         const QStringList lines{
             "Rheomark - Version 1.0 ",
@@ -264,6 +266,9 @@ private slots:
             QString(60, QLatin1Char('=')),
             Dec(qPrintable(sp(13) + "1.25" + sp(3) + sp(12) + "0.500" + sp(3) + sp(12) + "0.901" + sp(3))),
             Dec(qPrintable(sp(13) + "2.50" + sp(3) + sp(12) + "1.000" + sp(3) + sp(12) + "1.803" + sp(3))),
+            "",
+            "Rating table file: /data/sill weir.txt",
+            "Rating table rows: 2, at the measured heads",
             "",
         };
         QString expected;

@@ -2,6 +2,7 @@
 #include "core/units.h"
 #include "testsupport.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 #include <cmath>
@@ -64,11 +65,190 @@ private slots:
         QCOMPARE(sizes.value("Parshall flume"), 22);
         QCOMPARE(sizes.value("Montana flume"), 22);
         QCOMPARE(sizes.value("Cutthroat flume"), 16);
-        QCOMPARE(sizes.value("V-notch weir"), 8);
+        QCOMPARE(sizes.value("V-notch weir"), 13);
         QVERIFY(entry("vnotch-22.5").extrapolated);
         QVERIFY(entry("vnotch-120").extrapolated);
         QVERIFY(!entry("vnotch-90").extrapolated);
         QVERIFY(entry("vnotch-120").note.contains(QLatin1String("extrapolated")));
+        // The 90-degree notch, not the first (extrapolated) angle, opens the family.
+        QCOMPARE(catalogue.familyDefault(QStringLiteral("V-notch weir"))->id, QStringLiteral("vnotch-90"));
+        QCOMPARE(catalogue.familyDefault(QStringLiteral("Parshall flume"))->id, QStringLiteral("parshall-1in"));
+    }
+
+    // The valid head ranges after the check against published sources: the
+    // Parshall and Montana flumes from the metric table of ISO 9826, the
+    // Cutthroat flumes 0.1 L to L/3, the weirs 0.2 ft to L/3 or to 2 ft.
+    void headRanges_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<double>("crestFeet");
+        QTest::addColumn<double>("minMetres");
+        QTest::addColumn<double>("maxMetres");
+        const struct { const char *size; double low, high; } parshall[] = {
+            {"1in", 0.015, 0.21}, {"2in", 0.015, 0.24}, {"3in", 0.03, 0.33}, {"6in", 0.03, 0.45},
+            {"9in", 0.03, 0.60}, {"1ft", 0.03, 0.75}, {"1.5ft", 0.03, 0.75}, {"2ft", 0.05, 0.75},
+            {"3ft", 0.06, 0.75}, {"4ft", 0.06, 0.80}, {"5ft", 0.06, 0.80}, {"6ft", 0.08, 0.80},
+            {"7ft", 0.08, 0.80}, {"8ft", 0.08, 0.80}, {"10ft", 0.09, 1.07}, {"12ft", 0.09, 1.37},
+            {"15ft", 0.09, 1.67}, {"20ft", 0.09, 1.83}, {"25ft", 0.09, 1.83}, {"30ft", 0.09, 1.83},
+            {"40ft", 0.09, 1.83}, {"50ft", 0.09, 1.83}};
+        for (const auto &[size, low, high] : parshall) {
+            for (const char *family : {"parshall-", "montana-"}) {
+                const QString id = QLatin1String(family) + QLatin1String(size);
+                QTest::newRow(qPrintable(id)) << id << 0.0 << low << high;
+            }
+        }
+        constexpr double Ft = 0.3048;
+        const struct { const char *id; double lengthFeet; } cutthroat[] = {
+            {"cutthroat-1x18in", 1.5}, {"cutthroat-16x36in", 3.0}, {"cutthroat-3x54in", 4.5},
+            {"cutthroat-72x108in", 9.0}};
+        for (const auto &[id, length] : cutthroat)
+            QTest::newRow(id) << QString::fromLatin1(id) << 0.0 << 0.1 * length * Ft << length / 3 * Ft;
+        QTest::newRow("Cipolletti, 3 ft") << "cipolletti" << 3.0 << 0.2 * Ft << 1.0 * Ft;
+        QTest::newRow("contracted weir, 6 ft") << "rectangular-contracted" << 6.0 << 0.2 * Ft << 2.0 * Ft;
+        QTest::newRow("suppressed weir, 6 ft") << "rectangular-suppressed" << 6.0 << 0.2 * Ft << 2.0 * Ft;
+        for (const char *id : {"vnotch-22.5-fixed", "vnotch-30-fixed", "vnotch-45-fixed", "vnotch-60-fixed",
+                               "vnotch-90-fixed", "vnotch-120-fixed", "vnotch-90-cone"})
+            QTest::newRow(id) << QString::fromLatin1(id) << 0.0 << 0.2 * Ft << 2.0 * Ft;
+        QTest::newRow("vnotch-90") << "vnotch-90" << 0.0 << 0.2 * Ft << 1.25 * Ft;
+    }
+    void headRanges()
+    {
+        QFETCH(QString, id);
+        QFETCH(double, crestFeet);
+        QFETCH(double, minMetres);
+        QFETCH(double, maxMetres);
+        const StructureRating r = rating(id, M, M3s, crestFeet > 0 ? std::optional<double>(crestFeet * 0.3048) : std::nullopt);
+        QVERIFY(r.hMin() && r.hMax());
+        QVERIFY2(closeTo(*r.hMin(), minMetres, 1e-5), qPrintable(QString::number(*r.hMin())));
+        QVERIFY2(closeTo(*r.hMax(), maxMetres, 1e-5), qPrintable(QString::number(*r.hMax())));
+    }
+
+    // The fixed-coefficient notches added after the check, and the traditional
+    // 90-degree notch, as published in cfs with h in ft; K2 is 0.
+    void addedNotches_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<double>("K1");
+        QTest::addColumn<double>("u");
+        QTest::newRow("22.5 deg") << "vnotch-22.5-fixed" << 0.497 << 2.5;
+        QTest::newRow("30 deg") << "vnotch-30-fixed" << 0.676 << 2.5;
+        QTest::newRow("90 deg") << "vnotch-90-fixed" << 2.50 << 2.5;
+        QTest::newRow("120 deg") << "vnotch-120-fixed" << 4.33 << 2.5;
+        QTest::newRow("90 deg, traditional") << "vnotch-90-cone" << 2.49 << 2.48;
+    }
+    void addedNotches()
+    {
+        QFETCH(QString, id);
+        QFETCH(double, K1);
+        QFETCH(double, u);
+        const Structure &notch = entry(id);
+        QCOMPARE(notch.K1, K1);
+        QCOMPARE(notch.u, u);
+        QCOMPARE(notch.K2, 0.0);
+        QCOMPARE(notch.headUnit, Ft);
+        QCOMPARE(notch.flowUnit, Cfs);
+        QVERIFY(!notch.extrapolated);
+        QCOMPARE(rating(id, Ft, Cfs).dischargeAt(1.0), K1);
+    }
+
+    // The traditional 90-degree notch stays within 0.75 % of Kindsvater-Shen
+    // over 0.2 to 1.25 ft, and the fixed 90-degree notch's metric figure 1380 L/s.
+    void addedNotchesAgainstOthers()
+    {
+        const StructureRating cone = rating("vnotch-90-cone", Ft, Cfs);
+        const StructureRating shen = rating("vnotch-90", Ft, Cfs);
+        for (double h = 0.2; h <= 1.25; h += 0.05)
+            QVERIFY2(closeTo(cone.dischargeAt(h), shen.dischargeAt(h), 0.0075), qPrintable(QString::number(h)));
+        QVERIFY(closeTo(rating("vnotch-90-fixed", M, Ls).K1(), 1380, 5e-4));
+    }
+
+    // Every entry proposes a discharge range in every unit pair, inside its
+    // valid head range: its top never passes the top of the range.
+    void everyStructureProposesARange_data()
+    {
+        QTest::addColumn<int>("headUnit");
+        QTest::addColumn<int>("flowUnit");
+        QTest::newRow("ft, cfs") << int(Ft) << int(Cfs);
+        QTest::newRow("m, m^3/s") << int(M) << int(M3s);
+        QTest::newRow("cm, L/s") << int(Cm) << int(Ls);
+        QTest::newRow("in, gpm") << 1 << int(Gpm);
+        QTest::newRow("mm, mgd") << 3 << int(Mgd);
+    }
+    void everyStructureProposesARange()
+    {
+        QFETCH(int, headUnit);
+        QFETCH(int, flowUnit);
+        const double unitsPerFoot = 0.3048 / HeadUnitTable()[headUnit].metres;
+        for (const Structure &structure : Structures().structures) {
+            const std::optional<double> crest =
+                structure.needsCrestLength ? std::optional<double>(3 * unitsPerFoot) : std::nullopt;
+            const StructureRating r = rating(structure.id, qint16(headUnit), qint16(flowUnit), crest);
+            const std::optional<DischargeRange> range = ProposeDischargeRange(r);
+            QVERIFY2(range, qPrintable(structure.id));
+            const float top = RatingTableTop(range->Qmin, range->Qmax, range->Qinc);
+            QVERIFY2(double(top) <= r.capacity() * (1 + 1e-6) && double(range->Qmax) <= r.capacity() * (1 + 1e-6),
+                     qPrintable(structure.id));
+            QVERIFY2(double(range->Qmin) >= r.dischargeAt(*r.hMin()) * (1 - 1e-6), qPrintable(structure.id));
+            QVERIFY2(r.headAt(top) <= *r.hMax() * (1 + 1e-6), qPrintable(structure.id));
+        }
+    }
+
+    // What users read of an entry: the published reference in plain words,
+    // never the source ids, tags, remarks or addresses kept for maintainers.
+    void readerTextsHoldNoMaintainerNotes()
+    {
+        static const QRegularExpression sourceId(QStringLiteral("\\bS\\d+[a-f]?\\b"));
+        for (const Structure &structure : Structures().structures) {
+            QVERIFY2(!structure.reference.isEmpty(), qPrintable(structure.id));
+            const QString text = StructureReaderLines(structure).join(QLatin1Char('\n'));
+            for (const char *word : {"unverified", "secondary,", "http", "www.", "firmware", "repository",
+                                     "mirror", "GitHub", "Wikipedia", "(quoted)", "(derived)", "(secondary)"})
+                QVERIFY2(!text.contains(QLatin1String(word), Qt::CaseInsensitive), qPrintable(structure.id + ": " + text));
+            QVERIFY2(!sourceId.match(text).hasMatch(), qPrintable(structure.id + ": " + text));
+        }
+    }
+
+    // Heads rounded to what a gage shows in the unit asked; discharges with the
+    // decimals of their step, in plain notation.
+    void readableRanges_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<int>("headUnit");
+        QTest::addColumn<QString>("heads");
+        QTest::newRow("1-in Parshall, ft") << "parshall-1in" << int(Ft) << Dec("0.05 ft to 0.69 ft");
+        QTest::newRow("1-in Parshall, m") << "parshall-1in" << int(M) << Dec("0.015 m to 0.21 m");
+        QTest::newRow("1-in Parshall, cm") << "parshall-1in" << int(Cm) << Dec("1.5 cm to 21 cm");
+        QTest::newRow("1-in Parshall, in") << "parshall-1in" << 1 << Dec("0.6") + " in. to " + Dec("8.3") + " in.";
+        QTest::newRow("50-ft Parshall, ft") << "parshall-50ft" << int(Ft) << Dec("0.3 ft to 6 ft");
+        QTest::newRow("90-deg notch, mm") << "vnotch-90" << 3 << "61 mm to 381 mm";
+    }
+    void readableRanges()
+    {
+        QFETCH(QString, id);
+        QFETCH(int, headUnit);
+        QFETCH(QString, heads);
+        QCOMPARE(HeadRangeText(rating(id, qint16(headUnit), M3s)), heads);
+    }
+
+    void readableDischargeRange()
+    {
+        QCOMPARE(DischargeRangeText({0.00018f, 0.00534f, 0.00002f}, M3s),
+                 Dec("0.00018 to 0.00534 m^3/s in steps of 0.00002 m^3/s"));
+        QCOMPARE(DischargeRangeText({20, 3000, 20}, Cfs), QStringLiteral("20 to 3000 cfs in steps of 20 cfs"));
+        QCOMPARE(DischargeRangeText({0.5f, 10, 0.5f}, Ls), Dec("0.5 to 10 L/s in steps of 0.5 L/s"));
+        // The 1-in Parshall in m^3/s: a step that reads exactly.
+        const std::optional<DischargeRange> range = ProposeDischargeRange(rating("parshall-1in", M, M3s));
+        QVERIFY(range);
+        const QString text = DischargeRangeText(*range, M3s);
+        QVERIFY2(!text.contains(QLatin1Char('E')) && text.contains(Dec("in steps of 0.00002 m^3/s")), qPrintable(text));
+    }
+
+    // A weir too short for its range: the range says so.
+    void crestTooShortForItsRange()
+    {
+        const StructureRating weir = rating("cipolletti", Ft, Cfs, 0.5);
+        QVERIFY(!ProposeDischargeRange(weir));
+        QVERIFY2(HeadRangeText(weir).startsWith(QLatin1String("none at this crest length")), qPrintable(HeadRangeText(weir)));
     }
 
     // K1 and u in cfs and ft as published (C = 4 W, n = 1.522 W^0.026 for 1 to
@@ -350,11 +530,10 @@ private slots:
         QVERIFY(StructureWarnings(r, range->Qmin, range->Qmax).isEmpty());
     }
 
-    void noProposalWithoutAPublishedTop()
+    void noProposalForAnEmptyRange()
     {
-        QVERIFY(!ProposeDischargeRange(rating("parshall-1ft", Ft, Cfs)));
-        QVERIFY(!ProposeDischargeRange(rating("cipolletti", Ft, Cfs, 2.0)));
         QVERIFY(!ProposeDischargeRange(1, 1));
+        QVERIFY(!ProposeDischargeRange(2, 1));
     }
 
     void warnings_data()
@@ -368,7 +547,8 @@ private slots:
         QTest::newRow("above the range") << "vnotch-90" << 0.05f << 5.0f << QStringList{"Discharges above"};
         QTest::newRow("below the range") << "vnotch-90" << 0.01f << 4.0f << QStringList{"Discharges below"};
         QTest::newRow("extrapolated") << "vnotch-120" << 0.1f << 5.0f << QStringList{"extrapolated"};
-        QTest::newRow("no published range") << "parshall-1ft" << 0.1f << 10.0f << QStringList{"No valid head range"};
+        QTest::newRow("1-ft Parshall within its range") << "parshall-1ft" << 0.2f << 10.0f << QStringList();
+        QTest::newRow("1-ft Parshall above its range") << "parshall-1ft" << 0.2f << 20.0f << QStringList{"Discharges above"};
     }
     void warnings()
     {

@@ -47,6 +47,9 @@ void CheckReadBack(const GageDesign &gage)
     FUZZ_CHECK(copy.SlopeChoice == gage.SlopeChoice);
     FUZZ_CHECK(copy.FirstLabelOffset == gage.FirstLabelOffset);
     FUZZ_CHECK(copy.LabeledTickInterval == gage.LabeledTickInterval);
+    FUZZ_CHECK(copy.ratingSource.kind == gage.ratingSource.kind);
+    FUZZ_CHECK(copy.ratingSource.structureId == gage.ratingSource.structureId);
+    FUZZ_CHECK(CloseFloats(copy.ratingSource.crestLength, gage.ratingSource.crestLength));
 
     FUZZ_CHECK(copy.rating.size() == gage.rating.size());
     for (qsizetype i = 0; i < gage.rating.size(); ++i) {

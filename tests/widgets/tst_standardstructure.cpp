@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -120,7 +121,8 @@ private slots:
         QVERIFY2(details.contains(GeneralText(float(ratingOf("parshall-9in", 2, 0).K1()))), qPrintable(details));
         QVERIFY(details.contains(QLatin1String("h in m, Q in m^3/s")));
         QVERIFY(details.contains(QLatin1String("Valid head range: ") + GeneralText(0.03f) + QLatin1String(" m")));
-        QVERIFY(details.contains(QLatin1String("S10: Wikipedia")));
+        QVERIFY2(details.contains(QLatin1String("Reference: Parshall flume rating")), qPrintable(details));
+        QVERIFY(details.contains(QLatin1String("Proposed discharges: ")));
 
         child<QComboBox>(chooser, "FamilyList")->setCurrentText(QStringLiteral("V-notch weir"));
         child<QComboBox>(chooser, "SizeList")->setCurrentText(QStringLiteral("120° (Kindsvater-Shen)"));
@@ -131,6 +133,44 @@ private slots:
         QCOMPARE(chosen.headUnit, qint16(4));
         QCOMPARE(chosen.flowUnit, qint16(0));
         QVERIFY(!chosen.crestLength);
+    }
+
+    // Choosing the V-notch family opens it on the 90-degree notch, not on the
+    // first angle of the list (22.5 degrees, extrapolated).
+    void chooserOpensVNotchesAtNinetyDegrees()
+    {
+        StructureDialog chooser;
+        child<QComboBox>(chooser, "FamilyList")->setCurrentText(QStringLiteral("V-notch weir"));
+        QCOMPARE(chooser.choice().id, QStringLiteral("vnotch-90"));
+        QCOMPARE(child<QComboBox>(chooser, "SizeList")->currentText(), QStringLiteral("90° (Kindsvater-Shen)"));
+        QVERIFY(!chooser.detailsText().contains(QLatin1String("extrapolated")));
+        // Another family opens on its first size.
+        child<QComboBox>(chooser, "FamilyList")->setCurrentText(QStringLiteral("Cutthroat flume"));
+        QCOMPARE(chooser.choice().id, QStringLiteral("cutthroat-1x18in"));
+    }
+
+    // What the chooser shows of every entry: the reference in plain words, the
+    // head range rounded in the units chosen, a proposed range; never the
+    // maintainers' source ids, tags, remarks or addresses.
+    void chooserTextsAreForUsers()
+    {
+        StructureDialog chooser;
+        static const QRegularExpression sourceId(QStringLiteral("\\bS\\d+[a-f]?\\b"));
+        for (const Structure &structure : Structures().structures) {
+            chooser.setChoice(choice(structure.id, 2, 1, structure.needsCrestLength ? std::optional<double>(1.0) : std::nullopt));
+            const QString details = chooser.detailsText();
+            QVERIFY2(details.contains(QLatin1String("Reference: ") + structure.reference), qPrintable(details));
+            QVERIFY2(details.contains(QLatin1String("Proposed discharges: ")), qPrintable(details));
+            for (const char *word : {"unverified", "http", "www.", "firmware", "repository", "mirror",
+                                     "Wikipedia", "GitHub", "Rating figures", "Sources:"})
+                QVERIFY2(!details.contains(QLatin1String(word), Qt::CaseInsensitive), qPrintable(details));
+            QVERIFY2(!sourceId.match(details).hasMatch(), qPrintable(details));
+            if (!structure.note.isEmpty())
+                QVERIFY2(!details.contains(structure.note), qPrintable(details));
+        }
+        chooser.setChoice(choice(QStringLiteral("parshall-1in"), 0, 0));
+        QVERIFY2(chooser.detailsText().contains(Dec("Valid head range: 0.05 ft to 0.69 ft")), qPrintable(chooser.detailsText()));
+        QVERIFY2(chooser.detailsText().contains(Dec("in steps of 0.00002 m^3/s")), qPrintable(chooser.detailsText()));
     }
 
     // A weir rated per crest length cannot be chosen without a positive one.
@@ -188,8 +228,9 @@ private slots:
         QLabel *info = child<QLabel>(*dialog, "StructureInfo");
         QVERIFY(info->isVisible());
         QVERIFY(info->text().contains(QStringLiteral("V-notch weir 90°")));
-        QVERIFY(info->text().contains(QLatin1String("Valid head range: ") + GeneralText(6.096f) + QLatin1String(" cm")));
-        QVERIFY(info->text().contains(QLatin1String("S20")));
+        QVERIFY2(info->text().contains(Dec("Valid head range: 6.1 cm to 38.1 cm")), qPrintable(info->text()));
+        QVERIFY(info->text().contains(QLatin1String("Reference: USBR Water Measurement Manual")));
+        QVERIFY(!info->text().contains(QLatin1String("S20")));
 
         // Entering and leaving the fields keeps the structure's exact numbers.
         enterAndLeave(field("TxtK1"), field("TxtK2"));
@@ -227,7 +268,6 @@ private slots:
         QTest::newRow("above the valid range, cancelled") << "vnotch-90" << "9" << "Discharges above" << false;
         QTest::newRow("above the valid range, computed anyway") << "vnotch-90" << "9" << "Discharges above" << true;
         QTest::newRow("extrapolated entry") << "vnotch-120" << "" << "extrapolated" << true;
-        QTest::newRow("no published range") << "parshall-1ft" << "" << "No valid head range" << true;
     }
     void warningBeforeCompute()
     {

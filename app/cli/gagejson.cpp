@@ -1,6 +1,7 @@
 #include "cli/gagejson.h"
 
 #include "core/ratingsource.h"
+#include "core/units.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -8,6 +9,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 QJsonValue FloatJson(float value)
 {
@@ -35,9 +37,13 @@ QByteArray GageJson(const GageDesign &gage)
         source.insert("crestLength", gage.ratingSource.crestLength > 0 ? FloatJson(gage.ratingSource.crestLength)
                                                                        : QJsonValue(QJsonValue::Null));
     }
+    // The lines in words too, but with "." like every number of the object,
+    // so that the JSON reads the same in every locale.
+    const QChar separator = std::exchange(DecimalSeparator, QLatin1Char('.'));
     QJsonArray lines;
     for (const auto &[label, value] : RatingSourceLines(gage))
         lines.append(QStringLiteral("%1: %2").arg(label, value));
+    DecimalSeparator = separator;
     source.insert("lines", lines);
     const QJsonObject object{
         {"Qunits", gage.Qunits},

@@ -41,9 +41,13 @@ QString rangeText(const GageDesign &gage)
         .arg(GeneralText(gage.Qmin), GeneralText(gage.Qmax), GeneralText(gage.Qinc), gage.Qunits.trimmed());
 }
 
+// Written as an engineer writes it: "Q = 4 h^1.522", "Q = 0.0138 (h - 0.05)^2.5".
 QString equationText(float K1, float K2, float U)
 {
-    return QStringLiteral("Q = %1 (h + %2)^%3").arg(GeneralText(K1), GeneralText(K2), GeneralText(U));
+    if (K2 == 0)
+        return QStringLiteral("Q = %1 h^%2").arg(GeneralText(K1), GeneralText(U));
+    const QChar sign = K2 < 0 ? QLatin1Char('-') : QLatin1Char('+');
+    return QStringLiteral("Q = %1 (h %2 %3)^%4").arg(GeneralText(K1), sign, GeneralText(std::fabs(K2)), GeneralText(U));
 }
 
 qint16 gageHeadUnit(const GageDesign &gage)

@@ -471,7 +471,7 @@ private slots:
         QVERIFY(run.out.contains(Dec("    (1.5:1 slope)   \r\n")));
         QVERIFY(run.out.contains(Dec("             2.00               1.587               2.862   \r\n\r\n")));
         // After the rows, what they come from.
-        QVERIFY2(run.out.endsWith(Dec("\r\n\r\nRating equation: Q = 1 (h + 0)^1.5   (h in ft, Q in cfs)\r\n"
+        QVERIFY2(run.out.endsWith(Dec("\r\n\r\nRating equation: Q = 1 h^1.5   (h in ft, Q in cfs)\r\n"
                                       "Discharge range: 1 to 2 cfs, step 0.1\r\n\r\n")), qPrintable(run.out.right(200)));
         QCOMPARE(run.out.count(QStringLiteral("\r\n")), 5 + 6 + 11 + 1 + 3);
     }

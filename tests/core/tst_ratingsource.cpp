@@ -81,7 +81,9 @@ private slots:
         QTest::newRow("letter case and blanks") << "  Resampled Table " << RatingSource{Kind::ResampledTable, {}, 0} << false;
         QTest::newRow("a later kind") << "measured curve" << RatingSource{} << false;
         QTest::newRow("structure without an id") << "structure " << RatingSource{} << false;
-        QTest::newRow("crest length with a comma") << "structure cipolletti, crest length 0,5" << RatingSource{} << false;
+        // A lone comma is a decimal comma, as everywhere in the program's files.
+        QTest::newRow("crest length with a comma")
+            << "structure cipolletti, crest length 0,5" << RatingSource{Kind::Structure, "cipolletti", 0.5f} << false;
         QTest::newRow("crest length of 0") << "structure cipolletti, crest length 0" << RatingSource{} << false;
         QTest::newRow("crest length not a number") << "structure cipolletti, crest length nan" << RatingSource{} << false;
     }
@@ -144,7 +146,7 @@ private slots:
         QVERIFY(ApplyRatingEquation(gage, EquationOf(gage)));
         gage.ratingSource = {};
         QCOMPARE(ShownRatingSource(gage), Kind::Equation);
-        QVERIFY(linesText(gage).contains(Dec("Rating equation: Q = 4 (h + 0)^1.522")));
+        QVERIFY(linesText(gage).contains(Dec("Rating equation: Q = 4 h^1.522")));
 
         GageDesign weir = contractedWeir();
         weir.ratingSource = {};

@@ -492,7 +492,7 @@ int Cli::structures(const QStringList &arguments)
         const QString per = s.needsCrestLength ? QStringLiteral(" L") : QString();
         const QString equation =
             s.form == Structure::Form::PowerLaw
-                ? QStringLiteral("Q = %1%2 (h + %3)^%4").arg(s.K1).arg(per).arg(s.K2).arg(s.u)
+                ? PowerLawText(QString::number(s.K1) + per, s.K2, s.u, [](double value) { return QString::number(value); })
                 : QStringLiteral("Q = %1 h^%2 (L - %3 h)").arg(s.K1).arg(s.u).arg(s.contraction);
         // A share of the crest length reads as one: "L/3".
         const auto bound = [headUnit](std::optional<double> h, bool perCrestLength) {

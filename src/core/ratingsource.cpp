@@ -41,13 +41,9 @@ QString rangeText(const GageDesign &gage)
         .arg(GeneralText(gage.Qmin), GeneralText(gage.Qmax), GeneralText(gage.Qinc), gage.Qunits.trimmed());
 }
 
-// Written as an engineer writes it: "Q = 4 h^1.522", "Q = 0.0138 (h - 0.05)^2.5".
 QString equationText(float K1, float K2, float U)
 {
-    if (K2 == 0)
-        return QStringLiteral("Q = %1 h^%2").arg(GeneralText(K1), GeneralText(U));
-    const QChar sign = K2 < 0 ? QLatin1Char('-') : QLatin1Char('+');
-    return QStringLiteral("Q = %1 (h %2 %3)^%4").arg(GeneralText(K1), sign, GeneralText(std::fabs(K2)), GeneralText(U));
+    return PowerLawText(GeneralText(K1), K2, U, [](double value) { return GeneralText(float(value)); });
 }
 
 qint16 gageHeadUnit(const GageDesign &gage)
@@ -61,6 +57,14 @@ qint16 gageFlowUnit(const GageDesign &gage)
 }
 
 } // namespace
+
+QString PowerLawText(const QString &K1, double K2, double U, const std::function<QString(double)> &number)
+{
+    if (K2 == 0)
+        return QStringLiteral("Q = %1 h^%2").arg(K1, number(U));
+    const QChar sign = K2 < 0 ? QLatin1Char('-') : QLatin1Char('+');
+    return QStringLiteral("Q = %1 (h %2 %3)^%4").arg(K1, sign, number(std::fabs(K2)), number(U));
+}
 
 QString RatingSourceKeyValue(const RatingSource &source)
 {

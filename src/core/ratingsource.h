@@ -8,11 +8,16 @@
 #include <QString>
 #include <QStringView>
 
+#include <functional>
 #include <utility>
 
 // What a gage's rating rows come from: written to and read from its layout
 // file as one key line, shown to users as it is, and made again over a new
 // discharge range.
+
+// Q = K1 (h + K2)^U as engineers write it, K2 and U through number(), K1 as
+// given: "Q = 4 h^1.522" without a head correction, "Q = 0.0138 (h - 0.05)^2.5".
+QString PowerLawText(const QString &K1, double K2, double U, const std::function<QString(double)> &number);
 
 // The value of the layout file's "Rating source" line: "equation",
 // "structure ID" (", crest length L" in the gage's head unit where it has one),

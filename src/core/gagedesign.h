@@ -18,6 +18,9 @@ struct RatingRow
 
 using RatingTable = QList<RatingRow>;
 
+// The same rows to the last bit (0 and -0 differ, a NaN equals itself).
+bool SameRatingTable(const RatingTable &a, const RatingTable &b);
+
 // Every table the program builds or reads is bounded by a signed 16-bit row count.
 constexpr int MaxRatingRows = 32767;
 

@@ -38,6 +38,7 @@ public slots:
 private:
     void fillSizes();
     void showDetails();
+    void showCrestLength();
     QString currentId() const;
 
     QComboBox *m_familyList = nullptr;
@@ -49,4 +50,7 @@ private:
     QComboBox *m_flowUnitsList = nullptr;
     QTextBrowser *m_details = nullptr;
     double m_crestLengthValue = 0;
+    // What the field was given for m_crestLengthValue: while it shows that,
+    // the length stays exactly as it is.
+    QString m_crestLengthShown;
 };

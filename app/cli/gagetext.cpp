@@ -25,7 +25,8 @@ QString GageText(const GageDesign &gage)
     const QString flowName =
         IsKnownFlowUnit(gage.Qunits) ? FlowUnitTable()[RecogniseFlowUnit(gage.Qunits)].longName
                                      : QString();
-    const auto real = [](float value) { return GeneralText(value); };
+    // Every number in full, as the window's fields show it.
+    const auto real = [](float value) { return FieldText(value); };
 
     QString text;
     const auto line = [&text](const char *label, const QString &value) {

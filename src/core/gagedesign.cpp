@@ -3,8 +3,17 @@
 #include "core/units.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
+
+bool SameRatingTable(const RatingTable &a, const RatingTable &b)
+{
+    const auto bits = [](float v) { return std::bit_cast<quint32>(v); };
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&bits](const RatingRow &x, const RatingRow &y) {
+        return bits(x.h) == bits(y.h) && bits(x.Q) == bits(y.Q);
+    });
+}
 
 GageDesign NewGageDesign(int n)
 {

@@ -36,6 +36,9 @@ struct RatingSource
     friend bool operator==(const RatingSource &, const RatingSource &) = default;
 };
 
+// The same rows to the last bit (0 and -0 differ, a NaN equals itself).
+bool SameRatingTable(const RatingTable &a, const RatingTable &b);
+
 // Every table the program builds or reads is bounded by a signed 16-bit row count.
 constexpr int MaxRatingRows = 32767;
 

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <algorithm>
 #include <charconv>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -136,7 +137,10 @@ float ParseNumber(const QString &text)
 {
     bool ok = false;
     const double value = QLocale().toDouble(text.trimmed(), &ok);
-    if (!ok || !std::isfinite(value) || std::fabs(value) > double(FLT_MAX))
+    // Up to where single precision rounds to infinity: the shortest text of the
+    // largest float lies a little above it.
+    constexpr double Beyond = double(FLT_MAX) + 0x1p103;
+    if (!ok || !std::isfinite(value) || std::fabs(value) >= Beyond)
         return 0.0f;
     return float(value);
 }
@@ -351,4 +355,98 @@ int FilterNumericKey(int keyCode)
                         || keyCode == '-' || keyCode == DecimalSeparator.unicode()
                         || (keyCode >= 37 && keyCode <= 40) || keyCode == '.';
     return passes ? keyCode : 0;
+}
+
+// ---------------------------------------------------------------------------
+// Number fields
+
+namespace {
+
+// The significant digits of a number and the power of ten of the first one:
+// digits "4316445" with exponent -5 is 4.316445 x 10^-5.
+struct SignificantDigits
+{
+    std::string digits;
+    int exponent = 0;
+};
+
+// The fewest digits that read back as magnitude (finite, above zero) the way
+// ParseNumber reads: to double, then to float. The shortest text for a float
+// nearly always does; nine digits always do.
+SignificantDigits shortestDigits(float magnitude)
+{
+    char buffer[64];
+    std::to_chars_result printed{};
+    for (int precision = -1; precision <= 8; ++precision) {
+        printed = precision < 0
+                      ? std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific)
+                      : std::to_chars(buffer, buffer + sizeof buffer, magnitude,
+                                      std::chars_format::scientific, precision);
+        double back = 0;
+        std::from_chars(buffer, printed.ptr, back);
+        if (float(back) == magnitude)
+            break;
+    }
+    const char *e = std::find(buffer, printed.ptr, 'e');
+    SignificantDigits d;
+    for (const char *p = buffer; p != e; ++p) {
+        if (*p != '.')
+            d.digits += *p;
+    }
+    while (d.digits.size() > 1 && d.digits.back() == '0')
+        d.digits.pop_back();
+    std::from_chars(e + (e[1] == '+' ? 2 : 1), printed.ptr, d.exponent);
+    return d;
+}
+
+QString plainText(const SignificantDigits &d, int minimumDecimals)
+{
+    const int count = int(d.digits.size());
+    std::string integer;
+    std::string fraction;
+    if (d.exponent >= 0) {
+        for (int i = 0; i <= d.exponent; ++i)
+            integer += i < count ? d.digits[size_t(i)] : '0';
+        if (count > d.exponent + 1)
+            fraction = d.digits.substr(size_t(d.exponent + 1));
+    } else {
+        integer = "0";
+        fraction = std::string(size_t(-d.exponent - 1), '0') + d.digits;
+    }
+    if (int(fraction.size()) < minimumDecimals)
+        fraction.append(size_t(minimumDecimals) - fraction.size(), '0');
+    QString text = QString::fromLatin1(integer.data(), qsizetype(integer.size()));
+    if (!fraction.empty())
+        text += DecimalSeparator + QString::fromLatin1(fraction.data(), qsizetype(fraction.size()));
+    return text;
+}
+
+// As GeneralText writes a very small or large value: "4.316445E-15".
+QString exponentText(const SignificantDigits &d)
+{
+    QString text(QLatin1Char(d.digits[0]));
+    if (d.digits.size() > 1)
+        text += DecimalSeparator + QString::fromLatin1(d.digits.data() + 1, qsizetype(d.digits.size() - 1));
+    const int power = std::abs(d.exponent);
+    return text + (d.exponent < 0 ? QStringLiteral("E-") : QStringLiteral("E+"))
+           + QString::number(power).rightJustified(2, QLatin1Char('0'));
+}
+
+} // namespace
+
+QString FieldText(float value, FieldNotation notation, int minimumDecimals)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NaN");
+    if (std::isinf(value))
+        return value < 0 ? QStringLiteral("-Infinity") : QStringLiteral("Infinity");
+    if (value == 0.0f)
+        return plainText({"0", 0}, minimumDecimals);
+
+    const SignificantDigits d = shortestDigits(std::fabs(value));
+    const int fractionDigits = int(d.digits.size()) - 1 - d.exponent;
+    const bool plain = notation == FieldNotation::Plain
+                       || (fractionDigits <= FieldPlainFractionDigits && d.exponent < 15);
+    const QString text = plain ? plainText(d, minimumDecimals) : exponentText(d);
+    return value < 0 ? QLatin1Char('-') + text : text;
 }

@@ -72,3 +72,22 @@ QString PadColumn(const QString &text, int mode, int align, int decimalWidth, in
 // The key filter of numeric fields: returns the character code, or 0 when the
 // character must be discarded.
 int FilterNumericKey(int keyCode);
+
+// ---------------------------------------------------------------------------
+// Number fields: the text a field shows for a stored value.
+
+// How a field writes a value that needs many digits.
+enum class FieldNotation {
+    Readable,  // plain while that stays readable, E notation for very small or large values
+    Plain,     // never an exponent: discharges, which people type as plain decimals
+};
+
+// The shortest text that ParseNumber reads back as exactly value, in the
+// user's locale (DecimalSeparator, no grouping), so that a field shows its
+// stored value in full and taking the shown text changes nothing. Readable
+// notation is plain up to FieldPlainFractionDigits digits after the point and
+// below 10^15, E notation ("4.316445E-15") beyond. minimumDecimals pads plain
+// text with zeros after the point ("0.9800"). Not finite: "NaN", "Infinity".
+constexpr int FieldPlainFractionDigits = 12;
+QString FieldText(float value, FieldNotation notation = FieldNotation::Readable,
+                  int minimumDecimals = 0);

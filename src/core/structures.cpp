@@ -363,8 +363,11 @@ Status StructureRating::make(const Structure &structure, qint16 headUnit, qint16
     // own length term (L - c h) carries one more power of r.
     made.m_u = structure.u;
     if (structure.form == Structure::Form::PowerLaw) {
-        made.m_K1 = structure.K1 * crest * f * std::pow(r, structure.u);
-        made.m_K2 = structure.K2 / r;
+        const PowerLawCoefficients converted = ConvertPowerLaw(
+            structure.K1 * crest, structure.K2, structure.u, structure.headUnit, structure.flowUnit,
+            headUnit, flowUnit);
+        made.m_K1 = converted.K1;
+        made.m_K2 = converted.K2;
     } else {
         made.m_K1 = structure.K1 * f * std::pow(r, structure.u + 1);
         made.m_K2 = 0;

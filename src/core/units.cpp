@@ -3,6 +3,8 @@
 #include <QLocale>
 #include <QStringList>
 
+#include <cmath>
+
 namespace {
 
 struct FlowAliasGroup
@@ -163,4 +165,20 @@ QString GageFlowUnitLabel(const QString &qunits)
 {
     const std::optional<qint16> unit = GageFlowUnit(qunits);
     return unit ? FlowUnitTable()[*unit].abbreviation : qunits.trimmed();
+}
+
+PowerLawCoefficients ConvertPowerLaw(double K1, double K2, double u, qint16 fromHead, qint16 fromFlow,
+                                     qint16 toHead, qint16 toFlow)
+{
+    // Heads of the old unit per head unit asked, discharge units asked per old one.
+    const double r = HeadUnitTable()[toHead].metres / HeadUnitTable()[fromHead].metres;
+    const double f = FlowUnitTable()[fromFlow].cubicMetresPerSecond
+                     / FlowUnitTable()[toFlow].cubicMetresPerSecond;
+    return {K1 * f * std::pow(r, u), K2 / r};
+}
+
+double ConvertDischarge(double q, qint16 fromFlow, qint16 toFlow)
+{
+    return q * (FlowUnitTable()[fromFlow].cubicMetresPerSecond
+                / FlowUnitTable()[toFlow].cubicMetresPerSecond);
 }

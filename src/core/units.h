@@ -70,3 +70,18 @@ QString GageHeadUnitName(const QString &hunits, float lf);
 QString GageFlowUnitName(const QString &qunits);
 // The short form on the printed gage's unit label.
 QString GageFlowUnitLabel(const QString &qunits);
+
+// A rating Q = K1 (h + K2)^u with heads in fromHead and discharges in
+// fromFlow, restated for heads in toHead and discharges in toFlow: the same
+// rating, other numbers. With h_from = r h_to and Q_to = f Q_from,
+// K1' = K1 f r^u and K2' = K2 / r; u stays.
+struct PowerLawCoefficients
+{
+    double K1 = 0;
+    double K2 = 0;
+};
+PowerLawCoefficients ConvertPowerLaw(double K1, double K2, double u, qint16 fromHead, qint16 fromFlow,
+                                     qint16 toHead, qint16 toFlow);
+
+// A discharge in fromFlow units, in toFlow units.
+double ConvertDischarge(double q, qint16 fromFlow, qint16 toFlow);

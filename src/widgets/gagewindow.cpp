@@ -119,8 +119,8 @@ void GageWindow::Private::FillForm()
 {
     q->setWindowTitle(GageName(design.Filename));
     descriptionText->setText(design.Description);
-    gageZTxt->setText(FormatTrim(design.Z, u"###0.###"));
-    labelSizeTxt->setText(FormatTrim(design.TextSize, u"##0.000"));
+    gageZTxt->setText(FieldText(design.Z));
+    labelSizeTxt->setText(FieldText(design.TextSize));
     decimalsTxt->setText(QString::number(design.Decimals));
 
     // A layout file may hold any number here; all but 1 stand for a vertical gage.

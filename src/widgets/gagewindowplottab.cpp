@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPageLayout>
 #include <QPrinter>
 #include <QPushButton>
@@ -310,14 +311,14 @@ void GageWindow::Private::GageZTxt_Commit()
 {
     const float v = ParseNumber(gageZTxt->text());
     if (!gageZTxt->holdsNumber() || !IsSlopeZ(v)) {
-        gageZTxt->refuse(SlopeZMessage(), FormatTrim(design.Z, u"###0.###"));
+        gageZTxt->refuse(SlopeZMessage(), FieldText(design.Z));
         return;
     }
     if (design.Z != v)
         design.UnSavedGage = true;
     previewCurrent = false;
     design.Z = v;
-    gageZTxt->setText(FormatTrim(design.Z, u"###0.###"));
+    gageZTxt->setText(FieldText(design.Z));
     if (design.Z != 0)
         selectSlopeOption(1);
     refreshAndReport();
@@ -334,12 +335,12 @@ void GageWindow::Private::LabelSizeTxt_Commit()
     // Outside 0.25 to 4 the last valid factor comes back.
     if (!labelSizeTxt->holdsNumber() || !IsTextSize(v)) {
         if (v != labelSizeApplied || !labelSizeTxt->holdsNumber()) {
-            labelSizeTxt->refuse(TextSizeMessage(), FormatTrim(labelSizeApplied, u"##0.000"));
+            labelSizeTxt->refuse(TextSizeMessage(), FieldText(labelSizeApplied));
             return;
         }
         v = labelSizeApplied;
     }
-    labelSizeTxt->setText(FormatTrim(v, u"##0.000"));
+    labelSizeTxt->setText(FieldText(v));
     if (v == labelSizeApplied)
         return;
     if (design.TextSize != v)
@@ -352,12 +353,17 @@ void GageWindow::Private::LabelSizeTxt_Commit()
 
 void GageWindow::Private::LblSizeSpin(bool up)
 {
-    const float v = ParseNumber(labelSizeTxt->text());
-    const float next = up ? v + LabelSizeStep : v - LabelSizeStep;
+    // A step from the number as shown, in decimal: 1.15 goes up to 1.2, where
+    // single precision would give 1.1999999.
+    bool number = false;
+    double shown = QLocale().toDouble(labelSizeTxt->text().trimmed(), &number);
+    if (!number || !std::isfinite(shown))
+        shown = 0;
+    const float next = float(up ? shown + double(LabelSizeStep) : shown - double(LabelSizeStep));
     // The arrows stop at the ends of the range rather than be refused there.
     if (labelSizeTxt->holdsNumber() && !IsTextSize(next))
         return;
-    labelSizeTxt->setText(GeneralText(next));
+    labelSizeTxt->setText(FieldText(next));
     labelSizeTxt->commit();
 }
 

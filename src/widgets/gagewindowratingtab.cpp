@@ -215,16 +215,29 @@ void GageWindow::Private::equationDialogHidden(RatingEquationDialog *dialog)
     const bool cancelled = dialog->Cancelled();
     const RatingEquation equation = dialog->equation();
     const std::optional<StructureRating> structure = dialog->structureRating();
+    const bool edited = dialog->edited();
     dialog->deleteLater();
     if (cancelled)
         return;
 
-    const Status computed = ApplyEquationOrStructure(design, equation, structure);
-    if (!computed) {
-        Dialogs().message(q, AppTitle, computed.message, UserDialogs::Buttons::Ok,
+    const qint16 headUnit = CurrentHeadUnit;
+    const qint16 flowUnit = CurrentFlowUnit;
+    GageDesign computed = design;
+    const Status status = ApplyEquationOrStructure(computed, equation, structure);
+    if (!status) {
+        Dialogs().message(q, AppTitle, status.message, UserDialogs::Buttons::Ok,
                           UserDialogs::Icon::Warning);
         return;
     }
+    // OK without an edit, on a table the equation made, leaves the gage (and
+    // the program's unit pair) as it was, to the last bit: label decimals and
+    // unit spellings included.
+    if (!edited && SameRatingTable(computed.rating, design.rating)) {
+        CurrentHeadUnit = headUnit;
+        CurrentFlowUnit = flowUnit;
+        return;
+    }
+    design = std::move(computed);
     descriptionText->setText(design.Description);
     decimalsTxt->setText(QString::number(design.Decimals));
     grid->hide();

@@ -21,8 +21,9 @@
 //
 // Committing parses the text with ParseNumber and emits committed(value). What
 // the number means belongs to the owner: the owner's slot applies its range
-// rules and writes the tidy form back with setText (usually FormatTrim). The
-// signal is emitted synchronously and never re-entered, so the slot may show a
+// rules and writes the value back with setText(FieldText(value)), which shows
+// it in full, so that taking the shown text again changes nothing. The signal
+// is emitted synchronously and never re-entered, so the slot may show a
 // message box through Dialogs() or close the window; to destroy the field
 // itself it uses deleteLater().
 //
@@ -32,7 +33,7 @@
 //     k1->setOnFocus(NumericField::OnFocus::SelectAllThenCommit);
 //     connect(k1, &NumericField::committed, this, [this, k1](float v) {
 //         if (v > 0) m_k1 = v;                   // refused: keep the old one
-//         k1->setText(FormatTrim(m_k1, u"###0.####"));
+//         k1->setText(FieldText(m_k1));
 //     });
 //
 // A field where "-" makes no sense calls setMinusAllowed(false). A field that

@@ -5,7 +5,6 @@
 #include "widgets/formscaling.h"
 #include "widgets/numericfield.h"
 #include "widgets/userdialogs.h"
-#include "widgets/userdialogs.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -16,6 +15,8 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include <bit>
+
 namespace {
 
 // How each number field takes and shows its value.
@@ -23,18 +24,23 @@ struct FieldRule
 {
     const char *name;
     bool acceptsZeroAndNegative;
-    const char16_t *pattern;
-    const char *caption;  // in the messages that refuse a value
+    FieldNotation notation;  // discharges are typed, and shown, without an exponent
+    const char *caption;     // in the messages that refuse a value
 };
 
 constexpr FieldRule Rules[] = {
-    {"TxtK1", false, u"###0.####", "K1"},
-    {"TxtK2", true, u"###0.####", "K2"},
-    {"TxtU", false, u"###0.###", "The exponent u"},
-    {"QTxt0", false, u"###0.###", "Q Minimum"},
-    {"QTxt1", false, u"###0.###", "Q Maximum"},
-    {"QTxt2", false, u"###0.###", "Q Increment"},
+    {"TxtK1", false, FieldNotation::Readable, "K1"},
+    {"TxtK2", true, FieldNotation::Readable, "K2"},
+    {"TxtU", false, FieldNotation::Readable, "The exponent u"},
+    {"QTxt0", false, FieldNotation::Plain, "Q Minimum"},
+    {"QTxt1", false, FieldNotation::Plain, "Q Maximum"},
+    {"QTxt2", false, FieldNotation::Plain, "Q Increment"},
 };
+
+bool sameBits(float a, float b)
+{
+    return std::bit_cast<quint32>(a) == std::bit_cast<quint32>(b);
+}
 
 // The dialog was laid out at 8070 x 4725 twips.
 constexpr double DesignWidth = 8070;
@@ -261,48 +267,142 @@ void RatingEquationDialog::activate()
     QUnitsList_Click(flowUnits);
 
     for (int i = 0; i < FieldCount; ++i)
-        m_fields[i]->setText(GeneralText(m_values[i]));
+        fillField(i, m_values[i]);
+    m_opened = equation();
+    m_structureChosen = false;
 
-    // The dialog opens in K1, and opening it enters that field: its number is
-    // taken as accepted and selected, so that a refused entry typed at once
-    // brings back the number the dialog was given.
+    // The dialog opens in K1 with its number selected, so that what is typed
+    // at once replaces it (and a refused entry brings it back).
     NumericField *first = m_fields[K1Field];
     first->setFocus(Qt::OtherFocusReason);
-    first->commit();
     first->selectAll();
+}
+
+bool RatingEquationDialog::edited() const
+{
+    const RatingEquation now = equation();
+    return m_structureChosen || !sameBits(now.K1, m_opened.K1) || !sameBits(now.K2, m_opened.K2)
+           || !sameBits(now.U, m_opened.U) || !sameBits(now.Qmin, m_opened.Qmin)
+           || !sameBits(now.Qmax, m_opened.Qmax) || !sameBits(now.Qinc, m_opened.Qinc)
+           || now.headUnit != m_opened.headUnit || now.flowUnit != m_opened.flowUnit;
 }
 
 void RatingEquationDialog::HUnitsList_Click(int index)
 {
     if (index < 0 || index >= HeadUnitCount)
         return;
+    if (!m_filling && index != m_newLengthUnits && !offerConversion(qint16(index), m_newFlowUnits)) {
+        // Cancelled: the list goes back to the unit in effect.
+        m_filling = true;
+        m_headUnitsList->setCurrentIndex(m_newLengthUnits);
+        m_filling = false;
+        return;
+    }
     const QString abbreviation = HeadUnitTable()[index].abbreviation;
     m_headUnitsLabel->setText(abbreviation);
     m_newLengthUnits = qint16(index);
     m_hunits = abbreviation;
-    if (!m_filling && m_structure && index != m_structure->headUnit())
-        dropStructure();
 }
 
 void RatingEquationDialog::QUnitsList_Click(int index)
 {
     if (index < 0 || index >= FlowUnitCount)
         return;
+    if (!m_filling && index != m_newFlowUnits && !offerConversion(m_newLengthUnits, qint16(index))) {
+        m_filling = true;
+        m_flowUnitsList->setCurrentIndex(m_newFlowUnits);
+        m_filling = false;
+        return;
+    }
     const QString abbreviation = FlowUnitTable()[index].abbreviation;
     for (QLabel *unitsLabel : m_flowUnitsLabels)
         unitsLabel->setText(abbreviation);
     m_newFlowUnits = qint16(index);
     m_qunits = abbreviation;
-    if (!m_filling && m_structure && index != m_structure->flowUnit())
-        dropStructure();
+}
+
+// An equation worth converting: one of the user's or a structure's, not the
+// placeholder a new gage (or an imported table) carries.
+bool RatingEquationDialog::hasEquation() const
+{
+    if (m_structure)
+        return true;
+    const RatingEquation placeholder;
+    const bool placeholderValues = sameBits(K1(), placeholder.K1) && sameBits(K2(), placeholder.K2)
+                                   && sameBits(U(), placeholder.U);
+    return K1() > 0 && U() > 0 && !placeholderValues;
+}
+
+// Another unit chosen: the numbers may be meant in the old unit (convert them,
+// the same rating) or in the new one (the old unit was wrong). False when the
+// user would rather stay with the old unit.
+bool RatingEquationDialog::offerConversion(qint16 toHead, qint16 toFlow)
+{
+    if (!hasEquation())
+        return true;
+    const bool flow = toFlow != m_newFlowUnits;
+    const QString from = flow ? FlowUnitTable()[m_newFlowUnits].abbreviation
+                              : HeadUnitTable()[m_newLengthUnits].longName;
+    const QString to = flow ? FlowUnitTable()[toFlow].abbreviation : HeadUnitTable()[toHead].longName;
+    const QString what = flow ? QStringLiteral("K1 and the discharge range (Q Minimum, Q Maximum and "
+                                               "Q Increment)")
+                              : QStringLiteral("K1 and K2");
+    const QString text =
+        QStringLiteral("The %1 unit changes from %2 to %3.\n\n"
+                       "Yes converts %4 to %3: the same rating, in the new unit.\n"
+                       "No keeps the numbers as they are: they were meant in %3.\n"
+                       "Cancel stays with %2.")
+            .arg(flow ? QStringLiteral("discharge") : QStringLiteral("head"), from, to, what);
+    switch (Dialogs().message(this, AppTitle, text, UserDialogs::Buttons::YesNoCancel,
+                              UserDialogs::Icon::Question, UserDialogs::Answer::Yes)) {
+    case UserDialogs::Answer::Yes:
+        convertEquation(toHead, toFlow);
+        return true;
+    case UserDialogs::Answer::No:
+        // The structure's rating was in the old units; the numbers now are not.
+        if (m_structure)
+            dropStructure();
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The same rating and discharge range in other units: a standard structure is
+// rated again in them, an equation of the user's own converted.
+void RatingEquationDialog::convertEquation(qint16 toHead, qint16 toFlow)
+{
+    const qint16 fromHead = m_newLengthUnits;
+    const qint16 fromFlow = m_newFlowUnits;
+    std::array<float, 3> range{Qmin(), Qmax(), Qinc()};
+    if (toFlow != fromFlow) {
+        for (float &q : range)
+            q = float(ConvertDischarge(q, fromFlow, toFlow));
+    }
+    if (m_structure) {
+        StructureChoice choice = m_structureChoice;
+        if (const std::optional<double> crest = m_structure->crestLength())
+            choice.crestLength = *crest * HeadUnitTable()[fromHead].metres / HeadUnitTable()[toHead].metres;
+        choice.headUnit = toHead;
+        choice.flowUnit = toFlow;
+        applyStructure(choice);
+    } else {
+        const PowerLawCoefficients converted =
+            ConvertPowerLaw(K1(), K2(), U(), fromHead, fromFlow, toHead, toFlow);
+        fillField(K1Field, float(converted.K1));
+        fillField(K2Field, float(converted.K2));
+    }
+    // The range the user had, converted, rather than a new proposal.
+    for (int i = 0; i < 3; ++i)
+        fillField(QminField + i, range[size_t(i)]);
 }
 
 void RatingEquationDialog::commitField(int field, float value)
 {
-    // A number filled in from a structure, still shown as it was, stays exact.
-    if (!m_filledText[field].isEmpty() && m_fields[field]->text() == m_filledText[field])
+    // The number as the dialog shows it stays exact, to the last bit.
+    NumericField *box = m_fields[field];
+    if (box->text() == m_shownText[field])
         return;
-    m_filledText[field].clear();
     // A coefficient of the user's own is no longer the structure's.
     if (m_structure && field <= UField && m_fields[field]->isEnabled()) {
         const float filled = field == K1Field ? float(m_structure->K1())
@@ -311,26 +411,16 @@ void RatingEquationDialog::commitField(int field, float value)
         if (value != filled && !(value <= 0 && field != K2Field))
             dropStructure();
     }
-    // A refused number brings back the field's last accepted one, and says why
-    // unless that is what the field shows already.
-    NumericField *box = m_fields[field];
+    // A refused number brings back the field's accepted one, and says why.
     const bool number = box->holdsNumber();
     if (!number || (!Rules[field].acceptsZeroAndNegative && value <= 0)) {
         const QString typed = box->text().trimmed();
-        const QString restored = FormatTrim(m_lastAccepted[field], Rules[field].pattern);
-        if (typed != restored) {
-            box->refuse(number ? QLatin1String(Rules[field].caption) + QStringLiteral(" must be greater than 0.")
-                               : QStringLiteral("\"%1\" is not a number.").arg(typed),
-                        restored);
-            return;
-        }
-        value = m_lastAccepted[field];
+        box->refuse(number ? QLatin1String(Rules[field].caption) + QStringLiteral(" must be greater than 0.")
+                           : QStringLiteral("\"%1\" is not a number.").arg(typed),
+                    m_shownText[field]);
+        return;
     }
-    if (value != m_lastAccepted[field]) {
-        m_lastAccepted[field] = value;
-        m_values[field] = value;
-    }
-    m_fields[field]->setText(FormatTrim(value, Rules[field].pattern));
+    fillField(field, value);
 }
 
 void RatingEquationDialog::CmdOK_Click()
@@ -380,13 +470,12 @@ void RatingEquationDialog::CmdStructure_Click()
         applyStructure(*chosen);
 }
 
-// A field takes a value without the rounding of its display pattern.
+// A field takes a value and shows it in full.
 void RatingEquationDialog::fillField(int field, float value)
 {
     m_values[field] = value;
-    m_lastAccepted[field] = value;
-    m_filledText[field] = GeneralText(value);
-    m_fields[field]->setText(m_filledText[field]);
+    m_shownText[field] = FieldText(value, Rules[field].notation);
+    m_fields[field]->setText(m_shownText[field]);
 }
 
 void RatingEquationDialog::setStructure(const StructureChoice &choice)
@@ -437,6 +526,7 @@ void RatingEquationDialog::applyStructure(const StructureChoice &choice)
     }
     m_structure = rating;
     m_structureChoice = choice;
+    m_structureChosen = true;
 
     QStringList lines{QStringLiteral("Standard structure: %1").arg(rating.name())};
     if (!powerLaw)

@@ -22,6 +22,11 @@ class QPushButton;
 // hands it the gage's values, shows it (modally), and reads them back when it
 // was left with OK. The dialog edits only its own copies.
 //
+// Each field shows its number in full (FieldText) and keeps it to the last bit
+// until the user changes the text. Choosing another head or discharge unit
+// with an equation filled in asks whether to convert the equation (and the
+// discharge range) to the new unit, keep the numbers, or stay with the old unit.
+//
 // "Standard structure..." fills the coefficients, units and a proposed range
 // from the catalogue of standard structures; the structure stays in effect
 // until the user changes a coefficient or a unit, and OK then warns when the
@@ -72,6 +77,10 @@ public:
     // True unless the dialog was left with OK.
     bool Cancelled() const { return m_cancelled; }
 
+    // True when a number or unit differs from what the dialog opened with, or
+    // a standard structure was chosen: OK without an edit asks for nothing new.
+    bool edited() const;
+
     // Everything the caller hands over or reads back, at once.
     void setEquation(const RatingEquation &equation);
     RatingEquation equation() const;
@@ -100,6 +109,9 @@ private:
     void activate();
     void commitField(int field, float value);
     void fillField(int field, float value);
+    bool hasEquation() const;
+    bool offerConversion(qint16 toHead, qint16 toFlow);
+    void convertEquation(qint16 toHead, qint16 toFlow);
     void applyStructure(const StructureChoice &choice);
     void dropStructure();
     bool confirmStructureRange();
@@ -107,15 +119,17 @@ private:
     void QUnitsList_Click(int index);
 
     std::array<float, FieldCount> m_values{};
-    // The last value each field accepted; 0 until the field first commits.
-    std::array<float, FieldCount> m_lastAccepted{};
     std::array<NumericField *, FieldCount> m_fields{};
-    // The text a structure filled a field with, while the field still shows
-    // it: its exact value is kept however often the field is entered and left.
-    std::array<QString, FieldCount> m_filledText{};
+    // The text each field was given for its value: while the field still shows
+    // it, the value stays exactly as it is, however often the field is entered
+    // and left. A refused entry brings it back.
+    std::array<QString, FieldCount> m_shownText{};
+    // What the dialog opened with, for edited().
+    RatingEquation m_opened;
 
     std::optional<StructureRating> m_structure;
     StructureChoice m_structureChoice;
+    bool m_structureChosen = false;
     bool m_filling = false;
     QLabel *m_structureInfo = nullptr;
 

@@ -43,8 +43,9 @@ bool OfferResample(QWidget *parent, GageDesign &gage)
     const float highest = flowing.last().Q;
     const std::optional<DischargeRange> proposed = ProposeDischargeRange(lowest, highest);
     const QString suggestion =
-        proposed ? QStringLiteral("%1 %2 %3").arg(GeneralText(proposed->Qmin), GeneralText(proposed->Qmax),
-                                                  GeneralText(proposed->Qinc))
+        proposed ? QStringLiteral("%1 %2 %3").arg(FieldText(proposed->Qmin, FieldNotation::Plain),
+                                                  FieldText(proposed->Qmax, FieldNotation::Plain),
+                                                  FieldText(proposed->Qinc, FieldNotation::Plain))
                  : QString();
     const QString prompt =
         QStringLiteral("This table puts a tick at each measured head, at discharges such as %1 and %2.  "

@@ -98,10 +98,13 @@ StructureDialog::StructureDialog(QWidget *parent)
     connect(m_headUnitsList, &QComboBox::currentIndexChanged, this, &StructureDialog::showDetails);
     connect(m_flowUnitsList, &QComboBox::currentIndexChanged, this, &StructureDialog::showDetails);
     connect(m_crestLength, &NumericField::committed, this, [this](float value) {
-        // A length that is not positive is refused: the last one comes back.
+        // The length as shown stays exact; one that is not positive is
+        // refused: the last one comes back.
+        if (m_crestLength->text() == m_crestLengthShown)
+            return;
         if (value > 0)
             m_crestLengthValue = value;
-        m_crestLength->setText(m_crestLengthValue > 0 ? number(m_crestLengthValue) : QString());
+        showCrestLength();
         showDetails();
     });
 
@@ -132,8 +135,14 @@ void StructureDialog::setChoice(const StructureChoice &choice)
     m_headUnitsList->setCurrentIndex(qBound(0, int(choice.headUnit), HeadUnitCount - 1));
     m_flowUnitsList->setCurrentIndex(qBound(0, int(choice.flowUnit), FlowUnitCount - 1));
     m_crestLengthValue = choice.crestLength && *choice.crestLength > 0 ? *choice.crestLength : 0;
-    m_crestLength->setText(m_crestLengthValue > 0 ? number(m_crestLengthValue) : QString());
+    showCrestLength();
     showDetails();
+}
+
+void StructureDialog::showCrestLength()
+{
+    m_crestLengthShown = m_crestLengthValue > 0 ? FieldText(float(m_crestLengthValue)) : QString();
+    m_crestLength->setText(m_crestLengthShown);
 }
 
 StructureChoice StructureDialog::choice() const

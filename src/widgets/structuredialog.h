@@ -39,6 +39,7 @@ public slots:
 private:
     void fillSizes();
     void showDetails();
+    void showCrestLength();
     QString currentId() const;
 
     QComboBox *m_familyList = nullptr;
@@ -50,4 +51,7 @@ private:
     QComboBox *m_flowUnitsList = nullptr;
     QTextBrowser *m_details = nullptr;
     double m_crestLengthValue = 0;
+    // What the field was given for m_crestLengthValue: while it shows that,
+    // the length stays exactly as it is.
+    QString m_crestLengthShown;
 };

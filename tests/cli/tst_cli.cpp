@@ -457,6 +457,21 @@ private slots:
         QVERIFY(run.out.contains(Dec("1.587")));  // 2^(2/3) ft
     }
 
+    // The equation's numbers in full, as the window's fields show them.
+    void showPrintsTheEquationInFull()
+    {
+        const QString out = path("vnotch-mm.gag");
+        QCOMPARE(cli({"compute", "-o", out, "--k1", "0.00004316445", "--u", "2.5", "--head-units", "mm",
+                      "--flow-units", "L/s", "--qmin", "0.5", "--qmax", "3", "--qinc", "0.0002"})
+                     .exitCode,
+                 0);
+        const Run run = cli({"show", out});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.out.contains(Dec("0.00004316445")), qPrintable(run.out.left(600)));
+        QVERIFY(run.out.contains(Dec("0.0002")));
+        QVERIFY(!run.out.contains(QLatin1String("E-05")));
+    }
+
     void reportToStandardOutput()
     {
         const QString gage = path("reported.gag");

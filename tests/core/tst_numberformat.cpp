@@ -3,6 +3,7 @@
 
 #include <QTest>
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -36,6 +37,12 @@ private slots:
     void filterNumericKey_data();
     void filterNumericKey();
     void patternWithManyFractionDigits();
+
+    // What number fields show.
+    void fieldText_data();
+    void fieldText();
+    void fieldTextReadsBackExactly_data();
+    void fieldTextReadsBackExactly();
 };
 
 void TestNumberFormat::formatPattern_data()
@@ -187,6 +194,9 @@ void TestNumberFormat::parseNumber_data()
     QTest::newRow("rounded to single") << Dec("0.1") << 0.1f;
     QTest::newRow("rounded to single, large") << "16777217" << 16777216.0f;
     QTest::newRow("near the top of the range") << "3e38" << 3e38f;
+    QTest::newRow("largest single, as a field shows it") << Dec("3.4028235e38")
+                                                         << std::numeric_limits<float>::max();
+    QTest::newRow("where single precision rounds to infinity") << "3.40282357e38" << 0.0f;
     QTest::newRow("digit grouping")
         << QString(CommaLocale() ? "1.234,5" : "1,234.5") << 1234.5f;
 
@@ -478,6 +488,92 @@ void TestNumberFormat::filterNumericKey()
     QFETCH(bool, passes);
 
     QCOMPARE(FilterNumericKey(code), passes ? code : 0);
+}
+
+// ---------------------------------------------------------------------------
+// Number fields
+
+void TestNumberFormat::fieldText_data()
+{
+    QTest::addColumn<float>("value");
+    QTest::addColumn<bool>("plain");  // FieldNotation::Plain
+    QTest::addColumn<int>("minimumDecimals");
+    QTest::addColumn<QString>("text");  // written with "." for the separator
+
+    // Every digit the value needs, and no more.
+    QTest::newRow("90 degree V-notch in cm, L/s") << 0.0136498f << false << 0 << "0.0136498";
+    QTest::newRow("the same in mm: plain, not E") << 4.316445e-05f << false << 0 << "0.00004316445";
+    QTest::newRow("Parshall exponent") << 1.522f << false << 0 << "1.522";
+    QTest::newRow("small step") << 0.0002f << false << 0 << "0.0002";
+    QTest::newRow("large discharge") << 12345.67f << false << 0 << "12345.67";
+    QTest::newRow("0.1 as stored") << 0.1f << false << 0 << "0.1";
+    QTest::newRow("nine digits needed") << 0.099999994f << false << 0 << "0.099999994";
+    QTest::newRow("whole") << 10.0f << false << 0 << "10";
+    QTest::newRow("zero") << 0.0f << false << 0 << "0";
+    QTest::newRow("negative zero") << -0.0f << false << 0 << "0";
+    QTest::newRow("negative") << -0.05f << false << 0 << "-0.05";
+    QTest::newRow("large whole") << 123456792.0f << false << 0 << "123456790";
+    // E notation only where plain text stops being readable.
+    QTest::newRow("twelve places: plain") << 1e-12f << false << 0 << "0.000000000001";
+    QTest::newRow("thirteen places: E") << 1e-13f << false << 0 << "1E-13";
+    QTest::newRow("thirteen places, plain asked") << 1e-13f << true << 0 << "0.0000000000001";
+    QTest::newRow("very small K1") << -2.5e-20f << false << 0 << "-2.5E-20";
+    QTest::newRow("very large") << 3e15f << false << 0 << "3E+15";
+    QTest::newRow("very large, plain asked") << 3e15f << true << 0 << "3000000000000000";
+    // Padding never hides a digit.
+    QTest::newRow("ratio padded") << 0.98f << false << 4 << "0.9800";
+    QTest::newRow("ratio of four places") << 1.0123f << false << 4 << "1.0123";
+    QTest::newRow("ratio of more places") << 0.96153846f << false << 4 << "0.96153843";
+    QTest::newRow("zero padded") << 0.0f << false << 2 << "0.00";
+    QTest::newRow("not a number") << std::numeric_limits<float>::quiet_NaN() << false << 0 << "NaN";
+    QTest::newRow("infinite") << -std::numeric_limits<float>::infinity() << false << 0 << "-Infinity";
+}
+
+void TestNumberFormat::fieldText()
+{
+    QFETCH(float, value);
+    QFETCH(bool, plain);
+    QFETCH(int, minimumDecimals);
+    QFETCH(QString, text);
+    QCOMPARE(FieldText(value, plain ? FieldNotation::Plain : FieldNotation::Readable, minimumDecimals),
+             Dec(text.toLatin1().constData()));
+}
+
+void TestNumberFormat::fieldTextReadsBackExactly_data()
+{
+    QTest::addColumn<QString>("locale");
+    for (const char *name : {"C", "en_US", "de_DE", "fr_FR", "ru_RU"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+// Taking what a field shows changes nothing: every text reads back, in the
+// user's locale, as the very float it was made from.
+void TestNumberFormat::fieldTextReadsBackExactly()
+{
+    QFETCH(QString, locale);
+    QLocale::setDefault(QLocale(locale));
+    InitUnitTables();
+
+    QList<float> values{0.0136498f, 4.316445e-05f, 1.522f, 0.0002f, 12345.67f, 0.1f, 1e-13f,
+                        std::numeric_limits<float>::min(), std::numeric_limits<float>::denorm_min(),
+                        std::numeric_limits<float>::max(), 16777217.0f, 0.3f};
+    // Finite floats from all over the range, by their bit patterns.
+    quint32 bits = 12345;
+    while (values.size() < 20000) {
+        bits = bits * 1664525u + 1013904223u;
+        const float value = std::bit_cast<float>(bits);
+        if (std::isfinite(value))
+            values << value;
+    }
+    for (const float value : values) {
+        for (const FieldNotation notation : {FieldNotation::Readable, FieldNotation::Plain}) {
+            const QString text = FieldText(value, notation);
+            const float back = ParseNumber(text);
+            if (std::bit_cast<quint32>(back) != std::bit_cast<quint32>(value) && !(value == 0 && back == 0))
+                QFAIL(qPrintable(QStringLiteral("%1 reads back as %2").arg(text).arg(double(back), 0, 'g', 9)));
+        }
+    }
+    PinTestLocale();
 }
 
 QTEST_GUILESS_MAIN(TestNumberFormat)

@@ -5,6 +5,8 @@
 #include <QSet>
 #include <QTest>
 
+#include <cmath>
+
 class TestUnits : public QObject
 {
     Q_OBJECT
@@ -30,6 +32,9 @@ private slots:
     void decimalSeparator();
     void decimalSeparatorOfLocale_data();
     void decimalSeparatorOfLocale();
+
+    void convertPowerLaw_data();
+    void convertPowerLaw();
 
 private:
     qint16 startHeadUnit = -1;
@@ -303,6 +308,59 @@ void TestUnits::decimalSeparatorOfLocale()
     InitUnitTables();
     QCOMPARE(DecimalSeparator, separator);
     // cleanup() restores the pinned locale.
+}
+
+void TestUnits::convertPowerLaw_data()
+{
+    QTest::addColumn<double>("K1");
+    QTest::addColumn<double>("K2");
+    QTest::addColumn<double>("u");
+    QTest::addColumn<int>("fromHead");
+    QTest::addColumn<int>("fromFlow");
+    QTest::addColumn<int>("toHead");
+    QTest::addColumn<int>("toFlow");
+    QTest::addColumn<double>("convertedK1");  // 0: not checked
+    QTest::addColumn<double>("convertedK2");
+
+    // Units: ft 0, in. 1, m 2, mm 3, cm 4; m3/s 0, L/s 1, cfs 3, gpm 4.
+    QTest::newRow("1-ft Parshall, ft to cm") << 4.0 << 0.0 << 1.522 << 0 << 3 << 4 << 3 << 0.0220490163 << 0.0;
+    QTest::newRow("V-notch, cm to mm") << 0.0136498 << 0.0 << 2.5 << 4 << 1 << 3 << 1 << 4.316445e-05 << 0.0;
+    QTest::newRow("head and discharge") << 4.0 << 0.0 << 1.522 << 0 << 3 << 2 << 1 << 0.0 << 0.0;
+    QTest::newRow("with K2") << 3.07 << 0.25 << 1.53 << 0 << 3 << 1 << 4 << 0.0 << 3.0;
+    QTest::newRow("same units") << 3.07 << -0.02 << 1.53 << 2 << 0 << 2 << 0 << 3.07 << -0.02;
+}
+
+// The converted equation gives the same head, in the new unit, for the same
+// discharge, in the new unit; and converting back gives the numbers again.
+void TestUnits::convertPowerLaw()
+{
+    QFETCH(double, K1);
+    QFETCH(double, K2);
+    QFETCH(double, u);
+    QFETCH(int, fromHead);
+    QFETCH(int, fromFlow);
+    QFETCH(int, toHead);
+    QFETCH(int, toFlow);
+    QFETCH(double, convertedK1);
+    QFETCH(double, convertedK2);
+
+    const PowerLawCoefficients to = ConvertPowerLaw(K1, K2, u, qint16(fromHead), qint16(fromFlow),
+                                                    qint16(toHead), qint16(toFlow));
+    if (convertedK1 != 0)
+        QVERIFY2(std::fabs(to.K1 / convertedK1 - 1) < 1e-5, qPrintable(QString::number(to.K1, 'g', 12)));
+    QVERIFY(std::fabs(to.K2 - convertedK2) < 1e-9 * (1 + std::fabs(convertedK2)));
+    for (const double q : {0.2, 1.0, 37.5}) {
+        const double h = std::pow(q / K1, 1 / u) - K2;
+        const double q2 = ConvertDischarge(q, qint16(fromFlow), qint16(toFlow));
+        const double h2 = std::pow(q2 / to.K1, 1 / u) - to.K2;
+        const double metres = h * HeadUnitTable()[size_t(fromHead)].metres;
+        const double metres2 = h2 * HeadUnitTable()[size_t(toHead)].metres;
+        QVERIFY(std::fabs(metres2 / metres - 1) < 1e-12);
+    }
+    const PowerLawCoefficients back = ConvertPowerLaw(to.K1, to.K2, u, qint16(toHead), qint16(toFlow),
+                                                      qint16(fromHead), qint16(fromFlow));
+    QVERIFY(std::fabs(back.K1 / K1 - 1) < 1e-12);
+    QVERIFY(std::fabs(back.K2 - K2) < 1e-12);
 }
 
 QTEST_GUILESS_MAIN(TestUnits)

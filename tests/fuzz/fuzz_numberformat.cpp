@@ -149,6 +149,19 @@ void CheckParseFileNumber(const QString &text)
         FUZZ_CHECK(ParseFileNumber(text).has_value());
 }
 
+// What a number field shows reads back as the very same float (0 for -0).
+void CheckFieldText(float value)
+{
+    if (!std::isfinite(value))
+        return;
+    for (const FieldNotation notation : {FieldNotation::Readable, FieldNotation::Plain}) {
+        const QString text = FieldText(value, notation);
+        FUZZ_CHECK(ParseNumber(text) == value);
+        if (notation == FieldNotation::Plain)
+            FUZZ_CHECK(!text.contains(QLatin1Char('E')));
+    }
+}
+
 void CheckColumns(FuzzedDataProvider &input)
 {
     const QString text = ConsumeText(input, 40);
@@ -189,9 +202,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         CheckFormatPattern(value, ConsumePattern(input));
         break;
     }
-    case 2:
-        CheckGeneralText(float(ConsumeValue(input)));
+    case 2: {
+        const float value = float(ConsumeValue(input));
+        CheckGeneralText(value);
+        CheckFieldText(value);
         break;
+    }
     default:
         CheckColumns(input);
         break;

@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <bit>
 #include <memory>
 
 // The main window as the plot tab sees it, which can also be asked to end
@@ -306,6 +307,76 @@ private slots:
         QCOMPARE(drawing(*window) != before, redrawn);
         QCOMPARE(scripted->messages(),
                  told ? QStringList{"The label text-size factor must be a number from 0.25 to 4."} : QStringList());
+    }
+
+    // A number field shows the gage's number in full, in the user's locale,
+    // and taking it as shown (entering and leaving) changes nothing.
+    void fieldsKeepTheirNumbers_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<float>("value");
+        QTest::addColumn<QString>("shown");  // with "." for the separator
+        const struct
+        {
+            const char *name;
+            float value;
+            const char *shown;
+        } cases[] = {{"GageZTxt", 0.0136498f, "0.0136498"}, {"GageZTxt", 4.316445e-05f, "0.00004316445"},
+                     {"GageZTxt", 1.522f, "1.522"},         {"GageZTxt", 0.0002f, "0.0002"},
+                     {"GageZTxt", 12345.67f, "12345.67"},   {"LabelSizeTxt", 1.522f, "1.522"},
+                     {"LabelSizeTxt", 0.33333334f, "0.33333334"}, {"LabelSizeTxt", 1.2345f, "1.2345"}};
+        for (const char *locale : {"C", "de_DE"}) {
+            for (const auto &c : cases)
+                QTest::addRow("%s %s %s", locale, c.name, c.shown)
+                    << QString::fromLatin1(locale) << QString::fromLatin1(c.name) << c.value
+                    << QString::fromLatin1(c.shown);
+        }
+    }
+
+    void fieldsKeepTheirNumbers()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, name);
+        QFETCH(float, value);
+        QFETCH(QString, shown);
+        QLocale::setDefault(QLocale(locale));
+        InitUnitTables();
+
+        auto window = plotWindow();
+        const bool z = name == QLatin1String("GageZTxt");
+        (z ? window->design().Z : window->design().TextSize) = value;
+        // A slope other than 0 selects the slope mounting: have it selected.
+        window->design().SlopeChoice = 1;
+        window->FillForm();
+        window->design().UnSavedGage = false;
+        auto *field = child<NumericField>(*window, name.toLatin1().constData());
+        const QString expected = Dec(shown.toLatin1().constData());
+        QCOMPARE(field->text(), expected);
+        field->commit();  // entering the field
+        field->commit();  // and leaving it
+        const QString after = field->text();
+        PinTestLocale();
+
+        QCOMPARE(after, expected);
+        const float now = z ? window->design().Z : window->design().TextSize;
+        QCOMPARE(std::bit_cast<quint32>(now), std::bit_cast<quint32>(value));
+        QVERIFY(!window->design().UnSavedGage);
+        QVERIFY(scripted->asked.isEmpty());
+    }
+
+    // The arrows step in decimal: four steps up from 1 are 1.2, not 1.1999999.
+    void labelSizeStepsInDecimal()
+    {
+        auto window = plotWindow();
+        for (int i = 0; i < 4; ++i)
+            click(*window, "LblSizeSpinUp");
+        QCOMPARE(child<NumericField>(*window, "LabelSizeTxt")->text(), Dec("1.2"));
+        QCOMPARE(window->design().TextSize, 1.2f);
+        for (int i = 0; i < 3; ++i)
+            click(*window, "LblSizeSpinDown");
+        QCOMPARE(child<NumericField>(*window, "LabelSizeTxt")->text(), Dec("1.05"));
+        QCOMPARE(window->design().TextSize, 1.05f);
     }
 
     void decimals_data()

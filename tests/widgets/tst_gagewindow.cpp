@@ -32,6 +32,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <bit>
+
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -732,6 +734,46 @@ private slots:
         QVERIFY2(shown->text().contains(Dec("Rating formula: Q = 3.33 h^1.5 (3 - 0.2 h), solved point by point")),
                  qPrintable(shown->text()));
         QVERIFY(!shown->text().contains(QLatin1String("(h + ")));
+    // The dialog opened on a computed gage and left with OK, nothing typed:
+    // the gage stays as it was to the last bit, label decimals included, and
+    // needs no saving. A table the equation did not make is computed anew.
+    void okWithoutAnEdit_data()
+    {
+        QTest::addColumn<float>("K1");
+        QTest::addColumn<float>("u");
+        QTest::addColumn<QString>("hunits");
+        QTest::addColumn<bool>("imported");
+        QTest::newRow("90 degree V-notch, cm and L/s") << 0.0136498f << 2.5f << "cm" << false;
+        QTest::newRow("90 degree V-notch, mm and L/s") << 4.316445e-05f << 2.5f << "mm" << false;
+        QTest::newRow("imported table") << 0.0136498f << 2.5f << "cm" << true;
+    }
+
+    void okWithoutAnEdit()
+    {
+        QFETCH(float, K1);
+        QFETCH(float, u);
+        QFETCH(QString, hunits);
+        QFETCH(bool, imported);
+
+        auto window = newWindow(1);
+        GageDesign &gage = window->design();
+        RatingEquation equation;
+        equation.K1 = K1;
+        equation.U = u;
+        equation.Qmin = 0.5f;
+        equation.Qmax = 3;
+        equation.Qinc = 0.1f;
+        equation.Hunits = hunits;
+        equation.headUnit = *RecogniseHeadUnit(hunits);
+        equation.Qunits = QStringLiteral("L/s");
+        equation.flowUnit = 1;
+        QVERIFY(ApplyRatingEquation(gage, equation));
+        if (imported)
+            gage.rating = rows({{0.01f, 0.5f}, {0.02f, 1}, {0.05f, 3}});
+        gage.Decimals = 3;  // the user's, on the plot tab
+        window->FillForm();
+        gage.UnSavedGage = false;
+        const GageDesign before = gage;
 
         child<QPushButton>(*window, "ComputeRatingButton")->click();
         RatingEquationDialog *dialog = equationDialog(*window);
@@ -767,6 +809,25 @@ private slots:
         QCOMPARE(window->design().rating.size(), 2);
         QVERIFY2(shown->text().contains(QLatin1String("Rating table rows: 2, at the measured heads")), qPrintable(shown->text()));
         QVERIFY(!shown->text().contains(QLatin1String("Rating formula")));
+        QCOMPARE(child<QLineEdit>(*dialog, "TxtK1")->text(), FieldText(K1));
+        child<QPushButton>(*dialog, "CmdOK")->click();
+        settleDeletes();
+        QVERIFY(!equationDialog(*window));
+        QVERIFY(scripted->asked.isEmpty());
+
+        if (imported) {
+            QVERIFY(gage.UnSavedGage);
+            QVERIFY(!SameRatingTable(gage.rating, before.rating));
+            QCOMPARE(gage.rating.size(), 26);
+            return;
+        }
+        QVERIFY(!gage.UnSavedGage);
+        QVERIFY(SameRatingTable(gage.rating, before.rating));
+        QCOMPARE(std::bit_cast<quint32>(gage.K1), std::bit_cast<quint32>(before.K1));
+        QCOMPARE(gage.Decimals, before.Decimals);
+        QCOMPARE(gage.Hunits, before.Hunits);
+        QCOMPARE(gage.LF, before.LF);
+        QCOMPARE(gage.Qinc, before.Qinc);
     }
 
     // Meters chosen in the dialog: the coefficients stay, the heads are metres.
@@ -781,7 +842,10 @@ private slots:
         child<QPushButton>(*window, "ComputeRatingButton")->click();
         RatingEquationDialog *dialog = equationDialog(*window);
         QVERIFY(dialog);
+        scripted->messageAnswers << UserDialogs::Answer::No;  // keep the numbers
         child<QComboBox>(*dialog, "HUnitsList")->setCurrentIndex(2);
+        QCOMPARE(scripted->asked.size(), 1);
+        scripted->asked.clear();
         child<QPushButton>(*dialog, "CmdOK")->click();
 
         const GageDesign &gage = window->design();

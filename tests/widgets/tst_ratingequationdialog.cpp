@@ -1,3 +1,7 @@
+#include "core/gagedesign.h"
+#include "core/numberformat.h"
+#include "core/ratingcomputation.h"
+#include "core/structures.h"
 #include "core/units.h"
 #include "widgets/numericfield.h"
 #include "widgets/ratingequationdialog.h"
@@ -10,12 +14,43 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <bit>
+#include <cmath>
 #include <memory>
 
 // The equation a new gage hands to the dialog.
 static RatingEquation newGageEquation()
 {
     return RatingEquation{};
+}
+
+// A 1-ft Parshall flume: Q = 4 h^1.522, h in ft, Q in cfs.
+static RatingEquation parshallOneFoot()
+{
+    RatingEquation equation;
+    equation.K1 = 4;
+    equation.K2 = 0;
+    equation.U = 1.522f;
+    equation.Qmin = 0.2f;
+    equation.Qmax = 2;
+    equation.Qinc = 0.1f;
+    equation.headUnit = 0;
+    equation.flowUnit = CfsFlowUnit;
+    return equation;
+}
+
+// The head, in the equation's head unit, of the first row of the table OK
+// makes of it: the head at Q minimum.
+static double headAtQmin(const RatingEquation &equation)
+{
+    GageDesign gage = NewGageDesign(1);
+    if (!ApplyRatingEquation(gage, equation))
+        return -1;
+    for (const RatingRow &row : gage.rating) {
+        if (row.Q == equation.Qmin)
+            return double(row.h) * double(gage.LF);
+    }
+    return -1;
 }
 
 class TestRatingEquationDialog : public QObject
@@ -118,7 +153,8 @@ private slots:
         QCOMPARE(labelText("QUnitsTxt1"), QStringLiteral("L/s"));
     }
 
-    void choosingMetersChangesOnlyTheUnit()
+    // "No" to the conversion: the numbers were meant in the new unit.
+    void choosingMetersKeepingTheNumbers()
     {
         RatingEquation equation;
         equation.K1 = 3.07f;
@@ -127,7 +163,13 @@ private slots:
         dialog->setEquation(equation);
         showDialog();
         auto *heads = dialog->findChild<QComboBox *>(QStringLiteral("HUnitsList"));
+        scripted->messageAnswers << UserDialogs::Answer::No;
         heads->setCurrentIndex(2);
+        QCOMPARE(scripted->asked.size(), 1);
+        QCOMPARE(scripted->asked.first().buttons, UserDialogs::Buttons::YesNoCancel);
+        QVERIFY(scripted->asked.first().text.startsWith(
+            QLatin1String("The head unit changes from feet to meters.")));
+        scripted->asked.clear();
         QCOMPARE(heads->currentText(), QStringLiteral("meters"));
         QCOMPARE(labelText("HUnitsTxt"), QStringLiteral("m"));
 
@@ -165,8 +207,13 @@ private slots:
         QTest::newRow("K2 not a number") << "TxtK2" << "-" << "0" << 0.0f << "\"-\" is not a number.";
         // Accepted values are shown in the field's pattern.
         QTest::newRow("Q increment") << "QTxt2" << "0.25" << "0.25" << 0.25f << "";
-        QTest::newRow("u with four decimals") << "TxtU" << "1.5226" << "1.523" << 1.5226f << "";
-        QTest::newRow("K1 with six decimals") << "TxtK1" << "1.234567" << "1.2346" << 1.234567f << "";
+        // Every digit stays; trailing zeros go.
+        QTest::newRow("u with four decimals") << "TxtU" << "1.5226" << "1.5226" << 1.5226f << "";
+        QTest::newRow("K1 with six decimals") << "TxtK1" << "1.234567" << "1.234567" << 1.234567f << "";
+        QTest::newRow("K1 of a V-notch in mm") << "TxtK1" << "0.00004316445" << "0.00004316445"
+                                               << 4.316445e-05f << "";
+        QTest::newRow("trailing zeros") << "QTxt0" << "1.50" << "1.5" << 1.5f << "";
+        QTest::newRow("small step") << "QTxt2" << "0.0002" << "0.0002" << 0.0002f << "";
     }
 
     void fieldRules()
@@ -210,16 +257,98 @@ private slots:
         scripted->asked.clear();
     }
 
-    // Entering and leaving again takes the value as the field shows it.
-    void roundedOnceEnteredAndLeft()
+    // Entering and leaving again changes nothing.
+    void keptOnceEnteredAndLeft()
     {
         showDialog();
         typeInto("TxtK1", Dec("1.234567"));
         QCOMPARE(dialog->K1(), 1.234567f);
         enter(field("TxtK1"));
         field("TxtK2")->setFocus(Qt::TabFocusReason);
-        QCOMPARE(field("TxtK1")->text(), Dec("1.2346"));
-        QCOMPARE(dialog->K1(), 1.2346f);
+        QCOMPARE(field("TxtK1")->text(), Dec("1.234567"));
+        QCOMPARE(dialog->K1(), 1.234567f);
+    }
+
+    // Each field shows the number it is given in full, in the user's locale;
+    // entering and leaving every field and pressing OK gives back every
+    // number to the last bit, and the dialog counts as not edited.
+    void openAndOkChangesNothing_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<int>("index");  // K1, K2, u, Q minimum, Q maximum, Q increment
+        QTest::addColumn<float>("value");
+        QTest::addColumn<QString>("shown");  // with "." for the separator
+
+        const char *names[] = {"K1", "K2", "u", "Qmin", "Qmax", "Qinc"};
+        const struct
+        {
+            float value;
+            const char *shown;
+        } values[] = {{0.0136498f, "0.0136498"}, {4.316445e-05f, "0.00004316445"}, {1.522f, "1.522"},
+                      {0.0002f, "0.0002"}, {12345.67f, "12345.67"}, {0.099999994f, "0.099999994"}};
+        for (const char *locale : {"C", "de_DE"}) {
+            for (int index = 0; index < 6; ++index) {
+                for (const auto &v : values) {
+                    QTest::addRow("%s %s %s", locale, names[index], v.shown)
+                        << QString::fromLatin1(locale) << index << v.value << QString::fromLatin1(v.shown);
+                }
+            }
+        }
+        // Discharges never take an exponent; K1 does where plain text is unreadable.
+        QTest::addRow("C K1 tiny") << "C" << 0 << 2.5e-20f << "2.5E-20";
+        QTest::addRow("C Qinc tiny") << "C" << 5 << 1e-13f << "0.0000000000001";
+    }
+
+    void openAndOkChangesNothing()
+    {
+        QFETCH(QString, locale);
+        QFETCH(int, index);
+        QFETCH(float, value);
+        QFETCH(QString, shown);
+        QLocale::setDefault(QLocale(locale));
+        InitUnitTables();
+
+        RatingEquation given;
+        given.headUnit = 4;
+        given.flowUnit = 1;
+        given.Qmin = 0.5f;
+        given.Qmax = 20000;
+        float *fields_[] = {&given.K1, &given.K2, &given.U, &given.Qmin, &given.Qmax, &given.Qinc};
+        *fields_[index] = value;
+        dialog->setEquation(given);
+        showDialog();
+        const char *names[] = {"TxtK1", "TxtK2", "TxtU", "QTxt0", "QTxt1", "QTxt2"};
+        QCOMPARE(field(names[index])->text(), Dec(shown.toLatin1().constData()));
+        // Through every field and out again, as with Tab.
+        for (const char *name : names) {
+            field(name)->setFocus(Qt::TabFocusReason);
+            QVERIFY(field(name)->hasFocus());
+        }
+        dialog->findChild<QPushButton *>(QStringLiteral("CmdOK"))->click();
+        PinTestLocale();
+
+        QVERIFY(!dialog->Cancelled());
+        QVERIFY(!dialog->edited());
+        const RatingEquation result = dialog->equation();
+        const float got[] = {result.K1, result.K2, result.U, result.Qmin, result.Qmax, result.Qinc};
+        const float expected[] = {given.K1, given.K2, given.U, given.Qmin, given.Qmax, given.Qinc};
+        for (int i = 0; i < 6; ++i)
+            QCOMPARE(std::bit_cast<quint32>(got[i]), std::bit_cast<quint32>(expected[i]));
+        QCOMPARE(result.headUnit, given.headUnit);
+        QCOMPARE(result.flowUnit, given.flowUnit);
+    }
+
+    void editedOnlyByAChange()
+    {
+        showDialog();
+        QVERIFY(!dialog->edited());
+        typeInto("TxtK2", Dec("0.5"));
+        QVERIFY(dialog->edited());
+        typeInto("TxtK2", QStringLiteral("0"));
+        QVERIFY(!dialog->edited());
+        // A new gage's placeholder equation: no question, just the unit.
+        dialog->findChild<QComboBox *>(QStringLiteral("QUnitsList"))->setCurrentIndex(1);
+        QVERIFY(dialog->edited());
     }
 
     // Enter commits the field and presses OK; a refused number keeps the
@@ -255,6 +384,137 @@ private slots:
         QVERIFY(!dialog->isVisible());
         QVERIFY(!dialog->Cancelled());
         QCOMPARE(dialog->K1(), 25.0f);
+    }
+
+    // Another unit with an equation filled in: convert it (the same rating),
+    // keep the numbers (the unit was wrong), or stay with the old unit.
+    void unitChange_data()
+    {
+        QTest::addColumn<int>("headUnit");  // -1: the list is left alone
+        QTest::addColumn<int>("flowUnit");
+        QTest::addColumn<int>("answer");    // UserDialogs::Answer for each question
+        QTest::addColumn<QString>("hunits");
+        QTest::addColumn<QString>("qunits");
+        QTest::addColumn<float>("qmin");
+        QTest::addColumn<double>("head");   // at Q minimum, in the head unit chosen
+
+        const int yes = int(UserDialogs::Answer::Yes);
+        const int no = int(UserDialogs::Answer::No);
+        const int cancel = int(UserDialogs::Answer::Cancel);
+        // 0.2 cfs through a 1-ft Parshall flume: 0.13970 ft = 4.2579 cm.
+        QTest::newRow("cm, converted") << 4 << -1 << yes << "cm" << "cfs" << 0.2f << 4.2579;
+        QTest::newRow("cm, numbers kept") << 4 << -1 << no << "cm" << "cfs" << 0.2f << 0.13970;
+        QTest::newRow("cm, cancelled") << 4 << -1 << cancel << "ft" << "cfs" << 0.2f << 0.13970;
+        // 0.2 cfs = 5.663369 L/s.
+        QTest::newRow("L/s, converted") << -1 << 1 << yes << "ft" << "L/s" << 5.663369f << 0.13970;
+        QTest::newRow("L/s, numbers kept") << -1 << 1 << no << "ft" << "L/s" << 0.2f << 0.13970;
+        QTest::newRow("L/s, cancelled") << -1 << 1 << cancel << "ft" << "cfs" << 0.2f << 0.13970;
+        QTest::newRow("m and L/s, converted") << 2 << 1 << yes << "m" << "L/s" << 5.663369f << 0.042579;
+    }
+
+    void unitChange()
+    {
+        QFETCH(int, headUnit);
+        QFETCH(int, flowUnit);
+        QFETCH(int, answer);
+        QFETCH(QString, hunits);
+        QFETCH(QString, qunits);
+        QFETCH(float, qmin);
+        QFETCH(double, head);
+
+        dialog->setEquation(parshallOneFoot());
+        showDialog();
+        auto *heads = dialog->findChild<QComboBox *>(QStringLiteral("HUnitsList"));
+        auto *flows = dialog->findChild<QComboBox *>(QStringLiteral("QUnitsList"));
+        int questions = 0;
+        if (headUnit >= 0) {
+            scripted->messageAnswers << UserDialogs::Answer(answer);
+            heads->setCurrentIndex(headUnit);
+            ++questions;
+        }
+        if (flowUnit >= 0) {
+            scripted->messageAnswers << UserDialogs::Answer(answer);
+            flows->setCurrentIndex(flowUnit);
+            ++questions;
+        }
+        QCOMPARE(scripted->asked.size(), questions);
+        const QString question = scripted->asked.last().text;
+        QVERIFY(question.contains(flowUnit >= 0 ? QLatin1String("the discharge range") : QLatin1String("K1 and K2")));
+        scripted->asked.clear();
+
+        // The lists and labels show the unit in effect.
+        QCOMPARE(labelText("HUnitsTxt"), hunits);
+        QCOMPARE(labelText("QUnitsTxt0"), qunits);
+        QCOMPARE(HeadUnitTable()[size_t(heads->currentIndex())].abbreviation, hunits);
+        QCOMPARE(FlowUnitTable()[size_t(flows->currentIndex())].abbreviation, qunits);
+        QCOMPARE(field("QTxt0")->text(), FieldText(qmin, FieldNotation::Plain));
+
+        dialog->findChild<QPushButton *>(QStringLiteral("CmdOK"))->click();
+        QVERIFY(!dialog->Cancelled());
+        const RatingEquation result = dialog->equation();
+        QCOMPARE(result.Hunits, hunits);
+        QCOMPARE(result.Qunits, qunits);
+        QCOMPARE(result.Qmin, qmin);
+        QCOMPARE(result.U, 1.522f);
+        if (answer != int(UserDialogs::Answer::Yes))
+            QCOMPARE(result.K1, 4.0f);
+        QCOMPARE(field("TxtK1")->text(), FieldText(result.K1));
+        const double h = headAtQmin(result);
+        QVERIFY2(std::fabs(h / head - 1) < 2e-4, qPrintable(QString::number(h, 'g', 9)));
+    }
+
+    // No question where there is nothing to convert: a new gage's placeholder
+    // equation, one without K1, or the unit already in effect chosen again.
+    void unitChangeWithoutAnEquation_data()
+    {
+        QTest::addColumn<float>("K1");
+        QTest::addColumn<int>("headUnit");
+        QTest::newRow("placeholder") << 1.0f << 4;
+        QTest::newRow("no K1") << 0.0f << 4;
+        QTest::newRow("same unit") << 4.0f << 0;
+    }
+
+    void unitChangeWithoutAnEquation()
+    {
+        QFETCH(float, K1);
+        QFETCH(int, headUnit);
+        RatingEquation equation = K1 == 1.0f ? newGageEquation() : parshallOneFoot();
+        equation.K1 = K1;
+        dialog->setEquation(equation);
+        showDialog();
+        dialog->findChild<QComboBox *>(QStringLiteral("HUnitsList"))->setCurrentIndex(headUnit);
+        QCOMPARE(scripted->asked.size(), 0);
+        QCOMPARE(dialog->Hunits(), HeadUnitTable()[size_t(headUnit)].abbreviation);
+        QCOMPARE(dialog->K1(), K1);
+    }
+
+    // A standard structure is rated again in the new unit, and stays in effect.
+    void structureConvertedToOtherUnits()
+    {
+        StructureChoice parshall;
+        parshall.id = QStringLiteral("parshall-1ft");
+        parshall.headUnit = 0;
+        parshall.flowUnit = CfsFlowUnit;
+        scripted->structureAnswers << parshall;
+        showDialog();
+        dialog->findChild<QPushButton *>(QStringLiteral("CmdStructure"))->click();
+        scripted->asked.clear();
+        const float qmin = dialog->Qmin();
+
+        scripted->messageAnswers << UserDialogs::Answer::Yes;
+        dialog->findChild<QComboBox *>(QStringLiteral("HUnitsList"))->setCurrentIndex(4);
+        QCOMPARE(scripted->asked.size(), 1);
+        scripted->asked.clear();
+
+        QVERIFY(dialog->structureRating());
+        QCOMPARE(dialog->structureRating()->headUnit(), qint16(4));
+        StructureRating inCentimetres;
+        QVERIFY(StructureRating::make(*Structures().find(parshall.id), 4, CfsFlowUnit, std::nullopt,
+                                      inCentimetres));
+        QCOMPARE(dialog->K1(), float(inCentimetres.K1()));
+        QCOMPARE(field("TxtK1")->text(), FieldText(float(inCentimetres.K1())));
+        // The discharge range stays the user's, not a new proposal.
+        QCOMPARE(dialog->Qmin(), qmin);
     }
 
     void leaving_data()

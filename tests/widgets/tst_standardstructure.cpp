@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
+
 #include <memory>
 
 Q_DECLARE_METATYPE(StructureChoice)
@@ -202,6 +204,47 @@ private slots:
         QVERIFY(chooser.detailsText().contains(QLatin1String("Q = ") + GeneralText(float(3.367 * 2.5))));
     }
 
+    // The crest length shows in full, and opening the chooser and leaving it
+    // with OK, through the field, hands the same length back.
+    void crestLengthKeptThroughOk_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<double>("length");
+        QTest::addColumn<QString>("shown");  // with "." for the separator
+        for (const char *locale : {"C", "de_DE"}) {
+            QTest::addRow("%s 0.762 (2.5 ft in m)", locale) << QString::fromLatin1(locale) << 0.762 << "0.762";
+            QTest::addRow("%s 76.2", locale) << QString::fromLatin1(locale) << 76.2 << "76.2";
+            QTest::addRow("%s 1.522", locale) << QString::fromLatin1(locale) << double(1.522f) << "1.522";
+            QTest::addRow("%s 12345.67", locale) << QString::fromLatin1(locale) << 12345.67 << "12345.67";
+        }
+    }
+
+    void crestLengthKeptThroughOk()
+    {
+        QFETCH(QString, locale);
+        QFETCH(double, length);
+        QFETCH(QString, shown);
+        QLocale::setDefault(QLocale(locale));
+        InitUnitTables();
+        const QString expected = Dec(shown.toLatin1().constData());
+
+        StructureDialog chooser;
+        chooser.setChoice(choice(QStringLiteral("cipolletti"), 2, 0, length));
+        chooser.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chooser));
+        NumericField *field = child<NumericField>(chooser, "CrestLengthTxt");
+        const QString text = field->text();
+        field->commit();  // entered
+        field->commit();  // and left
+        child<QPushButton>(chooser, "CmdOK")->click();
+        PinTestLocale();
+
+        QCOMPARE(text, expected);
+        QCOMPARE(chooser.result(), int(QDialog::Accepted));
+        QCOMPARE(chooser.choice().crestLength, std::optional<double>(length));
+        QVERIFY(scripted->asked.isEmpty());
+    }
+
     // "Standard structure..." fills K1, K2, u, the units and a proposed range,
     // and tells where the rating comes from.
     void fillsTheEquationDialog()
@@ -214,7 +257,7 @@ private slots:
         QCOMPARE(dialog->K1(), float(expected.K1()));
         QCOMPARE(dialog->K2(), float(expected.K2()));
         QCOMPARE(dialog->U(), 2.5f);
-        QCOMPARE(field("TxtK1")->text(), GeneralText(float(expected.K1())));
+        QCOMPARE(field("TxtK1")->text(), FieldText(float(expected.K1())));
         QCOMPARE(dialog->Hunits(), QStringLiteral("cm"));
         QCOMPARE(dialog->Qunits(), QStringLiteral("L/s"));
         QCOMPARE(child<QComboBox>(*dialog, "HUnitsList")->currentIndex(), 4);
@@ -314,12 +357,32 @@ private slots:
         QVERIFY(scripted->messages().first().contains(QLatin1String("cannot pass")));
     }
 
-    // A coefficient or unit of the user's own ends the structure: no warning.
+    // A weir rated point by point, converted to metres: rated again in them,
+    // its crest length with it.
+    void contractedWeirConverted()
+    {
+        showEquationDialog();
+        chooseStructure(choice(QStringLiteral("rectangular-contracted"), 0, 3, 2.0));
+        scripted->asked.clear();
+        scripted->messageAnswers << UserDialogs::Answer::Yes;
+        child<QComboBox>(*dialog, "HUnitsList")->setCurrentIndex(2);
+        QCOMPARE(scripted->messages().size(), 1);
+        scripted->asked.clear();
+        QVERIFY(dialog->structureRating());
+        QVERIFY(!dialog->structureRating()->isPowerLaw());
+        QCOMPARE(dialog->structureRating()->headUnit(), qint16(2));
+        QVERIFY(std::fabs(*dialog->structureRating()->crestLength() - 0.6096) < 1e-12);
+        QVERIFY(!field("TxtK1")->isEnabled());
+        QCOMPARE(dialog->Hunits(), QStringLiteral("m"));
+    }
+
+    // A coefficient of the user's own, or a unit whose numbers are kept,
+    // ends the structure: no warning.
     void userChangesEndTheStructure_data()
     {
         QTest::addColumn<QString>("change");
         QTest::newRow("K1 typed") << "K1";
-        QTest::newRow("head unit chosen") << "unit";
+        QTest::newRow("head unit chosen, numbers kept") << "unit";
     }
     void userChangesEndTheStructure()
     {
@@ -332,7 +395,10 @@ private slots:
             field("TxtK2")->setFocus(Qt::TabFocusReason);
             QCOMPARE(dialog->K1(), 4.0f);
         } else {
+            scripted->messageAnswers << UserDialogs::Answer::No;
             child<QComboBox>(*dialog, "HUnitsList")->setCurrentIndex(2);
+            QCOMPARE(scripted->messages().size(), 1);
+            scripted->asked.clear();
         }
         QVERIFY(!dialog->structureRating());
         QVERIFY(child<QLabel>(*dialog, "StructureInfo")->text().contains(QLatin1String("No standard structure")));

@@ -30,9 +30,10 @@ bool RatioInRange(float v)
     return v > 0.5f && v < 1.5f;
 }
 
+// Every digit of the ratio, and at least four after the point ("0.9800").
 QString RatioText(float v)
 {
-    return FormatPattern(v, u"###0.0000");
+    return FieldText(v, FieldNotation::Plain, 4);
 }
 
 QString NotesText()
@@ -228,7 +229,7 @@ void PrnCalForm::select(int index)
     if (index < 0 || index >= PrinterCalCount)
         return;
     m_editChoice = index;
-    m_ratio->setText(GeneralText(m_editRatios.at(size_t(index))));
+    m_ratio->setText(RatioText(m_editRatios.at(size_t(index))));
     commitRatio();
 }
 
@@ -342,7 +343,9 @@ void PrnCalForm::calibrate()
                           UserDialogs::Buttons::Ok, UserDialogs::Icon::Warning);
         return;
     }
-    const float ratio = float(printed->centimetres / measured);
+    // A length measured with a ruler gives the ratio to about four places: it
+    // is kept (and shown) to four.
+    const float ratio = float(std::round(printed->centimetres / measured * 1e4) / 1e4);
     if (!RatioInRange(ratio)) {
         Dialogs().message(this, AppTitle,
                           QStringLiteral("A line of %1 centimeters measured as %2 gives a scale ratio "
@@ -351,7 +354,7 @@ void PrnCalForm::calibrate()
                           UserDialogs::Buttons::Ok, UserDialogs::Icon::Warning);
         return;
     }
-    m_ratio->setText(GeneralText(ratio));
+    m_ratio->setText(RatioText(ratio));
     commitRatio();
 }
 

@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QPlainTextEdit>
 #include <QTest>
+
+#include <bit>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -46,6 +48,8 @@ private slots:
     void closeBoxAsksOnlyAfterAChange();
     void choosingAnotherCalibrationSetsTheScaleRatio();
     void printerSetupShowsTheNewPrinter();
+    void okChangesNothing_data();
+    void okChangesNothing();
 
 private:
     PrinterCalibrationHooks hooks();
@@ -212,7 +216,8 @@ void TestPrinterCalibration::typedRatioOutOfRangeIsRefused_data()
     QTest::newRow("2") << QStringLiteral("2") << Dec("0.9800");
     QTest::newRow("0.5 is outside") << Dec("0.5") << Dec("0.9800");
     QTest::newRow("1.5 is outside") << Dec("1.5") << Dec("0.9800");
-    QTest::newRow("in range") << Dec("1.23456") << Dec("1.2346");
+    QTest::newRow("in range, every digit kept") << Dec("1.23456") << Dec("1.23456");
+    QTest::newRow("in range, padded") << Dec("1.1") << Dec("1.1000");
 }
 
 void TestPrinterCalibration::typedRatioOutOfRangeIsRefused()
@@ -337,6 +342,47 @@ void TestPrinterCalibration::printerSetupShowsTheNewPrinter()
     button(form, "CmdPrnSetup")->click();
     QCOMPARE(printerChanges, 1);
     QCOMPARE(label->text(), QStringLiteral("Other Printer"));
+}
+
+void TestPrinterCalibration::okChangesNothing_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<float>("ratio");
+    QTest::addColumn<QString>("shown");  // with "." for the separator
+    for (const char *locale : {"C", "de_DE"}) {
+        QTest::addRow("%s 0.98", locale) << QString::fromLatin1(locale) << 0.98f << "0.9800";
+        QTest::addRow("%s 1.0123", locale) << QString::fromLatin1(locale) << 1.0123f << "1.0123";
+        QTest::addRow("%s 0.9876543", locale) << QString::fromLatin1(locale) << 0.9876543f << "0.9876543";
+        QTest::addRow("%s 0.96153843", locale) << QString::fromLatin1(locale) << 0.96153843f << "0.96153843";
+    }
+}
+
+// The stored ratio shows in full; through the field and OK it stays, to the last bit.
+void TestPrinterCalibration::okChangesNothing()
+{
+    QFETCH(QString, locale);
+    QFETCH(float, ratio);
+    QFETCH(QString, shown);
+    QLocale::setDefault(QLocale(locale));
+    InitUnitTables();
+    const QString expected = Dec(shown.toLatin1().constData());
+    AppSettings.PrinterCalRatios[0] = ratio;
+    AppSettings.PrinterScaleRatio = ratio;
+
+    PrnCalForm form(hooks());
+    form.show();
+    NumericField *field = ratioField(form);
+    const QString text = field->text();
+    field->setFocus();
+    field->commit();
+    QVERIFY(form.userCloseRequested());  // nothing to discard
+    button(form, "CmdOK")->click();
+    PinTestLocale();
+
+    QCOMPARE(text, expected);
+    QCOMPARE(std::bit_cast<quint32>(AppSettings.PrinterCalRatios[0]), std::bit_cast<quint32>(ratio));
+    QCOMPARE(std::bit_cast<quint32>(AppSettings.PrinterScaleRatio), std::bit_cast<quint32>(ratio));
+    QVERIFY(scripted->asked.isEmpty());
 }
 
 QTEST_MAIN(TestPrinterCalibration)

@@ -38,12 +38,14 @@ QString unitsText(const GageDesign &gage)
 QString rangeText(const GageDesign &gage)
 {
     return QStringLiteral("%1 to %2 %4, step %3")
-        .arg(GeneralText(gage.Qmin), GeneralText(gage.Qmax), GeneralText(gage.Qinc), gage.Qunits.trimmed());
+        .arg(FieldText(gage.Qmin, FieldNotation::Plain), FieldText(gage.Qmax, FieldNotation::Plain),
+             FieldText(gage.Qinc, FieldNotation::Plain), gage.Qunits.trimmed());
 }
 
 QString equationText(float K1, float K2, float U)
 {
-    return PowerLawText(GeneralText(K1), K2, U, [](double value) { return GeneralText(float(value)); });
+    // In full: a rating is never stated rounded.
+    return PowerLawText(FieldText(K1), K2, U, [](double value) { return FieldText(float(value)); });
 }
 
 qint16 gageHeadUnit(const GageDesign &gage)
@@ -173,9 +175,9 @@ QList<std::pair<QString, QString>> RatingSourceLines(const GageDesign &gage)
                 rating.isPowerLaw()
                     ? equationText(float(rating.K1()), float(rating.K2()), float(rating.u()))
                     : QStringLiteral("Q = %1 h^%2 (%3 - %4 h), solved point by point")
-                          .arg(GeneralText(float(rating.K1())), GeneralText(float(rating.u())),
-                               GeneralText(float(*rating.crestLength())),
-                               GeneralText(float(rating.structure().contraction)));
+                          .arg(FieldText(float(rating.K1())), FieldText(float(rating.u())),
+                               FieldText(float(*rating.crestLength())),
+                               FieldText(float(rating.structure().contraction)));
             lines.append({rating.isPowerLaw() ? QStringLiteral("Rating equation") : QStringLiteral("Rating formula"),
                           QStringLiteral("%1   (%2)").arg(formula, unitsText(gage))});
         }

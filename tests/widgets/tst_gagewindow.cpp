@@ -33,7 +33,6 @@
 #include <QTest>
 
 #include <bit>
-
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -734,6 +733,43 @@ private slots:
         QVERIFY2(shown->text().contains(Dec("Rating formula: Q = 3.33 h^1.5 (3 - 0.2 h), solved point by point")),
                  qPrintable(shown->text()));
         QVERIFY(!shown->text().contains(QLatin1String("(h + ")));
+
+        child<QPushButton>(*window, "ComputeRatingButton")->click();
+        RatingEquationDialog *dialog = equationDialog(*window);
+        QVERIFY(dialog);
+        QVERIFY(dialog->structureRating());
+        QVERIFY(!child<QLineEdit>(*dialog, "TxtK1")->isEnabled());
+        QVERIFY(child<QLabel>(*dialog, "StructureInfo")->text().contains(QLatin1String("crest length 3 ft")));
+        QCOMPARE(dialog->Qmax(), source.Qmax);  // the gage's own range, not a new proposal
+        QCOMPARE(dialog->Qinc(), source.Qinc);
+        dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        const std::pair<const char *, const char *> typed[] = {{"QTxt0", "1"}, {"QTxt1", "5"}, {"QTxt2", "0.5"}};
+        for (const auto &[name, text] : typed) {
+            auto *edit = child<QLineEdit>(*dialog, name);
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClicks(edit, Dec(text));
+        }
+        child<QPushButton>(*dialog, "CmdOK")->click();
+        settleDeletes();
+        QVERIFY(!equationDialog(*window));
+        const GageDesign &gage = window->design();
+        QCOMPARE(gage.rating.size(), 9);
+        QCOMPARE(gage.rating.last().Q, 5.0f);
+        QCOMPARE(gage.ratingSource.structureId, QStringLiteral("rectangular-contracted"));
+        QCOMPARE(gage.ratingSource.crestLength, 3.0f);
+        QVERIFY(std::fabs(weir.dischargeAt(double(gage.rating.last().h) * gage.LF) / 5 - 1) < 1e-5);
+        QVERIFY(shown->text().contains(Dec("Discharge range: 1 to 5 cfs, step 0.5")));
+
+        const QString table = WriteTestFile(dir->filePath(QStringLiteral("t.txt")), "ft\tcfs\r\n0.1\t1\r\n0.2\t2\r\n");
+        scripted->fileAnswers << table;
+        child<QPushButton>(*window, "LoadTextFileButton")->click();
+        QCOMPARE(window->design().rating.size(), 2);
+        QVERIFY2(shown->text().contains(QLatin1String("Rating table rows: 2, at the measured heads")), qPrintable(shown->text()));
+        QVERIFY(!shown->text().contains(QLatin1String("Rating formula")));
+    }
+
     // The dialog opened on a computed gage and left with OK, nothing typed:
     // the gage stays as it was to the last bit, label decimals included, and
     // needs no saving. A table the equation did not make is computed anew.
@@ -778,37 +814,6 @@ private slots:
         child<QPushButton>(*window, "ComputeRatingButton")->click();
         RatingEquationDialog *dialog = equationDialog(*window);
         QVERIFY(dialog);
-        QVERIFY(dialog->structureRating());
-        QVERIFY(!child<QLineEdit>(*dialog, "TxtK1")->isEnabled());
-        QVERIFY(child<QLabel>(*dialog, "StructureInfo")->text().contains(QLatin1String("crest length 3 ft")));
-        QCOMPARE(dialog->Qmax(), source.Qmax);  // the gage's own range, not a new proposal
-        QCOMPARE(dialog->Qinc(), source.Qinc);
-        dialog->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(dialog));
-        const std::pair<const char *, const char *> typed[] = {{"QTxt0", "1"}, {"QTxt1", "5"}, {"QTxt2", "0.5"}};
-        for (const auto &[name, text] : typed) {
-            auto *edit = child<QLineEdit>(*dialog, name);
-            edit->setFocus();
-            edit->selectAll();
-            QTest::keyClicks(edit, Dec(text));
-        }
-        child<QPushButton>(*dialog, "CmdOK")->click();
-        settleDeletes();
-        QVERIFY(!equationDialog(*window));
-        const GageDesign &gage = window->design();
-        QCOMPARE(gage.rating.size(), 9);
-        QCOMPARE(gage.rating.last().Q, 5.0f);
-        QCOMPARE(gage.ratingSource.structureId, QStringLiteral("rectangular-contracted"));
-        QCOMPARE(gage.ratingSource.crestLength, 3.0f);
-        QVERIFY(std::fabs(weir.dischargeAt(double(gage.rating.last().h) * gage.LF) / 5 - 1) < 1e-5);
-        QVERIFY(shown->text().contains(Dec("Discharge range: 1 to 5 cfs, step 0.5")));
-
-        const QString table = WriteTestFile(dir->filePath(QStringLiteral("t.txt")), "ft\tcfs\r\n0.1\t1\r\n0.2\t2\r\n");
-        scripted->fileAnswers << table;
-        child<QPushButton>(*window, "LoadTextFileButton")->click();
-        QCOMPARE(window->design().rating.size(), 2);
-        QVERIFY2(shown->text().contains(QLatin1String("Rating table rows: 2, at the measured heads")), qPrintable(shown->text()));
-        QVERIFY(!shown->text().contains(QLatin1String("Rating formula")));
         QCOMPARE(child<QLineEdit>(*dialog, "TxtK1")->text(), FieldText(K1));
         child<QPushButton>(*dialog, "CmdOK")->click();
         settleDeletes();

@@ -1,6 +1,7 @@
 #include "widgets/structuredialog.h"
 
 #include "core/numberformat.h"
+#include "core/ratingsource.h"
 #include "core/structures.h"
 #include "core/units.h"
 #include "widgets/formscaling.h"
@@ -204,8 +205,7 @@ void StructureDialog::showDetails()
                                   .arg(HeadUnitTable()[headUnit].abbreviation,
                                        FlowUnitTable()[flowUnit].abbreviation);
         if (rating.isPowerLaw())
-            lines << QStringLiteral("Q = %1 (h + %2)^%3   (%4)")
-                         .arg(number(rating.K1()), number(rating.K2()), number(rating.u()), units);
+            lines << QStringLiteral("%1   (%2)").arg(PowerLawText(number(rating.K1()), rating.K2(), rating.u(), number), units);
         else
             lines << QStringLiteral("Q = %1 h^%2 (%3 - %4 h)   (%5); not a single power law: the "
                                     "rating table is made point by point")

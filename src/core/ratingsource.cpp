@@ -186,7 +186,7 @@ QList<std::pair<QString, QString>> RatingSourceLines(const GageDesign &gage)
     }
     case RatingSource::Kind::Table:
         lines.append({QStringLiteral("Rating table file"), gage.hQDataFile});
-        lines.append({QStringLiteral("Rating table rows"), QStringLiteral("%1, at the measured heads").arg(rows)});
+        lines.append({QStringLiteral("Resampling"), QStringLiteral("none; the %1 rows stand at the measured heads").arg(rows)});
         break;
     case RatingSource::Kind::ResampledTable:
         lines.append({QStringLiteral("Rating table file"), gage.hQDataFile});

@@ -689,7 +689,7 @@ private slots:
         const QString table = path("table.gag");
         QCOMPARE(cli({"import", QStringLiteral(RHEOMARK_TEST_DATA "/vnotch-cm-ls.txt"), "-o", table}).exitCode, 0);
         const Run tableShown = cli({"show", table});
-        QVERIFY2(tableShown.out.contains(QLatin1String(", at the measured heads")), qPrintable(tableShown.out));
+        QVERIFY2(tableShown.out.contains(QLatin1String("rows stand at the measured heads")), qPrintable(tableShown.out));
         QVERIFY(!tableShown.out.contains(QLatin1String("Discharge range")));
         QVERIFY(!tableShown.out.contains(QLatin1String("Rating equation")));
         QCOMPARE(showJson(table).value("RatingSource").toObject().value("kind").toString(), QStringLiteral("table"));

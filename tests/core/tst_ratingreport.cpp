@@ -268,7 +268,7 @@ private slots:
             Dec(qPrintable(sp(13) + "2.50" + sp(3) + sp(12) + "1.000" + sp(3) + sp(12) + "1.803" + sp(3))),
             "",
             "Rating table file: /data/sill weir.txt",
-            "Rating table rows: 2, at the measured heads",
+            "Resampling: none; the 2 rows stand at the measured heads",
             "",
         };
         QString expected;

@@ -124,7 +124,7 @@ private slots:
         QCOMPARE(gage.ratingSource.kind, Kind::Table);
         QString text = linesText(gage);
         QVERIFY2(text.contains(QLatin1String("Rating table file: ") + gage.hQDataFile), qPrintable(text));
-        QVERIFY2(text.contains(QStringLiteral("Rating table rows: %1, at the measured heads").arg(gage.rating.size())), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Resampling: none; the %1 rows stand at the measured heads").arg(gage.rating.size())), qPrintable(text));
         QVERIFY(!text.contains(QLatin1String("Rating equation")));
         QVERIFY(!text.contains(QLatin1String("Discharge range")));
 

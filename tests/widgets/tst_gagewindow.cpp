@@ -766,7 +766,7 @@ private slots:
         scripted->fileAnswers << table;
         child<QPushButton>(*window, "LoadTextFileButton")->click();
         QCOMPARE(window->design().rating.size(), 2);
-        QVERIFY2(shown->text().contains(QLatin1String("Rating table rows: 2, at the measured heads")), qPrintable(shown->text()));
+        QVERIFY2(shown->text().contains(QLatin1String("Resampling: none; the 2 rows stand at the measured heads")), qPrintable(shown->text()));
         QVERIFY(!shown->text().contains(QLatin1String("Rating formula")));
     }
 

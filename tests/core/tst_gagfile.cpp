@@ -411,6 +411,8 @@ private slots:
         QTest::newRow("integer halves go to the even neighbour") << units + "Decimals precision\t2.5\r\n" << "Decimals" << "2";
         QTest::newRow("integer three and a half") << units + "Decimals precision\t3,5\r\n" << "Decimals" << "4";
         QTest::newRow("integer far above the 16-bit range") << units + "Tick Label Offset\t1e10\r\n" << "FirstLabelOffset" << "32767";
+        QTest::newRow("integer just beyond an int") << units + "Decimals precision\t2147483648\r\n" << "Decimals" << "32767";
+        QTest::newRow("integer far below an int") << units + "Decimals precision\t-3E+38\r\n" << "Decimals" << "-32768";
         QTest::newRow("integer above the 16-bit range") << units + "Tick Label Offset\t40000\r\n" << "FirstLabelOffset" << "32767";
         QTest::newRow("integer below the 16-bit range") << units + "Tick Label Offset\t-99999\r\n" << "FirstLabelOffset" << "-32768";
         QTest::newRow("header ends at rating table data in any case")

@@ -55,6 +55,17 @@ QString pdfNameOf(const QString &gagePath)
     return name + QStringLiteral(".pdf");
 }
 
+// The folders of a path that are not there yet, the deepest first: what
+// making the path would add.
+QStringList missingFolders(const QString &path)
+{
+    QStringList missing;
+    for (QString dir = QDir::cleanPath(QDir(path).absolutePath()); !QFileInfo::exists(dir);
+         dir = QFileInfo(dir).path())
+        missing << dir;
+    return missing;
+}
+
 class Cli
 {
 public:
@@ -649,6 +660,7 @@ int Cli::printGages(const QStringList &arguments)
         return printOne(gages.first(), outPath, paper, settings, QString());
 
     const QDir folder(outPath);
+    const QStringList made = missingFolders(outPath);
     if (!folder.exists() && !QDir().mkpath(outPath)) {
         print(m_err, QStringLiteral("rheomark-cli: %1: the folder cannot be made\n").arg(outPath));
         return BadInput;
@@ -660,6 +672,9 @@ int Cli::printGages(const QStringList &arguments)
         if (printOne(gage, QDir::cleanPath(folder.filePath(pdfNameOf(gage))), paper, settings, prefix) != Success)
             exit = BadInput;
     }
+    // Folders made for nothing go again; rmdir leaves any that hold a file.
+    for (const QString &dir : made)
+        QDir().rmdir(dir);
     return exit;
 }
 

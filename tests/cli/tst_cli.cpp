@@ -1079,6 +1079,11 @@ private slots:
                                                     << QStringList{"a.pdf", "b.pdf"} << "bad.gag: This is not a gage layout file";
         QTest::newRow("a missing gage") << QStringList{"a.gag", "absent.gag"} << "new/" << 1 << QStringList{"a.pdf"}
                                         << "absent.gag: no such file";
+        // A folder made for the output goes again when nothing was printed into it.
+        QTest::newRow("only a bad gage into a new folder") << QStringList{"bad.gag"} << "new/" << 1 << QStringList{}
+                                                           << "bad.gag: This is not a gage layout file";
+        QTest::newRow("only missing gages into new folders") << QStringList{"absent.gag", "gone.gag"} << "new/deeper/" << 1
+                                                             << QStringList{} << "gone.gag: no such file";
         QTest::newRow("several into one file") << QStringList{"a.gag", "b.gag"} << "one.pdf" << 2 << QStringList{}
                                                << "print several gages into a folder";
         QTest::newRow("two of the same name") << QStringList{"a.gag", "sub/a.gag"} << "new/" << 2 << QStringList{}
@@ -1117,6 +1122,8 @@ private slots:
         // Nothing else appears beside the gages: no partial or temporary file.
         if (output != QLatin1String("."))
             QCOMPARE(QDir(dir.path()).entryList(QDir::Files), before);
+        if (output.startsWith(QLatin1String("new/")))
+            QCOMPARE(QFileInfo::exists(dir.filePath("new")), !pdfs.isEmpty());
     }
 
     // show --json gives every real in the shortest text that reads back as

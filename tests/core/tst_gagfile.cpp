@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -539,6 +540,28 @@ private slots:
         QVERIFY(OpenGAGFile(gage, writeFile(bytes)).ok);
         compareDesigns(gage, smallMetricGage());
         QCOMPARE(gage.rating, smallMetricGage().rating);
+    }
+
+    // A layout file an editor saved again with a byte order mark, as UTF-8 or
+    // UTF-16 of either byte order, opens as the gage it holds.
+    void readsUnicodeWithAByteOrderMark_data()
+    {
+        QTest::addColumn<int>("encoding");
+        QTest::newRow("UTF-8") << int(QStringConverter::Utf8);
+        QTest::newRow("UTF-16LE") << int(QStringConverter::Utf16LE);
+        QTest::newRow("UTF-16BE") << int(QStringConverter::Utf16BE);
+    }
+    void readsUnicodeWithAByteOrderMark()
+    {
+        QFETCH(int, encoding);
+        GageDesign written = smallMetricGage();
+        written.Description = QString::fromUtf8("Caf\u00e9 \u2013 weir");
+        QStringEncoder encoder(QStringConverter::Encoding(encoding), QStringConverter::Flag::WriteBom);
+        const QByteArray bytes = encoder(QString::fromUtf8(LayoutFileBytes(written)));
+        GageDesign gage;
+        QVERIFY(OpenGAGFile(gage, writeFile(bytes)).ok);
+        compareDesigns(gage, written);
+        QCOMPARE(gage.rating, written.rating);
     }
 
     void decodesWindows1252WhenNotUtf8_data()

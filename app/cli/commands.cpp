@@ -625,9 +625,10 @@ int Cli::printGages(const QStringList &arguments)
     if (line.isSet(QStringLiteral("ratio"))) {
         const QString text = line.value(QStringLiteral("ratio"));
         const std::optional<float> ratio = ParseOptionNumber(text);
-        // The same range the printer calibration accepts.
+        // The same range the printer calibration accepts, its ends left out.
         if (!ratio || !(*ratio > 0.5f && *ratio < 1.5f))
-            return usageError(QStringLiteral("--ratio: '%1' is not a ratio between 0.5 and 1.5").arg(text), "print");
+            return usageError(QStringLiteral("--ratio: '%1' is not a ratio strictly between 0.5 and 1.5").arg(text),
+                              "print");
         settings.ratio = *ratio;
     }
     for (const auto &[option, font] : {std::pair{"labels-font", &settings.labelsFont},

@@ -1126,6 +1126,46 @@ private slots:
             QCOMPARE(QFileInfo::exists(dir.filePath("new")), !pdfs.isEmpty());
     }
 
+    // A print option out of its range is refused before anything is written.
+    // The ratio takes what the printer calibration takes: its ends are out.
+    void printOptionsRefused_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("message");
+        const QString ratio = QStringLiteral("' is not a ratio strictly between 0.5 and 1.5");
+        for (const char *value : {"0.5", "1.5", "0.4999", "1.5001", "0", "-1", "1e10", "2147483648", "ratio"})
+            QTest::addRow("ratio %s", value) << QStringList{"--ratio", value} << "--ratio: '" + QString::fromLatin1(value) + ratio;
+        QTest::newRow("negative margin") << QStringList{"--margin", "-1"} << "--margin: '-1' is not a number of millimetres";
+        QTest::newRow("margin beyond the paper") << QStringList{"--margin", "1e10"} << "leaves a printable area";
+    }
+    void printOptionsRefused()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QString, message);
+        const QString gage = designedGage("weir.gag");
+        const QString out = path("weir.pdf");
+        const Run run = cli(QStringList{"print", gage, "-o", out} + options);
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+        QVERIFY(run.out.isEmpty());
+        QVERIFY(!QFile::exists(out));
+    }
+
+    void printRatioJustInsideItsRange_data()
+    {
+        QTest::addColumn<QString>("ratio");
+        QTest::newRow("0.5001") << "0.5001";
+        QTest::newRow("1.4999") << "1.4999";
+    }
+    void printRatioJustInsideItsRange()
+    {
+        QFETCH(QString, ratio);
+        const QString out = path("weir.pdf");
+        const Run run = cli({"print", designedGage("weir.gag"), "-o", out, "--ratio", ratio});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(readAll(out).startsWith("%PDF-"));
+    }
+
     // show --json gives every real in the shortest text that reads back as
     // the very float the gage holds.
     void showJsonRoundTrip()

@@ -247,9 +247,11 @@ void GageWindow::startNewGage(int n)
     d->design.UnSavedGage = true;
 }
 
-Status GageWindow::OpenGAGFile(const QString &filespec)
+Status GageWindow::OpenGAGFile(const QString &filespec, bool quiet)
 {
     const Status read = ::OpenGAGFile(d->design, filespec);
+    if (!read && quiet)
+        return read;
     if (!read) {
         Dialogs().message(this, AppTitle, OpenFailureMessage(filespec, read.message),
                           UserDialogs::Buttons::Ok, UserDialogs::Icon::Warning);

@@ -118,6 +118,7 @@ private:
     {
         QString message;
         QString reason;
+        bool warning = false;  // a file the reader refused, as its window warns
     };
     // failure, when given, takes what would otherwise be shown.
     bool openNamedFile(const QString &path, bool fromStartup, OpenFailure *failure = nullptr);

@@ -39,9 +39,9 @@ QString MissingFileMessage(const QString &path)
     return QStringLiteral("%1 cannot be found.").arg(QDir::toNativeSeparators(path));
 }
 
-void ShowMessage(QWidget *parent, const QString &text)
+void ShowMessage(QWidget *parent, const QString &text, UserDialogs::Icon icon = UserDialogs::Icon::None)
 {
-    Dialogs().message(parent, AppTitle, text, UserDialogs::Buttons::Ok);
+    Dialogs().message(parent, AppTitle, text, UserDialogs::Buttons::Ok, icon);
 }
 
 // What was dropped, split into local layout files and everything else (other
@@ -265,8 +265,10 @@ int MainWindow::openNamedFiles(const QStringList &paths, bool fromStartup)
         failures << failure;
         notOpened << QDir::toNativeSeparators(path) + QStringLiteral(": ") + failure.reason.simplified();
     }
-    if (failures.size() == 1)
-        ShowMessage(this, failures.constFirst().message);
+    if (failures.size() == 1) {
+        const OpenFailure &only = failures.constFirst();
+        ShowMessage(this, only.message, only.warning ? UserDialogs::Icon::Warning : UserDialogs::Icon::None);
+    }
     else if (!failures.isEmpty())
         ShowMessage(this, NotOpenedMessage(notOpened));
     return opened;
@@ -370,7 +372,7 @@ bool MainWindow::openInNewWindow(const QString &path, bool fromStartup, OpenFail
     m_activeGage = window;
     if (const Status read = window->OpenGAGFile(path, failure != nullptr); !read) {
         if (failure)
-            *failure = {OpenFailureMessage(path, read.message), read.message};
+            *failure = {OpenFailureMessage(path, read.message), read.message, true};
         // The reader has said what went wrong. The window was never shown; it
         // goes at once, and the commands act on the window active before.
         delete window;

@@ -450,6 +450,13 @@ void TestDesktop::manyHandedFilesNotOpenedGiveOneMessage()
                          + QStringLiteral(": cannot be found\r\n") + QDir::toNativeSeparators(garbage)
                          + QStringLiteral(": ") + NotALayoutFileMessage().simplified()});
     QCOMPARE(shell.window->gageWindowCount(), 1);
+
+    // Only one of several not opened: its own message, as Open shows it.
+    shell.dialogs.asked.clear();
+    shell.window->openGageFiles({shell.path(QStringLiteral("weir.gag")), garbage});
+    QCOMPARE(shell.dialogs.messages(), QStringList{OpenFailureMessage(garbage, NotALayoutFileMessage())});
+    QCOMPARE(shell.dialogs.asked.constFirst().icon, UserDialogs::Icon::Warning);
+    QCOMPARE(shell.window->gageWindowCount(), 2);
 }
 
 QTEST_MAIN(TestDesktop)

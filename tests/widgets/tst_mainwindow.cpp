@@ -151,6 +151,7 @@ private slots:
     void cancelDuringExitStopsItWithSettingsWritten();
     void unsavedYesKeepsTheGageWhenNothingIsWritten_data();
     void unsavedYesKeepsTheGageWhenNothingIsWritten();
+    void unsavedYesKeepsAGageWhoseFolderHasGone();
     void closeBeforeStartupCompleteIsRefused();
     void saveSettingsNowWritesEverything();
 };
@@ -854,6 +855,30 @@ void TestMainWindow::unsavedYesKeepsTheGageWhenNothingIsWritten()
     shell.dialogs.messageAnswers = {UserDialogs::Answer::No, UserDialogs::Answer::No};
     QVERIFY(shell.window->close());
     QCOMPARE(shell.window->gageWindowCount(), 0);
+}
+
+// A gage with a name of its own is saved without a dialog; when its folder
+// has gone since it was opened, the failure is shown and the window stays.
+void TestMainWindow::unsavedYesKeepsAGageWhoseFolderHasGone()
+{
+    Shell shell;
+    QVERIFY(QDir(shell.dir.path()).mkdir(QStringLiteral("site")));
+    const QString path = shell.copyOf(QStringLiteral("small-metric.gag"), QStringLiteral("site/weir.gag"));
+    QVERIFY(shell.window->openGageFile(path));
+    GageWindow *gage = shell.window->activeGageWindow();
+    gage->design().Description = QStringLiteral("work to keep");
+    gage->design().UnSavedGage = true;
+    QVERIFY(QDir(shell.path(QStringLiteral("site"))).removeRecursively());
+
+    shell.dialogs.messageAnswers = {UserDialogs::Answer::Yes};
+    QVERIFY(!shell.window->close());
+    QCOMPARE(shell.dialogs.messages().size(), 2);
+    QVERIFY(shell.dialogs.messages()[1].startsWith(QStringLiteral("File cannot be saved due to the following error:")));
+    QVERIFY(shell.window->isVisible());
+    QCOMPARE(shell.window->activeGageWindow(), gage);
+    QCOMPARE(gage->design().Description, QStringLiteral("work to keep"));
+    QVERIFY(gage->design().UnSavedGage);
+    QCOMPARE(gage->design().Filename, path);
 }
 
 void TestMainWindow::closeBeforeStartupCompleteIsRefused()

@@ -55,6 +55,17 @@ QString pdfNameOf(const QString &gagePath)
     return name + QStringLiteral(".pdf");
 }
 
+// The folders of a path that are not there yet, the deepest first: what
+// making the path would add.
+QStringList missingFolders(const QString &path)
+{
+    QStringList missing;
+    for (QString dir = QDir::cleanPath(QDir(path).absolutePath()); !QFileInfo::exists(dir);
+         dir = QFileInfo(dir).path())
+        missing << dir;
+    return missing;
+}
+
 class Cli
 {
 public:
@@ -614,9 +625,10 @@ int Cli::printGages(const QStringList &arguments)
     if (line.isSet(QStringLiteral("ratio"))) {
         const QString text = line.value(QStringLiteral("ratio"));
         const std::optional<float> ratio = ParseOptionNumber(text);
-        // The same range the printer calibration accepts.
+        // The same range the printer calibration accepts, its ends left out.
         if (!ratio || !(*ratio > 0.5f && *ratio < 1.5f))
-            return usageError(QStringLiteral("--ratio: '%1' is not a ratio between 0.5 and 1.5").arg(text), "print");
+            return usageError(QStringLiteral("--ratio: '%1' is not a ratio strictly between 0.5 and 1.5").arg(text),
+                              "print");
         settings.ratio = *ratio;
     }
     for (const auto &[option, font] : {std::pair{"labels-font", &settings.labelsFont},
@@ -649,6 +661,7 @@ int Cli::printGages(const QStringList &arguments)
         return printOne(gages.first(), outPath, paper, settings, QString());
 
     const QDir folder(outPath);
+    const QStringList made = missingFolders(outPath);
     if (!folder.exists() && !QDir().mkpath(outPath)) {
         print(m_err, QStringLiteral("rheomark-cli: %1: the folder cannot be made\n").arg(outPath));
         return BadInput;
@@ -660,6 +673,9 @@ int Cli::printGages(const QStringList &arguments)
         if (printOne(gage, QDir::cleanPath(folder.filePath(pdfNameOf(gage))), paper, settings, prefix) != Success)
             exit = BadInput;
     }
+    // Folders made for nothing go again; rmdir leaves any that hold a file.
+    for (const QString &dir : made)
+        QDir().rmdir(dir);
     return exit;
 }
 

@@ -105,8 +105,11 @@ std::optional<DesignOptionError> ReadDesignChoices(const VerbLine &line, DesignC
         choices.decimals = qint16(*decimals.value);
     }
     if (labelEvery.value) {
+        // Bounded while still a float: a value such as 1e10 has no int to
+        // convert to.
         const float every = *labelEvery.value;
-        if (every != std::floor(every) || !IsTickInterval(int(every)))
+        const bool inRange = every >= TickIntervalValues.front() && every <= TickIntervalValues.back();
+        if (!inRange || every != std::floor(every) || !IsTickInterval(int(every)))
             return refused(LabelEvery, TickIntervalMessage());
         choices.labelEvery = qint16(every);
     }

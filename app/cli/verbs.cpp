@@ -177,8 +177,8 @@ QList<QCommandLineOption> PrintOptions()
     return {
         valueOption("o", "The output: a PDF or SVG file, or a folder (ending in '/', or one that "
                          "exists) to print one PDF per gage into (required).", "OUT"),
-        valueOption("ratio", "The printer calibration ratio every distance is multiplied by, between "
-                             "0.5 and 1.5. Default: 1.", "R"),
+        valueOption("ratio", "The printer calibration ratio every distance is multiplied by, strictly "
+                             "between 0.5 and 1.5. Default: 1.", "R"),
         valueOption("paper", "The paper: A4, Letter, Legal or WIDTHxHEIGHTmm (e.g. 150x600mm). "
                              "Default: A4.", "SIZE"),
         valueOption("margin", "The unprinted margin on each side of the paper, in millimetres. "

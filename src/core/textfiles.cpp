@@ -77,9 +77,17 @@ bool ParsePlainNumber(QStringView token, float &value)
 
 QString DecodeText(const QByteArray &bytes)
 {
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    QString text = utf8(bytes);
-    if (utf8.hasError())
+    // What Windows editors call "Unicode" is UTF-16 with its byte order mark,
+    // little-endian as a rule; neither mark can start UTF-8, nor a table or
+    // layout file in Windows-1252.
+    const bool utf16le = bytes.startsWith("\xFF\xFE");
+    const bool utf16be = bytes.startsWith("\xFE\xFF");
+    QStringDecoder decoder(utf16le   ? QStringConverter::Utf16LE
+                           : utf16be ? QStringConverter::Utf16BE
+                                     : QStringConverter::Utf8,
+                           QStringConverter::Flag::Stateless);
+    QString text = decoder(bytes);
+    if (decoder.hasError() && !utf16le && !utf16be)
         return decodeCp1252(bytes);
     // The decoder drops one byte order mark at the start; files saved twice
     // by some editors carry more. All of them go, so that every reader sees

@@ -9,8 +9,9 @@
 // far smaller.
 constexpr qint64 MaxTextFileBytes = 16 * 1024 * 1024;
 
-// Reads a whole text file: UTF-8 when it is valid UTF-8 (byte order marks at
-// the start are dropped), otherwise Windows-1252.
+// Reads a whole text file: UTF-16 when it starts with a UTF-16 byte order mark
+// (either byte order), UTF-8 when it is valid UTF-8, otherwise Windows-1252.
+// Byte order marks at the start are dropped.
 Status ReadTextFile(const QString &path, QString &text);
 
 QString DecodeText(const QByteArray &bytes);

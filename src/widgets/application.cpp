@@ -211,9 +211,7 @@ std::unique_ptr<MainWindow> StartRheomark(const StartupOptions &options)
     }
 
     // Several layout files open in several windows, in the order given.
-    bool opened = false;
-    for (const QString &file : StartupFiles(options.commandLine))
-        opened = window->openStartupFile(file) || opened;
+    const bool opened = window->openStartupFiles(StartupFiles(options.commandLine)) > 0;
     if (!opened)
         window->EnableDocumentCommands(false);
 

@@ -247,9 +247,11 @@ void GageWindow::startNewGage(int n)
     d->design.UnSavedGage = true;
 }
 
-Status GageWindow::OpenGAGFile(const QString &filespec)
+Status GageWindow::OpenGAGFile(const QString &filespec, bool quiet)
 {
     const Status read = ::OpenGAGFile(d->design, filespec);
+    if (!read && quiet)
+        return read;
     if (!read) {
         Dialogs().message(this, AppTitle, OpenFailureMessage(filespec, read.message),
                           UserDialogs::Buttons::Ok, UserDialogs::Icon::Warning);
@@ -326,9 +328,13 @@ void GageWindow::closeEvent(QCloseEvent *event)
             event->ignore();
             return;
         }
-        // Whatever became of the save, the close goes on.
-        if (answer == UserDialogs::Answer::Yes)
-            d->host.saveGageWindow(this);
+        // A save that did not happen (its file dialog cancelled, or the write
+        // failed and said so) keeps the window and its gage: closing now
+        // would throw away the work the user just asked to keep.
+        if (answer == UserDialogs::Answer::Yes && !d->host.saveGageWindow(this)) {
+            event->ignore();
+            return;
+        }
     }
     d->closing = true;
     if (d->host.gageWindowCount() == 1)

@@ -35,8 +35,9 @@ public:
     // success the caption is filespec until FillForm. A file the reader refuses
     // (head units not recognised, a read error) has already been reported to
     // the user through Dialogs() when this returns: the caller shows nothing
-    // more and does not show the window.
-    Status OpenGAGFile(const QString &filespec);
+    // more and does not show the window. With quiet set the refusal is only
+    // returned, for a caller that names many files in one message.
+    Status OpenGAGFile(const QString &filespec, bool quiet = false);
 
     // Writes the gage to its Filename; on success it is titled and saved. A
     // failure is not shown here: the caller reports it ("File cannot be saved

@@ -14,8 +14,9 @@ public:
     // caption names it and the document commands are enabled.
     virtual void gageWindowActivated(GageWindow *window) = 0;
 
-    // File > Save for this window (through Save As when it is untitled); the
-    // result is not looked at by the close request.
+    // File > Save for this window (through Save As when it is untitled). False
+    // when nothing was written (the file dialog cancelled, or the write failed
+    // and the failure was shown): the close request then stays open.
     virtual bool saveGageWindow(GageWindow *window) = 0;
 
     // The last gage window is closing: document commands off, caption

@@ -37,6 +37,9 @@ public:
     // Start-up: the layout file of the command line. False when it was not
     // opened (the reason has been shown).
     bool openStartupFile(const QString &path);
+    // Start-up: the layout files of the command line, each in its own window.
+    // The number opened; those that were not are named in one message.
+    int openStartupFiles(const QStringList &paths);
     void setStartupComplete(bool complete);
     bool startupComplete() const;
 
@@ -45,7 +48,8 @@ public:
     void openGage();
     bool openGageFile(const QString &path);  // Open without its dialog
     // Each path opened as Open does, in its own window: files dropped on the
-    // window or handed over by a second start of the program.
+    // window or handed over by a second start of the program. One that is not
+    // opened is named with its reason; several are named in one message.
     void openGageFiles(const QStringList &paths);
     // A second start of the program handed these over: they open once no
     // dialog is waiting for an answer, and the window comes forward.
@@ -108,8 +112,18 @@ private:
     QMdiSubWindow *addGageWindow(GageWindow *window);
     void placeGageWindow(QMdiSubWindow *sub, int n);
     QString showOpenGageDialog();
-    bool openNamedFile(const QString &path, bool fromStartup);
-    bool openInNewWindow(const QString &path, bool fromStartup);
+    // Why a file was not opened: the message it gets on its own, and the
+    // reason alone for a list of several.
+    struct OpenFailure
+    {
+        QString message;
+        QString reason;
+        bool warning = false;  // a file the reader refused, as its window warns
+    };
+    // failure, when given, takes what would otherwise be shown.
+    bool openNamedFile(const QString &path, bool fromStartup, OpenFailure *failure = nullptr);
+    bool openInNewWindow(const QString &path, bool fromStartup, OpenFailure *failure = nullptr);
+    int openNamedFiles(const QStringList &paths, bool fromStartup);
     bool saveGage(GageWindow *window);
     bool saveGageAs(GageWindow *window);
     void subWindowActivated(QMdiSubWindow *sub);

@@ -39,9 +39,9 @@ QString MissingFileMessage(const QString &path)
     return QStringLiteral("%1 cannot be found.").arg(QDir::toNativeSeparators(path));
 }
 
-void ShowMessage(QWidget *parent, const QString &text)
+void ShowMessage(QWidget *parent, const QString &text, UserDialogs::Icon icon = UserDialogs::Icon::None)
 {
-    Dialogs().message(parent, AppTitle, text, UserDialogs::Buttons::Ok);
+    Dialogs().message(parent, AppTitle, text, UserDialogs::Buttons::Ok, icon);
 }
 
 // What was dropped, split into local layout files and everything else (other
@@ -77,6 +77,18 @@ QString NotGageFilesMessage(const QStringList &others)
         lines << QStringLiteral("and %1 more").arg(others.size() - Shown);
     return QStringLiteral("Only gage layout files (.gag) can be opened here. Not opened:") + LineBreaks
            + lines.join(QStringLiteral("\r\n"));
+}
+
+// Several files that were not opened, in one message: a second start handing
+// over thousands of missing files must not stack thousands of boxes.
+QString NotOpenedMessage(const QStringList &lines)
+{
+    constexpr int Shown = 10;
+    QStringList listed = lines.mid(0, Shown);
+    if (lines.size() > Shown)
+        listed << QStringLiteral("and %1 more").arg(lines.size() - Shown);
+    return QStringLiteral("%1 files were not opened:").arg(lines.size()) + LineBreaks
+           + listed.join(QStringLiteral("\r\n"));
 }
 
 } // namespace
@@ -220,23 +232,56 @@ bool MainWindow::openGageFile(const QString &path)
 
 // A path that did not come through the Open dialog: one that cannot be read,
 // or is not there, is named with the reason before any window is made.
-bool MainWindow::openNamedFile(const QString &path, bool fromStartup)
+bool MainWindow::openNamedFile(const QString &path, bool fromStartup, OpenFailure *failure)
 {
-    if (const QString reason = UnreadablePathReason(path); !reason.isEmpty()) {
-        ShowMessage(this, QStringLiteral("File cannot be opened due to the following error:") + LineBreaks + reason);
+    const auto refuse = [&](const QString &message, const QString &reason) {
+        if (failure)
+            *failure = {message, reason};
+        else
+            ShowMessage(this, message);
         return false;
+    };
+    if (const QString reason = UnreadablePathReason(path); !reason.isEmpty())
+        return refuse(QStringLiteral("File cannot be opened due to the following error:") + LineBreaks + reason,
+                      reason);
+    if (!QFileInfo::exists(path))
+        return refuse(MissingFileMessage(path), QStringLiteral("cannot be found"));
+    return openInNewWindow(path, fromStartup, failure);
+}
+
+// A single file not opened gets its own message, as Open gives it; several
+// are listed in one.
+int MainWindow::openNamedFiles(const QStringList &paths, bool fromStartup)
+{
+    int opened = 0;
+    QList<OpenFailure> failures;
+    QStringList notOpened;
+    for (const QString &path : paths) {
+        OpenFailure failure;
+        if (openNamedFile(path, fromStartup, &failure)) {
+            ++opened;
+            continue;
+        }
+        failures << failure;
+        notOpened << QDir::toNativeSeparators(path) + QStringLiteral(": ") + failure.reason.simplified();
     }
-    if (!QFileInfo::exists(path)) {
-        ShowMessage(this, MissingFileMessage(path));
-        return false;
+    if (failures.size() == 1) {
+        const OpenFailure &only = failures.constFirst();
+        ShowMessage(this, only.message, only.warning ? UserDialogs::Icon::Warning : UserDialogs::Icon::None);
     }
-    return openInNewWindow(path, fromStartup);
+    else if (!failures.isEmpty())
+        ShowMessage(this, NotOpenedMessage(notOpened));
+    return opened;
 }
 
 void MainWindow::openGageFiles(const QStringList &paths)
 {
-    for (const QString &path : paths)
-        openGageFile(path);
+    openNamedFiles(paths, false);
+}
+
+int MainWindow::openStartupFiles(const QStringList &paths)
+{
+    return openNamedFiles(paths, true);
 }
 
 void MainWindow::openHandedFiles(const QStringList &paths)
@@ -318,14 +363,16 @@ bool MainWindow::openStartupFile(const QString &path)
     return openNamedFile(path, true);
 }
 
-bool MainWindow::openInNewWindow(const QString &path, bool fromStartup)
+bool MainWindow::openInNewWindow(const QString &path, bool fromStartup, OpenFailure *failure)
 {
     unloadAboutBox();
     const int n = ++m_gageCounter;
     auto *window = new GageWindow(*this);
     const QPointer<GageWindow> previous = m_activeGage;
     m_activeGage = window;
-    if (!window->OpenGAGFile(path)) {
+    if (const Status read = window->OpenGAGFile(path, failure != nullptr); !read) {
+        if (failure)
+            *failure = {OpenFailureMessage(path, read.message), read.message, true};
         // The reader has said what went wrong. The window was never shown; it
         // goes at once, and the commands act on the window active before.
         delete window;

@@ -890,6 +890,23 @@ private slots:
             {"decimals beyond 16 bits", {"--decimals", "40000"}, 1, decimals},
             {"label interval 3", {"--label-every", "3"}, 1, interval},
             {"label interval 2.5", {"--label-every", "2.5"}, 1, interval},
+            // Beyond what an int holds: refused as any other wrong value,
+            // never converted.
+            {"label interval 1e10", {"--label-every", "1e10"}, 1, interval},
+            {"label interval 2147483648", {"--label-every", "2147483648"}, 1, interval},
+            {"label interval -2147483649", {"--label-every", "-2147483649"}, 1, interval},
+            {"label interval 65546", {"--label-every", "65546"}, 1, interval},
+            {"label interval 3e38", {"--label-every", "3e38"}, 1, interval},
+            {"decimals 1e10", {"--decimals", "1e10"}, 1, decimals},
+            {"decimals 2147483648", {"--decimals", "2147483648"}, 1, decimals},
+            {"decimals -1e10", {"--decimals", "-1e10"}, 1, decimals},
+            {"first label 1e10", {"--label-every", "10", "--first-label", "1e10"}, 1,
+             "--first-label: The first labeled tick position must be a whole number from 0 to 9"},
+            {"first label 2147483648", {"--first-label", "2147483648"}, 1,
+             "--first-label: The first labeled tick position"},
+            {"first label -1e10", {"--first-label", "-1e10"}, 1, "--first-label: The first labeled tick position"},
+            {"text size 1e10", {"--text-size", "1e10"}, 1, textSize},
+            {"number beyond a float", {"--label-every", "1e39"}, 2, "--label-every: '1e39' is not a number"},
             {"first label at the interval", {"--label-every", "4", "--first-label", "4"}, 1,
              "--first-label: The first labeled tick position must be a whole number from 0 to 3"},
             {"negative first label", {"--first-label", "-1"}, 1, "--first-label: The first labeled tick position"},
@@ -1062,6 +1079,11 @@ private slots:
                                                     << QStringList{"a.pdf", "b.pdf"} << "bad.gag: This is not a gage layout file";
         QTest::newRow("a missing gage") << QStringList{"a.gag", "absent.gag"} << "new/" << 1 << QStringList{"a.pdf"}
                                         << "absent.gag: no such file";
+        // A folder made for the output goes again when nothing was printed into it.
+        QTest::newRow("only a bad gage into a new folder") << QStringList{"bad.gag"} << "new/" << 1 << QStringList{}
+                                                           << "bad.gag: This is not a gage layout file";
+        QTest::newRow("only missing gages into new folders") << QStringList{"absent.gag", "gone.gag"} << "new/deeper/" << 1
+                                                             << QStringList{} << "gone.gag: no such file";
         QTest::newRow("several into one file") << QStringList{"a.gag", "b.gag"} << "one.pdf" << 2 << QStringList{}
                                                << "print several gages into a folder";
         QTest::newRow("two of the same name") << QStringList{"a.gag", "sub/a.gag"} << "new/" << 2 << QStringList{}
@@ -1100,6 +1122,48 @@ private slots:
         // Nothing else appears beside the gages: no partial or temporary file.
         if (output != QLatin1String("."))
             QCOMPARE(QDir(dir.path()).entryList(QDir::Files), before);
+        if (output.startsWith(QLatin1String("new/")))
+            QCOMPARE(QFileInfo::exists(dir.filePath("new")), !pdfs.isEmpty());
+    }
+
+    // A print option out of its range is refused before anything is written.
+    // The ratio takes what the printer calibration takes: its ends are out.
+    void printOptionsRefused_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("message");
+        const QString ratio = QStringLiteral("' is not a ratio strictly between 0.5 and 1.5");
+        for (const char *value : {"0.5", "1.5", "0.4999", "1.5001", "0", "-1", "1e10", "2147483648", "ratio"})
+            QTest::addRow("ratio %s", value) << QStringList{"--ratio", value} << "--ratio: '" + QString::fromLatin1(value) + ratio;
+        QTest::newRow("negative margin") << QStringList{"--margin", "-1"} << "--margin: '-1' is not a number of millimetres";
+        QTest::newRow("margin beyond the paper") << QStringList{"--margin", "1e10"} << "leaves a printable area";
+    }
+    void printOptionsRefused()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QString, message);
+        const QString gage = designedGage("weir.gag");
+        const QString out = path("weir.pdf");
+        const Run run = cli(QStringList{"print", gage, "-o", out} + options);
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+        QVERIFY(run.out.isEmpty());
+        QVERIFY(!QFile::exists(out));
+    }
+
+    void printRatioJustInsideItsRange_data()
+    {
+        QTest::addColumn<QString>("ratio");
+        QTest::newRow("0.5001") << "0.5001";
+        QTest::newRow("1.4999") << "1.4999";
+    }
+    void printRatioJustInsideItsRange()
+    {
+        QFETCH(QString, ratio);
+        const QString out = path("weir.pdf");
+        const Run run = cli({"print", designedGage("weir.gag"), "-o", out, "--ratio", ratio});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(readAll(out).startsWith("%PDF-"));
     }
 
     // show --json gives every real in the shortest text that reads back as

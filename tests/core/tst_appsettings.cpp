@@ -220,6 +220,13 @@ void TestAppSettings::keyNames_data()
         << "DaduDizoTextSizeFactor" << "40000" << "TextSizeFactor" << "32767";
     QTest::newRow("text size below 16 bits")
         << "DaduDizoTextSizeFactor" << "-99999" << "TextSizeFactor" << "-32768";
+    QTest::newRow("text size beyond an int")
+        << "DaduDizoTextSizeFactor" << "2147483648" << "TextSizeFactor" << "32767";
+    QTest::newRow("text size far beyond an int")
+        << "DaduDizoTextSizeFactor" << "1e10" << "TextSizeFactor" << "32767";
+    QTest::newRow("text size far below an int")
+        << "DaduDizoTextSizeFactor" << "-3E+38" << "TextSizeFactor" << "-32768";
+    QTest::newRow("printer choice beyond an int") << "PrinterChoice" << "2147483648" << "PrinterChoice" << "0";
     QTest::newRow("text size with blanks") << "DaduDizoTextSizeFactor" << " 75 " << "TextSizeFactor" << "75";
     QTest::newRow("printer choice") << "PrinterChoice" << "19" << "PrinterChoice" << "19";
     QTest::newRow("printer choice 25") << "PrinterChoice" << "25" << "PrinterChoice" << "0";

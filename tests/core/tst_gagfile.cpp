@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -411,6 +412,8 @@ private slots:
         QTest::newRow("integer halves go to the even neighbour") << units + "Decimals precision\t2.5\r\n" << "Decimals" << "2";
         QTest::newRow("integer three and a half") << units + "Decimals precision\t3,5\r\n" << "Decimals" << "4";
         QTest::newRow("integer far above the 16-bit range") << units + "Tick Label Offset\t1e10\r\n" << "FirstLabelOffset" << "32767";
+        QTest::newRow("integer just beyond an int") << units + "Decimals precision\t2147483648\r\n" << "Decimals" << "32767";
+        QTest::newRow("integer far below an int") << units + "Decimals precision\t-3E+38\r\n" << "Decimals" << "-32768";
         QTest::newRow("integer above the 16-bit range") << units + "Tick Label Offset\t40000\r\n" << "FirstLabelOffset" << "32767";
         QTest::newRow("integer below the 16-bit range") << units + "Tick Label Offset\t-99999\r\n" << "FirstLabelOffset" << "-32768";
         QTest::newRow("header ends at rating table data in any case")
@@ -537,6 +540,28 @@ private slots:
         QVERIFY(OpenGAGFile(gage, writeFile(bytes)).ok);
         compareDesigns(gage, smallMetricGage());
         QCOMPARE(gage.rating, smallMetricGage().rating);
+    }
+
+    // A layout file an editor saved again with a byte order mark, as UTF-8 or
+    // UTF-16 of either byte order, opens as the gage it holds.
+    void readsUnicodeWithAByteOrderMark_data()
+    {
+        QTest::addColumn<int>("encoding");
+        QTest::newRow("UTF-8") << int(QStringConverter::Utf8);
+        QTest::newRow("UTF-16LE") << int(QStringConverter::Utf16LE);
+        QTest::newRow("UTF-16BE") << int(QStringConverter::Utf16BE);
+    }
+    void readsUnicodeWithAByteOrderMark()
+    {
+        QFETCH(int, encoding);
+        GageDesign written = smallMetricGage();
+        written.Description = QString::fromUtf8("Caf\u00e9 \u2013 weir");
+        QStringEncoder encoder(QStringConverter::Encoding(encoding), QStringConverter::Flag::WriteBom);
+        const QByteArray bytes = encoder(QString::fromUtf8(LayoutFileBytes(written)));
+        GageDesign gage;
+        QVERIFY(OpenGAGFile(gage, writeFile(bytes)).ok);
+        compareDesigns(gage, written);
+        QCOMPARE(gage.rating, written.rating);
     }
 
     void decodesWindows1252WhenNotUtf8_data()

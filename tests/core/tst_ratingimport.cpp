@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -300,6 +301,13 @@ private slots:
         QTest::newRow("UTF-8 with a byte order mark") << QByteArray("\xef\xbb\xbfm L/s\r\n0.1 2\r\n0.2 4\r\n") << QStringLiteral("L/s");
         QTest::newRow("UTF-8 with two byte order marks")
             << QByteArray("\xef\xbb\xbf\xef\xbb\xbfm L/s\r\n0.1 2\r\n0.2 4\r\n") << QStringLiteral("L/s");
+        // What a Windows editor saves as "Unicode": UTF-16 with its mark.
+        const QString table = QString::fromUtf8("m m\u00b3/s\r\n0.1 2\r\n0.2 4\r\n");
+        for (const auto &[name, encoding] : {std::pair{"UTF-16LE", QStringConverter::Utf16LE},
+                                             std::pair{"UTF-16BE", QStringConverter::Utf16BE}}) {
+            QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
+            QTest::newRow(name) << QByteArray(encoder(table)) << QString::fromUtf8("m\u00b3/s");
+        }
     }
     void readsWindows1252AndUtf8Units()
     {

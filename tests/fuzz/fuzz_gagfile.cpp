@@ -17,9 +17,14 @@ namespace {
 void CheckDecodeText(const QByteArray &bytes)
 {
     const QString text = DecodeText(bytes);
+    // UTF-16 (known by its mark) gives at most a character for two bytes.
     // Valid UTF-8 comes back unchanged but for the byte order marks at the
     // start, which all go; anything else is one character a byte.
     FUZZ_CHECK(!text.startsWith(QChar::ByteOrderMark));
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        FUZZ_CHECK(text.size() <= bytes.size() / 2);
+        return;
+    }
     QByteArray utf8 = bytes;
     while (utf8.startsWith("\xEF\xBB\xBF"))
         utf8.remove(0, 3);

@@ -8,7 +8,7 @@
 class GageWindow;
 
 // The main window as a gage window sees it: records what it is asked, saves
-// nothing and keeps the folder the file dialogs start in.
+// nothing (reporting success, or failure when told to) and keeps the folder the file dialogs start in.
 class FakeGageWindowHost : public GageWindowHost
 {
 public:
@@ -17,12 +17,13 @@ public:
     QList<GageWindow *> activations;
     QList<GageWindow *> saves;
     int lastClosings = 0;
+    bool saveWorks = true;  // false: the save was cancelled or failed
 
     void gageWindowActivated(GageWindow *window) override { activations << window; }
     bool saveGageWindow(GageWindow *window) override
     {
         saves << window;
-        return true;
+        return saveWorks;
     }
     void lastGageWindowClosing() override { ++lastClosings; }
     int gageWindowCount() const override { return windowCount; }

@@ -392,6 +392,9 @@ private slots:
         QTest::newRow("a fraction is cut") << "0" << "2.7" << 2 << "2" << true;
         QTest::newRow("the same count again") << "2" << "2" << 2 << "2" << false;
         QTest::newRow("too many for a label") << "2" << "40000" << 2 << "2" << false;
+        QTest::newRow("beyond an int") << "2" << "2147483648" << 2 << "2" << false;
+        QTest::newRow("far beyond an int") << "2" << "1e10" << 2 << "2" << false;
+        QTest::newRow("far below an int") << "2" << "-1e10" << 2 << "2" << false;
     }
 
     void decimals()

@@ -1,4 +1,5 @@
 #include "core/appsettings.h"
+#include "core/gagfile.h"
 #include "core/openrequest.h"
 #include "core/startup.h"
 #include "support/mainwindowshell.h"
@@ -156,6 +157,7 @@ private slots:
     void staleSocketIsTakenOver();
     void answeringProgramKeepsItsChannel();
     void handedFilesOpenOnceNoDialogWaits();
+    void manyHandedFilesNotOpenedGiveOneMessage();
 };
 
 void TestDesktop::droppedFiles_data()
@@ -174,6 +176,10 @@ void TestDesktop::droppedFiles_data()
         << "Only gage layout files (.gag) can be opened here. Not opened:\r\n\r\n{dir}/notes.txt";
     QTest::newRow("a gage that has gone") << QStringList{"gone.gag"} << true << QStringList()
                                           << "{dir}/gone.gag cannot be found.";
+    // Several not opened are listed in one message, each with its reason.
+    QTest::newRow("two gages that have gone")
+        << QStringList{"gone.gag", "weir.gag", "gone2.gag"} << true << QStringList{"weir.gag"}
+        << "2 files were not opened:\r\n\r\n{dir}/gone.gag: cannot be found\r\n{dir}/gone2.gag: cannot be found";
     QTest::newRow("only a text file") << QStringList{"notes.txt"} << false << QStringList() << "";
     QTest::newRow("a web address") << QStringList{"https://example.org/weir.gag"} << false << QStringList()
                                    << "";
@@ -410,6 +416,47 @@ void TestDesktop::handedFilesOpenOnceNoDialogWaits()
     question.hide();
     QTRY_COMPARE(shell.openCaptions(), (QStringList{QStringLiteral("a.gag"), QStringLiteral("b.gag")}));
     QCOMPARE(shell.dialogs.messages(), QStringList());
+}
+
+// Thousands of files handed over that cannot be opened: one message names
+// the first of them and counts the rest; the good one still opens.
+void TestDesktop::manyHandedFilesNotOpenedGiveOneMessage()
+{
+    Shell shell;
+    QStringList paths;
+    for (int i = 1; i <= 3000; ++i)
+        paths << shell.file(QStringLiteral("gone%1.gag").arg(i));
+    paths.insert(5, shell.file(QStringLiteral("weir.gag")));
+    const QString garbage = WriteTestFile(shell.path(QStringLiteral("garbage.gag")), "not a gage at all\r\n");
+    paths << garbage;
+    shell.window->openHandedFiles(paths);
+    QTRY_COMPARE(shell.openCaptions(), QStringList{QStringLiteral("weir.gag")});
+
+    const QStringList messages = shell.dialogs.messages();
+    QCOMPARE(messages.size(), 1);
+    QStringList lines = messages[0].split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.size(), 2 + 10 + 1);
+    QCOMPARE(lines[0], QStringLiteral("3001 files were not opened:"));
+    QCOMPARE(lines[2], QDir::toNativeSeparators(shell.path(QStringLiteral("gone1.gag"))) + QStringLiteral(": cannot be found"));
+    QCOMPARE(lines[11], QDir::toNativeSeparators(shell.path(QStringLiteral("gone10.gag"))) + QStringLiteral(": cannot be found"));
+    QCOMPARE(lines[12], QStringLiteral("and 2991 more"));
+
+    // A layout file the reader refuses is listed with the reader's reason.
+    shell.dialogs.asked.clear();
+    shell.window->openGageFiles({shell.path(QStringLiteral("gone1.gag")), garbage});
+    QCOMPARE(shell.dialogs.messages(),
+             QStringList{QStringLiteral("2 files were not opened:\r\n\r\n")
+                         + QDir::toNativeSeparators(shell.path(QStringLiteral("gone1.gag")))
+                         + QStringLiteral(": cannot be found\r\n") + QDir::toNativeSeparators(garbage)
+                         + QStringLiteral(": ") + NotALayoutFileMessage().simplified()});
+    QCOMPARE(shell.window->gageWindowCount(), 1);
+
+    // Only one of several not opened: its own message, as Open shows it.
+    shell.dialogs.asked.clear();
+    shell.window->openGageFiles({shell.path(QStringLiteral("weir.gag")), garbage});
+    QCOMPARE(shell.dialogs.messages(), QStringList{OpenFailureMessage(garbage, NotALayoutFileMessage())});
+    QCOMPARE(shell.dialogs.asked.constFirst().icon, UserDialogs::Icon::Warning);
+    QCOMPARE(shell.window->gageWindowCount(), 2);
 }
 
 QTEST_MAIN(TestDesktop)

@@ -516,6 +516,12 @@ private slots:
         QTest::newRow("No closes the last window") << "close" << true << 0 << QList<A>{A::No} << true << 0 << 1;
         QTest::newRow("Yes saves, then closes") << "close" << true << 0 << QList<A>{A::Yes} << true << 1 << 1;
         QTest::newRow("Cancel keeps it") << "close" << true << 0 << QList<A>{A::Cancel} << false << 0 << 0;
+        // The save's file dialog cancelled, or its write failed: nothing is
+        // lost, the window stays.
+        QTest::newRow("Yes, save not done, keeps it")
+            << "close" << true << 0 << QList<A>{A::Yes} << false << 1 << 0;
+        QTest::newRow("Close button, Yes, save not done")
+            << "button" << true << 0 << QList<A>{A::Yes} << false << 1 << 0;
         QTest::newRow("saved gage, no question") << "close" << false << 0 << QList<A>{} << true << 0 << 1;
         QTest::newRow("not the last window") << "close" << true << 1 << QList<A>{A::No} << true << 0 << 0;
         QTest::newRow("Close button, No") << "button" << true << 0 << QList<A>{A::No} << true << 0 << 1;
@@ -536,6 +542,7 @@ private slots:
         auto window = newWindow(1);
         window->design().UnSavedGage = unsaved;
         host->windowCount = 1 + others;
+        host->saveWorks = closed;
         scripted->messageAnswers = answers;
         window->show();
         if (how == QLatin1String("close")) {
@@ -559,6 +566,8 @@ private slots:
         QCOMPARE(host->saves.size(), saves);
         QCOMPARE(host->lastClosings, lastClosings);
         QCOMPARE(window->design().Filename, QStringLiteral("Gage1.gag"));
+        if (!closed)
+            QCOMPARE(window->design().UnSavedGage, unsaved);
     }
 
     // In the main window's work area the Close button closes the sub-window,

@@ -149,6 +149,9 @@ private slots:
     void exitWritesSettingsBeforeAskingTheGages_data();
     void exitWritesSettingsBeforeAskingTheGages();
     void cancelDuringExitStopsItWithSettingsWritten();
+    void unsavedYesKeepsTheGageWhenNothingIsWritten_data();
+    void unsavedYesKeepsTheGageWhenNothingIsWritten();
+    void unsavedYesKeepsAGageWhoseFolderHasGone();
     void closeBeforeStartupCompleteIsRefused();
     void saveSettingsNowWritesEverything();
 };
@@ -795,6 +798,87 @@ void TestMainWindow::cancelDuringExitStopsItWithSettingsWritten()
     QVERIFY(shell.window->close());
     QCOMPARE(shell.window->gageWindowCount(), 0);
     QVERIFY(!shell.window->aboutBoxShown());
+}
+
+// "Save changes?" answered Yes, and then nothing written: the save dialog
+// cancelled, or a file that cannot be written (tests run as root, so the
+// folder is missing or is a file rather than read-only). The window stays
+// with its gage unsaved; an Exit stops at that window and asks no other.
+void TestMainWindow::unsavedYesKeepsTheGageWhenNothingIsWritten_data()
+{
+    QTest::addColumn<QString>("how");     // "close": the window; "exit": the program
+    QTest::addColumn<QString>("target");  // the save dialog's answer, in the test's folder
+    QTest::addColumn<bool>("failureShown");
+    for (const char *how : {"close", "exit"}) {
+        QTest::addRow("%s, save dialog cancelled", how) << how << QString() << false;
+        QTest::addRow("%s, folder missing", how) << how << "no such folder/weir.gag" << true;
+        QTest::addRow("%s, folder is a file", how) << how << "a file/weir.gag" << true;
+    }
+}
+
+void TestMainWindow::unsavedYesKeepsTheGageWhenNothingIsWritten()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, target);
+    QFETCH(bool, failureShown);
+    Shell shell;
+    WriteTestFile(shell.path(QStringLiteral("a file")), "not a folder");
+    shell.action(QStringLiteral("mnuNew"))->trigger();
+    shell.action(QStringLiteral("mnuNew"))->trigger();
+    GageWindow *second = shell.window->activeGageWindow();
+    second->design().Description = QStringLiteral("work to keep");
+
+    shell.dialogs.messageAnswers = {UserDialogs::Answer::Yes};
+    shell.dialogs.fileAnswers = {target.isEmpty() ? QString() : shell.path(target)};
+    if (how == QLatin1String("close"))
+        shell.action(QStringLiteral("mnuClose"))->trigger();
+    else
+        QVERIFY(!shell.window->close());
+
+    if (failureShown)
+        QVERIFY(shell.dialogs.messages().value(1).startsWith(
+            QStringLiteral("File cannot be saved due to the following error:")));
+    QCOMPARE(shell.dialogs.messages().size(), failureShown ? 2 : 1);
+    QCOMPARE(shell.dialogs.messages().constFirst(), QStringLiteral("Save Gage2.gag?"));
+    QCOMPARE(shell.dialogs.unanswered, failureShown ? 1 : 0);  // the failure's OK
+    QVERIFY(shell.window->isVisible());
+    QCOMPARE(shell.window->gageWindowCount(), 2);
+    QCOMPARE(shell.window->activeGageWindow(), second);
+    QCOMPARE(second->design().Description, QStringLiteral("work to keep"));
+    QVERIFY(second->design().UnSavedGage);
+    QVERIFY(second->design().UntitledGage);
+    QCOMPARE(second->design().Filename, QStringLiteral("Gage2.gag"));
+    QVERIFY(shell.documentCommandsEnabled());
+    QVERIFY(!QFile::exists(shell.path(QStringLiteral("Gage2.gag"))));
+
+    // Asked again, No lets both go.
+    shell.dialogs.messageAnswers = {UserDialogs::Answer::No, UserDialogs::Answer::No};
+    QVERIFY(shell.window->close());
+    QCOMPARE(shell.window->gageWindowCount(), 0);
+}
+
+// A gage with a name of its own is saved without a dialog; when its folder
+// has gone since it was opened, the failure is shown and the window stays.
+void TestMainWindow::unsavedYesKeepsAGageWhoseFolderHasGone()
+{
+    Shell shell;
+    QVERIFY(QDir(shell.dir.path()).mkdir(QStringLiteral("site")));
+    const QString path = shell.copyOf(QStringLiteral("small-metric.gag"), QStringLiteral("site/weir.gag"));
+    QVERIFY(shell.window->openGageFile(path));
+    GageWindow *gage = shell.window->activeGageWindow();
+    gage->design().Description = QStringLiteral("work to keep");
+    gage->design().UnSavedGage = true;
+    QVERIFY(QDir(shell.path(QStringLiteral("site"))).removeRecursively());
+
+    shell.dialogs.messageAnswers = {UserDialogs::Answer::Yes};
+    QVERIFY(!shell.window->close());
+    QCOMPARE(shell.dialogs.messages().size(), 2);
+    QVERIFY(shell.dialogs.messages()[1].startsWith(QStringLiteral("File cannot be saved due to the following error:")));
+    QVERIFY(shell.window->isVisible());
+    QCOMPARE(shell.window->activeGageWindow(), gage);
+    QCOMPARE(gage->design().Description, QStringLiteral("work to keep"));
+    QVERIFY(gage->design().UnSavedGage);
+    QCOMPARE(gage->design().Filename, path);
 }
 
 void TestMainWindow::closeBeforeStartupCompleteIsRefused()

@@ -788,9 +788,15 @@ private slots:
         QTest::addColumn<float>("u");
         QTest::addColumn<QString>("hunits");
         QTest::addColumn<bool>("imported");
-        QTest::newRow("90 degree V-notch, cm and L/s") << 0.0136498f << 2.5f << "cm" << false;
-        QTest::newRow("90 degree V-notch, mm and L/s") << 4.316445e-05f << 2.5f << "mm" << false;
-        QTest::newRow("imported table") << 0.0136498f << 2.5f << "cm" << true;
+        QTest::addColumn<QString>("structure");  // made from this catalogue entry instead
+        QTest::addColumn<double>("crest");
+        QTest::newRow("90 degree V-notch, cm and L/s") << 0.0136498f << 2.5f << "cm" << false << QString() << 0.0;
+        QTest::newRow("90 degree V-notch, mm and L/s") << 4.316445e-05f << 2.5f << "mm" << false << QString() << 0.0;
+        QTest::newRow("imported table") << 0.0136498f << 2.5f << "cm" << true << QString() << 0.0;
+        QTest::newRow("structure: V-notch 90, cm and L/s")
+            << 0.0f << 0.0f << "cm" << false << "vnotch-90" << 0.0;
+        QTest::newRow("structure: contracted weir, ft and L/s")
+            << 0.0f << 0.0f << "ft" << false << "rectangular-contracted" << 3.0;
     }
 
     void okWithoutAnEdit()
@@ -799,9 +805,18 @@ private slots:
         QFETCH(float, u);
         QFETCH(QString, hunits);
         QFETCH(bool, imported);
+        QFETCH(QString, structure);
+        QFETCH(double, crest);
 
         auto window = newWindow(1);
         GageDesign &gage = window->design();
+        if (!structure.isEmpty()) {
+            StructureRating rating;
+            QVERIFY(StructureRating::make(*Structures().find(structure), *RecogniseHeadUnit(hunits), 1,
+                                          crest > 0 ? std::optional<double>(crest) : std::nullopt, rating));
+            QVERIFY(ApplyStructure(gage, rating, *ProposeDischargeRange(rating)));
+            K1 = gage.K1;
+        }
         RatingEquation equation;
         equation.K1 = K1;
         equation.U = u;
@@ -812,10 +827,12 @@ private slots:
         equation.headUnit = *RecogniseHeadUnit(hunits);
         equation.Qunits = QStringLiteral("L/s");
         equation.flowUnit = 1;
-        QVERIFY(ApplyRatingEquation(gage, equation));
+        if (structure.isEmpty())
+            QVERIFY(ApplyRatingEquation(gage, equation));
         if (imported)
             gage.rating = rows({{0.01f, 0.5f}, {0.02f, 1}, {0.05f, 3}});
         gage.Decimals = 3;  // the user's, on the plot tab
+        gage.FirstLabelOffset = 1;
         window->FillForm();
         gage.UnSavedGage = false;
         const GageDesign before = gage;
@@ -823,7 +840,8 @@ private slots:
         child<QPushButton>(*window, "ComputeRatingButton")->click();
         RatingEquationDialog *dialog = equationDialog(*window);
         QVERIFY(dialog);
-        QCOMPARE(child<QLineEdit>(*dialog, "TxtK1")->text(), FieldText(K1));
+        if (structure.isEmpty() || structure == QLatin1String("vnotch-90"))
+            QCOMPARE(child<QLineEdit>(*dialog, "TxtK1")->text(), FieldText(K1));
         child<QPushButton>(*dialog, "CmdOK")->click();
         settleDeletes();
         QVERIFY(!equationDialog(*window));
@@ -839,9 +857,11 @@ private slots:
         QVERIFY(SameRatingTable(gage.rating, before.rating));
         QCOMPARE(std::bit_cast<quint32>(gage.K1), std::bit_cast<quint32>(before.K1));
         QCOMPARE(gage.Decimals, before.Decimals);
+        QCOMPARE(gage.FirstLabelOffset, before.FirstLabelOffset);
         QCOMPARE(gage.Hunits, before.Hunits);
         QCOMPARE(gage.LF, before.LF);
         QCOMPARE(gage.Qinc, before.Qinc);
+        QCOMPARE(gage.ratingSource, before.ratingSource);
     }
 
     // Meters chosen in the dialog: the coefficients stay, the heads are metres.

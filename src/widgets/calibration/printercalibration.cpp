@@ -86,6 +86,39 @@ QPlainTextEdit *LockedText(const QString &text, const char *name, QWidget *paren
     return box;
 }
 
+// A length the user measured, in the line's unit: a number in the user's
+// locale (or with a point), greater than 0, which may name its unit ("24.6
+// cm", "9.7 in", 9.7"); one in the other unit is converted.
+std::optional<double> MeasuredLength(const QString &typed, TestLineUnit lineUnit)
+{
+    static const QList<std::pair<QString, TestLineUnit>> suffixes = {
+        {QStringLiteral("centimeters"), TestLineUnit::Centimetres},
+        {QStringLiteral("centimetres"), TestLineUnit::Centimetres},
+        {QStringLiteral("cm"), TestLineUnit::Centimetres},
+        {QStringLiteral("inches"), TestLineUnit::Inches},
+        {QStringLiteral("inch"), TestLineUnit::Inches},
+        {QStringLiteral("in"), TestLineUnit::Inches},
+        {QStringLiteral("\""), TestLineUnit::Inches},
+    };
+    QString text = typed.trimmed();
+    TestLineUnit unit = lineUnit;
+    for (const auto &[suffix, named] : suffixes) {
+        if (text.endsWith(suffix, Qt::CaseInsensitive)) {
+            text.chop(suffix.size());
+            text = text.trimmed();
+            unit = named;
+            break;
+        }
+    }
+    bool number = false;
+    double value = QLocale().toDouble(text, &number);
+    if (!number)
+        value = QLocale::c().toDouble(text, &number);
+    if (!number || !std::isfinite(value) || !(value > 0))
+        return std::nullopt;
+    return value * TestLineUnitMm(unit) / TestLineUnitMm(lineUnit);
+}
+
 } // namespace
 
 PrinterCalibrationHooks MainWindowPrinterHooks(MainWindow &main)
@@ -93,9 +126,9 @@ PrinterCalibrationHooks MainWindowPrinterHooks(MainWindow &main)
     PrinterCalibrationHooks hooks;
     hooks.printerName = [&main] { return QPrinterTarget(main.printer()).deviceName(); };
     hooks.changePrinter = [&main] { main.ChangePrinter(); };
-    hooks.printTestPage = [&main](QWidget *parent) -> std::optional<TestPageOutcome> {
+    hooks.printTestPage = [&main](QWidget *parent, TestLineUnit unit) -> std::optional<TestPageOutcome> {
         QPrinterTarget target(main.printer(), parent);
-        TestPageOutcome outcome = PrintCalibrationTestPage(target, AppSettings.GageNotesFont);
+        TestPageOutcome outcome = PrintCalibrationTestPage(target, AppSettings.GageNotesFont, unit);
         if (!outcome.status && target.cancelled())
             return std::nullopt;
         return outcome;
@@ -153,6 +186,17 @@ PrnCalForm::PrnCalForm(PrinterCalibrationHooks hooks, QWidget *parent)
     m_ratio->setOnFocus(NumericField::OnFocus::SelectAll);
     m_ratio->setGeometry(TwipsToRect(120, 1280, 1800, 360));
     ratioLabel->setBuddy(m_ratio);
+    auto *unitLabel = new QLabel(QStringLiteral("&Measure in"), calFrame);
+    unitLabel->setObjectName(QStringLiteral("LabelUnit"));
+    unitLabel->setGeometry(TwipsToRect(2040, 1020, 1800, 255));
+    m_unit = new QComboBox(calFrame);
+    m_unit->setObjectName(QStringLiteral("PrnCalUnit"));
+    m_unit->addItem(TestLineUnitName(TestLineUnit::Centimetres), int(TestLineUnit::Centimetres));
+    m_unit->addItem(TestLineUnitName(TestLineUnit::Inches), int(TestLineUnit::Inches));
+    m_unit->setCurrentIndex(QLocale().measurementSystem() == QLocale::MetricSystem ? 0 : 1);
+    m_unit->setToolTip(QStringLiteral("The unit of the ruler you measure the printed test line with"));
+    m_unit->setGeometry(TwipsToRect(2040, 1280, 1800, 360));
+    unitLabel->setBuddy(m_unit);
     auto *test = new QPushButton(QStringLiteral("&Calibrate This Printer"), calFrame);
     test->setObjectName(QStringLiteral("CmdTestPrinter"));
     test->setGeometry(TwipsToRect(120, 1800, 3720, 420));
@@ -311,11 +355,16 @@ bool PrnCalForm::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
+TestLineUnit PrnCalForm::measuringUnit() const
+{
+    return TestLineUnit(m_unit->currentData().toInt());
+}
+
 void PrnCalForm::calibrate()
 {
     if (!m_hooks.printTestPage)
         return;
-    const std::optional<TestPageOutcome> printed = m_hooks.printTestPage(this);
+    const std::optional<TestPageOutcome> printed = m_hooks.printTestPage(this, measuringUnit());
     if (!printed)
         return;
     if (!printed->status) {
@@ -323,34 +372,34 @@ void PrnCalForm::calibrate()
                           UserDialogs::Icon::Warning);
         return;
     }
-    const QString n = QString::number(printed->centimetres);
+    const QString n = QString::number(printed->length);
+    const QString unit = TestLineUnitName(printed->unit);
     const std::optional<QString> answer = Dialogs().input(
         this, DialogTitle,
-        QStringLiteral("A test line with a nominal length of ") + n
-            + QStringLiteral(" centimeters has just been printed.  Please measure the actual "
-                             "length of the printed line (in centimeters) and enter it into "
-                             "the box below."),
+        QStringLiteral("A test line with a nominal length of %1 %2 has just been printed.  Please "
+                       "measure the actual length of the printed line (in %2) and enter it into "
+                       "the box below.")
+            .arg(n, unit),
         n);
     if (!answer || answer->isEmpty())
         return;
-    bool number = false;
-    const double measured = QLocale().toDouble(answer->trimmed(), &number);
-    if (!number || !(measured > 0) || !std::isfinite(measured)) {
+    const std::optional<double> measured = MeasuredLength(*answer, printed->unit);
+    if (!measured) {
         Dialogs().message(this, AppTitle,
                           QStringLiteral("\"%1\" is no length: please enter the measured length of "
-                                         "the line in centimeters, a number greater than 0.")
-                              .arg(answer->trimmed()),
+                                         "the line in %2, a number greater than 0.")
+                              .arg(answer->trimmed(), unit),
                           UserDialogs::Buttons::Ok, UserDialogs::Icon::Warning);
         return;
     }
     // A length measured with a ruler gives the ratio to about four places: it
     // is kept (and shown) to four.
-    const float ratio = float(std::round(printed->centimetres / measured * 1e4) / 1e4);
+    const float ratio = float(std::round(printed->length / *measured * 1e4) / 1e4);
     if (!RatioInRange(ratio)) {
         Dialogs().message(this, AppTitle,
-                          QStringLiteral("A line of %1 centimeters measured as %2 gives a scale ratio "
-                                         "of %3, outside 0.5 to 1.5.  Please measure the line again.")
-                              .arg(n, answer->trimmed(), RatioText(ratio)),
+                          QStringLiteral("A line of %1 %2 measured as %3 gives a scale ratio "
+                                         "of %4, outside 0.5 to 1.5.  Please measure the line again.")
+                              .arg(n, unit, answer->trimmed(), RatioText(ratio)),
                           UserDialogs::Buttons::Ok, UserDialogs::Icon::Warning);
         return;
     }

@@ -24,7 +24,7 @@ struct PrinterCalibrationHooks
     std::function<void()> changePrinter;
     // Prints the test page; nothing when the user cancelled on the way (the
     // file dialog of a PDF printer).
-    std::function<std::optional<TestPageOutcome>(QWidget *parent)> printTestPage;
+    std::function<std::optional<TestPageOutcome>(QWidget *parent, TestLineUnit unit)> printTestPage;
 };
 
 // The main window's printer.
@@ -40,6 +40,10 @@ class PrnCalForm : public QDialog
 
 public:
     explicit PrnCalForm(PrinterCalibrationHooks hooks, QWidget *parent = nullptr);
+
+    // The unit the test line is printed and measured in: the one the user
+    // picked, at first the locale's.
+    TestLineUnit measuringUnit() const;
 
     int editChoice() const { return m_editChoice; }
     QString editName(int i) const { return m_editNames.value(i); }
@@ -72,6 +76,7 @@ private:
     QPlainTextEdit *m_instructions = nullptr;
     int m_ruleLength = 0;  // of the rules in the instructions as shown
     NumericField *m_ratio = nullptr;
+    QComboBox *m_unit = nullptr;  // what the user measures the test line in
     QPushButton *m_save = nullptr;
 
     QStringList m_editNames;

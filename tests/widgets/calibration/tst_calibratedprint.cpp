@@ -153,26 +153,34 @@ QImage TestCalibratedPrint::render(const QString &pdf, double xMm, double widthM
 void TestCalibratedPrint::testLineIsPrintedAtItsNominalLength_data()
 {
     QTest::addColumn<float>("ratioInForce");
-    QTest::newRow("ratio 1") << 1.0f;
+    QTest::addColumn<int>("unit");  // the unit's index in the dialog's list
+    QTest::addColumn<QString>("nominal");
+    QTest::addColumn<double>("lengthMm");
+    QTest::newRow("ratio 1") << 1.0f << 0 << "25 centimeters" << 250.0;
     // The test line measures the printer itself: the calibration in force
     // must not stretch it, or each new measurement would chase the last.
-    QTest::newRow("ratio 1.02 in force") << 1.02f;
+    QTest::newRow("ratio 1.02 in force") << 1.02f << 0 << "25 centimeters" << 250.0;
+    QTest::newRow("in inches") << 1.02f << 1 << "10 inches" << 254.0;
 }
 
 // Printed from the Options menu's dialog: a 2 mm bar 250 mm long, its foot
 // 12 mm above the bottom of the printable area and its middle 19 mm from the
-// right side.
+// right side; 254 mm when measured in inches.
 void TestCalibratedPrint::testLineIsPrintedAtItsNominalLength()
 {
     QFETCH(float, ratioInForce);
+    QFETCH(int, unit);
+    QFETCH(QString, nominal);
+    QFETCH(double, lengthMm);
     AppSettings.PrinterCalRatios[0] = ratioInForce;
     AppSettings.PrinterScaleRatio = ratioInForce;
     const QString pdf = path(QStringLiteral("testline.pdf"));
     m_dialogs->fileAnswers << pdf;
-    m_dialogs->inputAnswers << QStringLiteral("25");
+    m_dialogs->inputAnswers << nominal.section(QLatin1Char(' '), 0, 0);
 
     QAction *menuEntry = Child<QAction>(*m_main, "mnuCalibratePrinter");
-    const bool answered = AnswerModalDialog<PrnCalForm>([&] { menuEntry->trigger(); }, [](PrnCalForm &form) {
+    const bool answered = AnswerModalDialog<PrnCalForm>([&] { menuEntry->trigger(); }, [unit](PrnCalForm &form) {
+        Child<QComboBox>(form, "PrnCalUnit")->setCurrentIndex(unit);
         Child<QPushButton>(form, "CmdTestPrinter")->click();
         Child<QPushButton>(form, "CmdCancel")->click();
     });
@@ -180,7 +188,7 @@ void TestCalibratedPrint::testLineIsPrintedAtItsNominalLength()
     QCOMPARE(m_dialogs->asked.size(), 2);
     QCOMPARE(m_dialogs->asked[0].kind, QStringLiteral("save"));
     QCOMPARE(m_dialogs->asked[1].kind, QStringLiteral("input"));
-    QVERIFY(m_dialogs->asked[1].text.contains(QLatin1String("nominal length of 25 centimeters")));
+    QVERIFY(m_dialogs->asked[1].text.contains(QStringLiteral("nominal length of ") + nominal));
 
     const QRectF printable = printableMm();
     // Across the middle of the page the bar is the rightmost dark stretch.
@@ -192,7 +200,7 @@ void TestCalibratedPrint::testLineIsPrintedAtItsNominalLength()
 
     const QList<Stripe> down = StripesDown(render(pdf, bar.centreMm - 0.1, 0.2), DotsPerMm);
     QCOMPARE(down.size(), 1);
-    QVERIFY2(std::fabs(down[0].thicknessMm - 250) <= 0.05,
+    QVERIFY2(std::fabs(down[0].thicknessMm - lengthMm) <= 0.05,
              qPrintable(QStringLiteral("the test line is %1 mm long").arg(down[0].thicknessMm)));
     const double foot = down[0].centreMm + down[0].thicknessMm / 2;
     QVERIFY2(std::fabs(foot - (printable.bottom() - 12)) <= 0.1, qPrintable(QString::number(foot)));

@@ -25,6 +25,8 @@
 
 #include <memory>
 
+Q_DECLARE_METATYPE(TestLineUnit)
+
 class TestPrinterCalibration : public QObject
 {
     Q_OBJECT
@@ -36,6 +38,10 @@ private slots:
 
     void testLineLength_data();
     void testLineLength();
+    void unitFollowsTheLocale_data();
+    void unitFollowsTheLocale();
+    void inchesAreMeasuredInInches_data();
+    void inchesAreMeasuredInInches();
     void measuredLengthGivesTheRatio_data();
     void measuredLengthGivesTheRatio();
     void shortPageGetsAShorterLine();
@@ -54,6 +60,7 @@ private slots:
 private:
     PrinterCalibrationHooks hooks();
     NumericField *ratioField(PrnCalForm &form);
+    void chooseUnit(PrnCalForm &form, TestLineUnit unit);
     QPushButton *button(PrnCalForm &form, const char *name);
 
     std::unique_ptr<QTemporaryDir> dir;
@@ -94,11 +101,19 @@ PrinterCalibrationHooks TestPrinterCalibration::hooks()
         ++printerChanges;
         printerName = QStringLiteral("Other Printer");
     };
-    h.printTestPage = [this](QWidget *) -> std::optional<TestPageOutcome> {
+    h.printTestPage = [this](QWidget *, TestLineUnit unit) -> std::optional<TestPageOutcome> {
         PdfFileTarget target(dir->filePath(QStringLiteral("page%1.pdf").arg(++pagesPrinted)), paper);
-        return PrintCalibrationTestPage(target, QStringLiteral("Arial"));
+        return PrintCalibrationTestPage(target, QStringLiteral("Arial"), unit);
     };
     return h;
+}
+
+void TestPrinterCalibration::chooseUnit(PrnCalForm &form, TestLineUnit unit)
+{
+    auto *box = form.findChild<QComboBox *>(QStringLiteral("PrnCalUnit"));
+    QVERIFY(box);
+    box->setCurrentIndex(box->findData(int(unit)));
+    QCOMPARE(form.measuringUnit(), unit);
 }
 
 NumericField *TestPrinterCalibration::ratioField(PrnCalForm &form)
@@ -114,21 +129,82 @@ QPushButton *TestPrinterCalibration::button(PrnCalForm &form, const char *name)
 void TestPrinterCalibration::testLineLength_data()
 {
     QTest::addColumn<double>("printableHeight");
-    QTest::addColumn<int>("centimetres");
-    QTest::newRow("A4") << 284.3 << 25;
-    QTest::newRow("exactly 25 cm working height") << 274.0 << 25;
-    QTest::newRow("just under 25 cm") << 273.9 << 24;
-    QTest::newRow("203 mm") << 203.0 << 17;
-    QTest::newRow("one centimetre") << 34.0 << 1;
-    QTest::newRow("no room") << 33.0 << 0;
-    QTest::newRow("negative") << -5.0 << 0;
+    QTest::addColumn<TestLineUnit>("unit");
+    QTest::addColumn<int>("length");
+    const auto cm = TestLineUnit::Centimetres;
+    const auto in = TestLineUnit::Inches;
+    QTest::newRow("A4") << 284.3 << cm << 25;
+    QTest::newRow("exactly 25 cm working height") << 274.0 << cm << 25;
+    QTest::newRow("just under 25 cm") << 273.9 << cm << 24;
+    QTest::newRow("203 mm") << 203.0 << cm << 17;
+    QTest::newRow("one centimetre") << 34.0 << cm << 1;
+    QTest::newRow("no room") << 33.0 << cm << 0;
+    QTest::newRow("negative") << -5.0 << cm << 0;
+    QTest::newRow("A4 in inches") << 284.3 << in << 10;
+    QTest::newRow("exactly 10 in working height") << 278.0 << in << 10;
+    QTest::newRow("Letter in inches") << 266.7 << in << 9;
+    QTest::newRow("one inch") << 49.4 << in << 1;
+    QTest::newRow("under an inch") << 49.3 << in << 0;
 }
 
 void TestPrinterCalibration::testLineLength()
 {
     QFETCH(double, printableHeight);
-    QFETCH(int, centimetres);
-    QCOMPARE(TestLineCentimetres(printableHeight), centimetres);
+    QFETCH(TestLineUnit, unit);
+    QFETCH(int, length);
+    QCOMPARE(TestLineLength(printableHeight, unit), length);
+}
+
+void TestPrinterCalibration::unitFollowsTheLocale_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<TestLineUnit>("unit");
+    QTest::newRow("en_US") << "en_US" << TestLineUnit::Inches;
+    QTest::newRow("de_DE") << "de_DE" << TestLineUnit::Centimetres;
+    QTest::newRow("fr_FR") << "fr_FR" << TestLineUnit::Centimetres;
+}
+
+void TestPrinterCalibration::unitFollowsTheLocale()
+{
+    QFETCH(QString, locale);
+    QFETCH(TestLineUnit, unit);
+    const QLocale pinned;
+    QLocale::setDefault(QLocale(locale));
+    PrnCalForm form(hooks());
+    QLocale::setDefault(pinned);
+    QCOMPARE(form.measuringUnit(), unit);
+}
+
+// Measured in inches, the line is whole inches, the question names them and
+// the ratio comes from inches; a length typed with its unit is converted.
+void TestPrinterCalibration::inchesAreMeasuredInInches_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("10 in") << QStringLiteral("10") << Dec("1.0000");
+    QTest::newRow("9.8 in") << Dec("9.8") << Dec("1.0204");
+    QTest::newRow("with its unit") << Dec("9.8 in") << Dec("1.0204");
+    QTest::newRow("typed in centimetres") << Dec("24.892 cm") << Dec("1.0204");
+    QTest::newRow("inch sign") << Dec("10.2\"") << Dec("0.9804");
+}
+
+void TestPrinterCalibration::inchesAreMeasuredInInches()
+{
+    QFETCH(QString, answer);
+    QFETCH(QString, shown);
+    PrnCalForm form(hooks());
+    form.show();
+    chooseUnit(form, TestLineUnit::Inches);
+    scripted->inputAnswers << answer;
+    button(form, "CmdTestPrinter")->click();
+
+    QCOMPARE(scripted->messages(), QStringList());
+    QCOMPARE(scripted->asked.size(), 1);
+    QVERIFY2(scripted->asked[0].text.startsWith(QStringLiteral(
+                 "A test line with a nominal length of 10 inches has just been printed.  Please measure "
+                 "the actual length of the printed line (in inches)")),
+             qPrintable(scripted->asked[0].text));
+    QCOMPARE(ratioField(form)->text(), shown);
 }
 
 void TestPrinterCalibration::measuredLengthGivesTheRatio_data()
@@ -159,6 +235,7 @@ void TestPrinterCalibration::measuredLengthGivesTheRatio()
     QFETCH(QString, refusal);
     PrnCalForm form(hooks());
     form.show();
+    chooseUnit(form, TestLineUnit::Centimetres);
     QCOMPARE(ratioField(form)->text(), Dec("0.9800"));
     scripted->inputAnswers << answer;
     button(form, "CmdTestPrinter")->click();
@@ -202,6 +279,7 @@ void TestPrinterCalibration::shortPageGetsAShorterLine()
     paper.marginMm = 0;
     PrnCalForm form(hooks());
     form.show();
+    chooseUnit(form, TestLineUnit::Centimetres);
     scripted->inputAnswers << std::optional<QString>();  // cancelled
     button(form, "CmdTestPrinter")->click();
     QCOMPARE(scripted->asked.size(), 1);

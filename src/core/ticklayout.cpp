@@ -78,6 +78,19 @@ Status BuildGageTicks(const GageDesign &gage, float slope, float ratio, GageTick
     return Status::success();
 }
 
+Status CheckPrintedLength(const GageTicks &ticks)
+{
+    if (ticks.isEmpty())
+        return Status::success();
+    const double metres = ticks.last().Distance;
+    if (metres <= MaxPrintedGageMetres)
+        return Status::success();
+    return Status::failure(
+        QStringLiteral("This gage would print %1 m long, more than the %2 m any wall can hold.  "
+                       "Please check the slope factor Z and the heads of the rating table.")
+            .arg(QLocale().toString(metres, 'f', 1), QLocale().toString(MaxPrintedGageMetres, 'f', 0)));
+}
+
 TickKind TickKindOf(int tick, int L, int F, TickSurface surface)
 {
     if (L <= 1 || truncatedRemainder(tick - F, L) == 1)

@@ -36,6 +36,14 @@ QString LabelPattern(qint16 decimals);
 // names the first row that does not.
 Status BuildGageTicks(const GageDesign &gage, float slope, float ratio, GageTicks &ticks);
 
+// No wall holds a longer gage: one that would print longer than this comes
+// from a slip (a slope factor or a head far too large), not from a structure.
+constexpr double MaxPrintedGageMetres = 100;
+
+// Refuses ticks built for paper whose top tick stands more than
+// MaxPrintedGageMetres from the sill, with a message giving the length.
+Status CheckPrintedLength(const GageTicks &ticks);
+
 // Ticks are numbered from 1. L is the label interval, F the first label offset.
 TickKind TickKindOf(int tick, int L, int F, TickSurface surface);
 

@@ -430,6 +430,10 @@ GagePrintOutcome PrintGage(PrintTarget &target, const GageDesign &gage, float sl
         outcome.status = built;
         return outcome;
     }
+    if (Status bounded = CheckPrintedLength(ticks); !bounded) {
+        outcome.status = bounded;
+        return outcome;
+    }
     const QSizeF printable = target.printableSizeMm();
     // The tick lengths follow the page's drawable width, RightEdge − LeftEdge.
     const double drawableWidth = printable.width() - 11;

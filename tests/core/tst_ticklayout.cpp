@@ -121,6 +121,42 @@ private slots:
         QCOMPARE(ticks[2].Distance, 0.3f);
     }
 
+    // A gage longer than any wall is refused with its printed length; the
+    // slope and the printer's ratio count, as on paper.
+    void printedLengthIsBounded_data()
+    {
+        QTest::addColumn<float>("topHead");
+        QTest::addColumn<float>("slope");
+        QTest::addColumn<float>("ratio");
+        QTest::addColumn<double>("length");  // metres, as the message gives it; 0 when accepted
+        QTest::newRow("a 3 m gage") << 3.0f << 0.0f << 1.0f << 0.0;
+        QTest::newRow("exactly 100 m") << 100.0f << 0.0f << 1.0f << 0.0;
+        QTest::newRow("just over 100 m") << 100.5f << 0.0f << 1.0f << 100.5;
+        QTest::newRow("the ratio takes it over") << 99.0f << 0.0f << 1.02f << 101.0;
+        QTest::newRow("Z = 1,000,000") << 0.5f << 1e6f << 1.0f << 500000.0;
+        QTest::newRow("a head of 1E+09") << 1e9f << 0.0f << 1.0f << 1e9;
+    }
+    void printedLengthIsBounded()
+    {
+        QFETCH(float, topHead);
+        QFETCH(float, slope);
+        QFETCH(float, ratio);
+        QFETCH(double, length);
+        const QString message = length > 0
+            ? QStringLiteral("would print %1 m long").arg(QLocale().toString(length, 'f', 1))
+            : QString();
+        GageDesign gage = evenGage(0);
+        gage.rating = {{0.01f, 1}, {topHead, 2}};
+        GageTicks ticks;
+        QVERIFY(BuildGageTicks(gage, slope, ratio, ticks).ok);
+        const Status status = CheckPrintedLength(ticks);
+        QCOMPARE(status.ok, message.isEmpty());
+        if (!message.isEmpty()) {
+            QVERIFY2(status.message.contains(message), qPrintable(status.message));
+            QVERIFY(status.message.contains(QStringLiteral("more than the 100 m any wall can hold")));
+        }
+    }
+
     // Rows below the sill (zero discharges read from a table) get no tick;
     // the sill itself and the rows above it do.
     void noTickBelowTheSill()

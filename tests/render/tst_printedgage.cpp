@@ -388,6 +388,9 @@ private slots:
         QTest::newRow("heads fall") << "falling" << "must rise";
         QTest::newRow("one row") << "onerow" << "Cannot print gage";
         QTest::newRow("missing folder") << "nofolder" << "cannot be written";
+        // No wall holds these: refused with the length before any page.
+        QTest::newRow("slope factor 1,000,000") << "steep" << "m long, more than the 100 m any wall can hold";
+        QTest::newRow("a head of 1E+09 ft") << "hugehead" << "m long, more than the 100 m any wall can hold";
     }
 
     // A failed print reports why and leaves the output as it was: no new
@@ -401,6 +404,12 @@ private slots:
             gage.rating[5].h = 0.001f;
         if (problem == QLatin1String("onerow"))
             gage.rating.resize(1);
+        if (problem == QLatin1String("steep")) {
+            gage.SlopeChoice = 1;
+            gage.Z = 1e6f;
+        }
+        if (problem == QLatin1String("hugehead"))
+            gage.rating.last().h = 1e9f;
         const QString gageFile = saveGage(gage);
         QString out = path(problem + QStringLiteral("-out.pdf"));
         if (problem == QLatin1String("nofolder"))

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QUndoStack>
 
 #include <exception>
 
@@ -72,6 +73,7 @@ MainWindow *GageWindow::Private::mainWindow() const
 // the keyboard visits them.
 void GageWindow::Private::setupControls()
 {
+    setupHistory();
     setupTabs();
     setupRatingTab();
     setupPlotTab();
@@ -244,7 +246,7 @@ void GageWindow::startNewGage(int n)
     d->design.rating = rows;
     d->design.LF = lf;
     FillForm();
-    d->design.UnSavedGage = true;
+    d->startHistory(false);
 }
 
 Status GageWindow::OpenGAGFile(const QString &filespec, bool quiet)
@@ -258,7 +260,7 @@ Status GageWindow::OpenGAGFile(const QString &filespec, bool quiet)
         return read;
     }
     // Just read, the gage is what its file holds.
-    d->design.UnSavedGage = false;
+    d->startHistory(true);
     setWindowTitle(filespec);
     return read;
 }
@@ -270,12 +272,25 @@ QString OpenFailureMessage(const QString &filespec, const QString &reason)
 
 Status GageWindow::SaveGAGFile()
 {
-    return ::SaveGAGFile(d->design);
+    const Status saved = ::SaveGAGFile(d->design);
+    if (saved)
+        d->history->setClean();
+    return saved;
 }
 
 void GageWindow::FillForm()
 {
+    // Showing the gage is no change of the user's: whatever the controls
+    // settle (an interval the list does not offer) is where the history starts.
+    d->restoring = true;
     d->FillForm();
+    d->restoring = false;
+    d->recorded = d->design;
+}
+
+QUndoStack *GageWindow::undoStack() const
+{
+    return d->history;
 }
 
 void GageWindow::SSTab1_Click(int previousTab)

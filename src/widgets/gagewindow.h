@@ -7,6 +7,7 @@
 
 class GageWindowHost;
 class QPrinter;
+class QUndoStack;
 
 // What opening a layout file that is refused says: the file, then why.
 QString OpenFailureMessage(const QString &filespec, const QString &reason);
@@ -46,6 +47,10 @@ public:
 
     // Brings every control up to date with the design.
     void FillForm();
+
+    // The gage's changes, for the Edit menu's Undo and Redo; clean when the
+    // gage is as saved.
+    QUndoStack *undoStack() const;
 
     // Brings the visible tab up to date.
     void SSTab1_Click(int previousTab);

@@ -29,6 +29,7 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class QTableView;
+class QUndoStack;
 class RatingEquationDialog;
 class RatingTableModel;
 
@@ -81,6 +82,22 @@ public:
     std::array<QWidget *, 2> pages{};
     QPushButton *cmdClose = nullptr;
     bool closing = false;
+
+    // The gage's history, for undo and redo (gagewindowhistory.cpp). Every
+    // change the user makes ends in recordChange, which keeps the gage as it
+    // was before and after; the stack's clean state is the saved state.
+    void setupHistory();
+    // One undoable step from the gage as last recorded to the gage as it is
+    // now, nothing when they hold the same; steps with the same merge id in a
+    // row become one (typing a description).
+    void recordChange(const QString &what, int mergeId = -1);
+    // The gage as a step left it, keeping its file name and saved state.
+    void restoreDesign(const GageDesign &kept);
+    // A gage just opened (saved) or made new (unsaved) starts a new history.
+    void startHistory(bool saved);
+    QUndoStack *history = nullptr;
+    GageDesign recorded;  // the gage as the history last saw it
+    bool restoring = false;
 
     // The rating table tab: the grid, and a table computed or loaded
     // (gagewindowratingtab.cpp).

@@ -38,6 +38,9 @@ constexpr double PageWidthReserve = 11;
 // The steps of the label-size spin arrows.
 constexpr float LabelSizeStep = 0.05f;
 
+// Typing in the description is one undo step until another change comes between.
+constexpr int DescriptionMergeId = 1;
+
 // A spin button without a text box: an up arrow above a down arrow, named
 // name + "Up" and name + "Down" inside a container called name.
 struct SpinButton
@@ -82,7 +85,7 @@ void GageWindow::Private::setupPlotTab()
     // Only the user's editing changes the gage; FillForm showing it does not.
     connect(descriptionText, &QLineEdit::textEdited, this, [this](const QString &text) {
         design.Description = text;
-        design.UnSavedGage = true;
+        recordChange(QStringLiteral("Description"), DescriptionMergeId);
     });
 
     // The picture of the gage on the left; the notice stands in its place when
@@ -273,13 +276,10 @@ void GageWindow::Private::TickIntervalList_Click(int index)
     if (index < 0 || index >= int(TickIntervalValues.size()) || index == tickIntervalApplied)
         return;
     tickIntervalIndex = index;
-    if (design.LabeledTickInterval != TickIntervalValues[index])
-        design.UnSavedGage = true;
     design.LabeledTickInterval = TickIntervalValues[index];
-    if (design.FirstLabelOffset >= design.LabeledTickInterval) {
+    if (design.FirstLabelOffset >= design.LabeledTickInterval)
         design.FirstLabelOffset = 0;
-        design.UnSavedGage = true;
-    }
+    recordChange(QStringLiteral("Labeled Tick Interval"));
     firstLabeledLbl->setEnabled(index != 0);
     firstLabelSpin->setEnabled(index != 0);
     cmdRoundLabels->setEnabled(index != 0);
@@ -299,9 +299,8 @@ void GageWindow::Private::SlopeOption_Click(int index)
 {
     if (index == slopeApplied)
         return;
-    if (design.SlopeChoice != index)
-        design.UnSavedGage = true;
     design.SlopeChoice = qint16(index);
+    recordChange(QStringLiteral("Mounting"));
     previewCurrent = false;
     refreshAndReport();
     slopeApplied = index;
@@ -314,13 +313,13 @@ void GageWindow::Private::GageZTxt_Commit()
         gageZTxt->refuse(SlopeZMessage(), FieldText(design.Z));
         return;
     }
-    if (design.Z != v)
-        design.UnSavedGage = true;
     previewCurrent = false;
     design.Z = v;
     gageZTxt->setText(FieldText(design.Z));
+    // A slope factor puts the gage on the slope: one step with Z.
     if (design.Z != 0)
         selectSlopeOption(1);
+    recordChange(QStringLiteral("Slope Factor Z"));
     refreshAndReport();
 }
 
@@ -343,9 +342,8 @@ void GageWindow::Private::LabelSizeTxt_Commit()
     labelSizeTxt->setText(FieldText(v));
     if (v == labelSizeApplied)
         return;
-    if (design.TextSize != v)
-        design.UnSavedGage = true;
     design.TextSize = v;
+    recordChange(QStringLiteral("Text Size"));
     previewCurrent = false;
     refreshAndReport();
     labelSizeApplied = v;
@@ -383,9 +381,8 @@ void GageWindow::Private::DecimalsTxt_Commit()
             decimalsTxt->setText(QString::number(d));
         return;
     }
-    if (design.Decimals != d)
-        design.UnSavedGage = true;
     design.Decimals = qint16(d);
+    recordChange(QStringLiteral("Decimals"));
     decimalsTxt->setText(QString::number(d));
     previewCurrent = false;
     refreshAndReport();
@@ -419,9 +416,8 @@ void GageWindow::Private::FirstLabelSpin(bool up)
         if (offset < 0)
             offset = interval - 1;
     }
-    if (design.FirstLabelOffset != qMax(offset, 0))
-        design.UnSavedGage = true;
     design.FirstLabelOffset = qint16(qMax(offset, 0));
+    recordChange(QStringLiteral("First Labeled Tick"));
     previewCurrent = false;
     refreshAndReport();
 }
@@ -439,7 +435,7 @@ void GageWindow::Private::CmdRoundLabels_Click()
     if (*round == design.FirstLabelOffset)
         return;
     design.FirstLabelOffset = *round;
-    design.UnSavedGage = true;
+    recordChange(QStringLiteral("Round Labels"));
     previewCurrent = false;
     refreshAndReport();
 }

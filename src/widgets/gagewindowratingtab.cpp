@@ -244,7 +244,7 @@ void GageWindow::Private::equationDialogHidden(RatingEquationDialog *dialog)
     previewCurrent = false;
     letEventsRun();
     FillRatingGrid();
-    design.UnSavedGage = true;
+    recordChange(QStringLiteral("Compute Rating"));
 }
 
 void GageWindow::Private::LoadTextFileButton_Click()
@@ -274,6 +274,7 @@ void GageWindow::Private::LoadTextFileButton_Click()
     design = std::move(loaded);
     if (OfferResample(q, design))
         decimalsTxt->setText(QString::number(design.Decimals));
+    recordChange(QStringLiteral("Load Rating Table"));
     previewCurrent = false;
     letEventsRun();
     FillRatingGrid();

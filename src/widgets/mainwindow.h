@@ -13,6 +13,7 @@ class GageWindow;
 class GuideWindow;
 class QAction;
 class QMdiArea;
+class QUndoGroup;
 class QMdiSubWindow;
 class QMenu;
 class QPrinter;
@@ -80,6 +81,8 @@ public:
     int gageCounter() const { return m_gageCounter; }
     QList<GageWindow *> gageWindows() const;
     QMdiArea *workArea() const { return m_workArea; }
+    // The undo stacks of the gage windows; Undo and Redo act on the active one.
+    QUndoGroup *undoGroup() const { return m_undoGroup; }
     SettingsStore &settingsStore() { return m_store; }
     // The printer chosen in Printer Setup: what all printing uses.
     QPrinter &printer();
@@ -134,6 +137,7 @@ private:
 
     SettingsStore m_store;
     QMdiArea *m_workArea = nullptr;
+    QUndoGroup *m_undoGroup = nullptr;
     QWidget *m_toolBar = nullptr;
     QList<QWidget *> m_toolButtons;
     QMenu *m_windowMenu = nullptr;

@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QUndoGroup>
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
@@ -104,6 +105,7 @@ QMdiSubWindow *MainWindow::addGageWindow(GageWindow *window)
     const QSize inner = window->size();
     sub->setWidget(window);
     m_workArea->addSubWindow(sub);
+    m_undoGroup->addStack(window->undoStack());
     const QMargins frame = sub->contentsMargins();
     sub->setFixedSize(inner.grownBy(frame));
     return sub;
@@ -161,6 +163,7 @@ void MainWindow::subWindowActivated(QMdiSubWindow *sub)
 void MainWindow::gageWindowActivated(GageWindow *window)
 {
     m_activeGage = window;
+    m_undoGroup->setActiveStack(window->undoStack());
     setWindowTitle(window->caption() + CaptionSuffix);
     EnableDocumentCommands(true);
 }
@@ -169,6 +172,7 @@ void MainWindow::lastGageWindowClosing()
 {
     EnableDocumentCommands(false);
     setWindowTitle(AppTitle);
+    m_undoGroup->setActiveStack(nullptr);
     m_activeGage = nullptr;
     m_lastActivated = nullptr;
     if (!m_shuttingDown)

@@ -10,8 +10,11 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSvgGenerator>
+#include <QTemporaryFile>
 
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -218,7 +221,7 @@ QSizeF SvgFileTarget::printableSizeMm() const
 
 QPaintDevice *SvgFileTarget::device()
 {
-    return m_pages.isEmpty() ? nullptr : &m_pages.last()->generator;
+    return m_page ? &m_page->generator : nullptr;
 }
 
 QRectF SvgFileTarget::printableAreaDevice() const
@@ -240,22 +243,43 @@ QString SvgFileTarget::pagePath(int n, int count) const
 
 void SvgFileTarget::startPage()
 {
-    auto page = std::make_shared<Page>();
+    m_page = std::make_unique<Page>();
     const QSize pixels(qRound(m_paper.sizeMm.width() * dotsPerMm()),
                        qRound(m_paper.sizeMm.height() * dotsPerMm()));
-    page->generator.setOutputDevice(&page->buffer);
-    page->generator.setResolution(m_dpi);
-    page->generator.setSize(pixels);
-    page->generator.setViewBox(QRectF(QPointF(0, 0), QSizeF(pixels)));
-    page->generator.setTitle(m_title);
-    m_pages.append(page);
-    m_painter.begin(&page->generator);
+    m_page->generator.setOutputDevice(&m_page->buffer);
+    m_page->generator.setResolution(m_dpi);
+    m_page->generator.setSize(pixels);
+    m_page->generator.setViewBox(QRectF(QPointF(0, 0), QSizeF(pixels)));
+    m_page->generator.setTitle(m_title);
+    m_painter.begin(&m_page->generator);
 }
 
-void SvgFileTarget::finishPage()
+Status SvgFileTarget::finishPage()
 {
     if (m_painter.isActive())
         m_painter.end();
+    if (!m_page)
+        return Status::success();
+    const std::unique_ptr<Page> page = std::move(m_page);
+    // A hidden temporary file in the output's folder, so that taking its name
+    // at the end is a rename within one file system.
+    const QString folder = QFileInfo(m_path).absolutePath();
+    QTemporaryFile file(folder + QStringLiteral("/.%1-XXXXXX.svg").arg(QFileInfo(m_path).completeBaseName()));
+    file.setAutoRemove(false);
+    if (!file.open())
+        return Status::failure(cannotWrite(m_path, file.errorString()));
+    m_finished.append(file.fileName());
+    if (file.write(page->bytes) != page->bytes.size() || !file.flush())
+        return Status::failure(cannotWrite(m_path, file.errorString()));
+    file.close();
+    return Status::success();
+}
+
+void SvgFileTarget::removeFinishedPages()
+{
+    for (const QString &path : std::as_const(m_finished))
+        QFile::remove(path);
+    m_finished.clear();
 }
 
 Status SvgFileTarget::beginDocument(const QString &title)
@@ -273,9 +297,12 @@ Status SvgFileTarget::beginDocument(const QString &title)
 
 Status SvgFileTarget::newPage()
 {
-    if (m_pages.isEmpty())
+    if (!m_page)
         return Status::failure(cannotWrite(m_path, QStringLiteral("no document was started")));
-    finishPage();
+    if (Status finished = finishPage(); !finished) {
+        abortDocument();
+        return finished;
+    }
     startPage();
     if (!m_painter.isActive())
         return Status::failure(cannotWrite(m_path, QStringLiteral("a new page cannot be started")));
@@ -284,45 +311,40 @@ Status SvgFileTarget::newPage()
 
 Status SvgFileTarget::endDocument()
 {
-    if (m_pages.isEmpty())
+    if (!m_page)
         return Status::failure(cannotWrite(m_path, QStringLiteral("no document was started")));
-    finishPage();
-    const int count = int(m_pages.size());
-
-    // Every page goes to a temporary file first; only when all are written do
-    // they take their names.
-    QList<std::shared_ptr<QSaveFile>> files;
-    for (int n = 1; n <= count; ++n) {
-        auto file = std::make_shared<QSaveFile>(pagePath(n, count));
-        const QByteArray &bytes = m_pages.at(n - 1)->bytes;
-        if (!file->open(QIODevice::WriteOnly) || file->write(bytes) != bytes.size()) {
-            const Status failed = Status::failure(cannotWrite(file->fileName(), file->errorString()));
-            file->cancelWriting();
-            for (const auto &other : files)
-                other->cancelWriting();
-            m_pages.clear();
-            return failed;
-        }
-        files.append(file);
+    if (Status finished = finishPage(); !finished) {
+        abortDocument();
+        return finished;
     }
+    // Only when every page is written do they take their names.
+    const int count = int(m_finished.size());
     QStringList committed;
-    for (const auto &file : files) {
-        if (!file->commit()) {
-            const Status failed = Status::failure(cannotWrite(file->fileName(), file->errorString()));
+    for (int n = 1; n <= count; ++n) {
+        const QString target = pagePath(n, count);
+        std::error_code error;
+        std::filesystem::rename(QFile::encodeName(m_finished.at(n - 1)).toStdString(),
+                                QFile::encodeName(target).toStdString(), error);
+        if (error) {
+            const Status failed = Status::failure(
+                cannotWrite(target, QString::fromLocal8Bit(error.message().c_str())));
             for (const QString &path : std::as_const(committed))
                 QFile::remove(path);
-            m_pages.clear();
+            m_finished = m_finished.mid(n - 1);
+            removeFinishedPages();
             return failed;
         }
-        committed.append(file->fileName());
+        committed.append(target);
     }
-    m_pages.clear();
+    m_finished.clear();
     m_written = committed;
     return Status::success();
 }
 
 void SvgFileTarget::abortDocument()
 {
-    finishPage();
-    m_pages.clear();
+    if (m_painter.isActive())
+        m_painter.end();
+    m_page.reset();
+    removeFinishedPages();
 }

@@ -93,8 +93,10 @@ private:
 };
 
 // SVG files, one per page: NAME.svg for a one-page document, NAME-1.svg,
-// NAME-2.svg and so on when there are several. The pages are kept in memory
-// and written when the document ends; a failure leaves none of them behind.
+// NAME-2.svg and so on when there are several. Each page goes to a temporary
+// file beside the output as soon as it is finished, so memory stays the same
+// however many pages there are; when the document ends well they take their
+// names, and a failure or an abort leaves none of them behind.
 class SvgFileTarget : public PrintTarget
 {
 public:
@@ -122,13 +124,16 @@ public:
 private:
     struct Page;
     void startPage();
-    void finishPage();
+    // Ends the page being painted and writes it to its temporary file.
+    Status finishPage();
+    void removeFinishedPages();
 
     QString m_path;
     PaperSpec m_paper;
     int m_dpi;
     QString m_title;
-    QList<std::shared_ptr<Page>> m_pages;
+    std::unique_ptr<Page> m_page;   // the page being painted
+    QStringList m_finished;         // temporary files of the pages painted
     QPainter m_painter;
     QStringList m_written;
 };

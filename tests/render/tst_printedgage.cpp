@@ -87,6 +87,17 @@ private:
         return QDir(m_dir.path()).entryList({prefix + QLatin1Char('*')}, QDir::Files);
     }
 
+    // Files whose names start with a dot: the SVG pages waiting for their names.
+    QStringList hiddenFiles() const
+    {
+        QStringList hidden;
+        for (const QString &name : QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden)) {
+            if (name.startsWith(QLatin1Char('.')))
+                hidden << name;
+        }
+        return hidden;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -356,6 +367,7 @@ private slots:
         QStringList written = filesStartingWith(QStringLiteral("svggage"));
         written.removeAll(QStringLiteral("svggage.gag"));
         QCOMPARE(written, files);
+        QCOMPARE(hiddenFiles(), QStringList());
         for (const QString &file : files) {
             QFile svg(path(file));
             QVERIFY(svg.open(QIODevice::ReadOnly));
@@ -364,6 +376,40 @@ private slots:
             QVERIFY(bytes.contains("width=\"150mm\" height=\"262.7mm\""));
             QVERIFY(!bytes.contains("<image"));
         }
+    }
+
+    // Each SVG page leaves memory for a temporary file as soon as the next one
+    // starts, so a long gage does not grow in memory page by page; an aborted
+    // document leaves neither the pages nor their temporary files.
+    void svgPagesWaitOnDisk()
+    {
+        const QString svg = path(QStringLiteral("waiting.svg"));
+        {
+            SvgFileTarget target(svg, PaperSpec());
+            QVERIFY(target.beginDocument(QStringLiteral("waiting")).ok);
+            for (int page = 1; page <= 3; ++page) {
+                target.painter().fillRect(QRectF(0, 0, 100, 100), Qt::black);
+                QVERIFY(target.newPage().ok);
+                QCOMPARE(hiddenFiles().size(), page);
+            }
+            target.abortDocument();
+            QCOMPARE(hiddenFiles(), QStringList());
+            QCOMPARE(filesStartingWith(QStringLiteral("waiting")), QStringList());
+
+            QVERIFY(target.beginDocument(QStringLiteral("waiting")).ok);
+            QVERIFY(target.newPage().ok);
+            QVERIFY(target.endDocument().ok);
+            QCOMPARE(target.writtenFiles(), (QStringList{path(QStringLiteral("waiting-1.svg")),
+                                                         path(QStringLiteral("waiting-2.svg"))}));
+            QCOMPARE(hiddenFiles(), QStringList());
+
+            // Destroyed in the middle of a document: nothing is left either.
+            QVERIFY(target.beginDocument(QStringLiteral("waiting")).ok);
+            QVERIFY(target.newPage().ok);
+        }
+        QCOMPARE(hiddenFiles(), QStringList());
+        QCOMPARE(filesStartingWith(QStringLiteral("waiting")),
+                 (QStringList{QStringLiteral("waiting-1.svg"), QStringLiteral("waiting-2.svg")}));
     }
 
     // Ticks, rule, baseline and frames are vector shapes: the PDF holds no image.

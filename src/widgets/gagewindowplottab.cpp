@@ -20,6 +20,8 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 
@@ -256,9 +258,27 @@ void GageWindow::Private::setupPlotTab()
     previewColumn->addWidget(previewArea, 1);
     previewColumn->addWidget(readabilityLabel);
 
+    // The controls scroll when the window is made smaller than they are
+    // tall (tiled windows), rather than be squeezed over each other.
+    auto *controlsPanel = new QWidget;
+    controlsPanel->setObjectName(QStringLiteral("DesignControls"));
+    controls->setContentsMargins(0, 0, 0, 0);
+    controlsPanel->setLayout(controls);
+    auto *controlsScroll = new QScrollArea(pages[1]);
+    controlsScroll->setObjectName(QStringLiteral("DesignControlsScroll"));
+    controlsScroll->setFrameShape(QFrame::NoFrame);
+    controlsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    controlsScroll->setWidgetResizable(true);
+    controlsScroll->setWidget(controlsPanel);
+    controlsScroll->viewport()->setAutoFillBackground(false);
+    controlsPanel->setAutoFillBackground(false);
+    controlsScroll->setMinimumWidth(controlsPanel->sizeHint().width()
+                                    + controlsScroll->verticalScrollBar()->sizeHint().width());
+    controlsScroll->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+
     auto *body = new QHBoxLayout;
     body->addLayout(previewColumn, 1);
-    body->addLayout(controls);
+    body->addWidget(controlsScroll);
 
     auto *layout = new QVBoxLayout(pages[1]);
     layout->addWidget(descriptionLabel);

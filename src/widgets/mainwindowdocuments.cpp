@@ -106,6 +106,8 @@ QMdiSubWindow *MainWindow::addGageWindow(GageWindow *window)
     sub->setWidget(window);
     m_workArea->addSubWindow(sub);
     sub->resize(inner.grownBy(sub->contentsMargins()));
+    // Resizing and tiling stop where the controls would run over each other.
+    sub->setMinimumSize(window->minimumSizeHint().grownBy(sub->contentsMargins()));
     return sub;
 }
 

@@ -145,6 +145,8 @@ private slots:
     void changePrinterOffersThePrinters();
     void captionsAfterOpenAndSaveAsReadAlike();
     void exitBringsTheGageItAsksAboutToTheFront();
+    void tilingGivesEachGageItsOwnBand_data();
+    void tilingGivesEachGageItsOwnBand();
     void closeQuestionSavesTheWindowThatAsks();
 
     void recentEntries();
@@ -724,6 +726,45 @@ void TestMainWindow::exitBringsTheGageItAsksAboutToTheFront()
     QCOMPARE(shell.dialogs.messages(),
              (QStringList{QStringLiteral("Save Gage2.gag?"), QStringLiteral("Save Gage1.gag?")}));
     QCOMPARE(inFront, (QStringList{QStringLiteral("Gage2"), QStringLiteral("Gage1")}));
+}
+
+void TestMainWindow::tilingGivesEachGageItsOwnBand_data()
+{
+    QTest::addColumn<int>("how");
+    QTest::addColumn<int>("gages");
+    QTest::newRow("tile horizontal, 2") << 1 << 2;
+    QTest::newRow("tile vertical, 2") << 2 << 2;
+    QTest::newRow("tile horizontal, one maximised") << 1 << 1;
+}
+
+// Tiling places every gage window inside the work area, one band each, none
+// over another; a maximised window comes back to its band.
+void TestMainWindow::tilingGivesEachGageItsOwnBand()
+{
+    QFETCH(int, how);
+    QFETCH(int, gages);
+    Shell shell;
+    shell.window->resize(1600, 1200);
+    for (int i = 0; i < gages; ++i)
+        shell.action(QStringLiteral("mnuNew"))->trigger();
+    QMdiArea *area = shell.window->workArea();
+    area->subWindowList().constLast()->showMaximized();
+    shell.action(QStringLiteral("mnuArrange%1").arg(how))->trigger();
+
+    const QList<QMdiSubWindow *> windows = area->subWindowList(QMdiArea::CreationOrder);
+    QCOMPARE(windows.size(), gages);
+    for (int i = 0; i < windows.size(); ++i) {
+        QVERIFY(!windows[i]->isMaximized());
+        QVERIFY2(area->viewport()->rect().contains(windows[i]->geometry()), qPrintable(QString::number(i)));
+        for (int j = i + 1; j < windows.size(); ++j)
+            QVERIFY(!windows[i]->geometry().intersects(windows[j]->geometry()));
+    }
+    // The bands fill the area across (horizontal tiling) or down (vertical).
+    const QRect first = windows.constFirst()->geometry();
+    if (how == 1)
+        QCOMPARE(first.width(), area->viewport()->width());
+    else
+        QCOMPARE(first.height(), area->viewport()->height());
 }
 
 void TestMainWindow::closeQuestionSavesTheWindowThatAsks()

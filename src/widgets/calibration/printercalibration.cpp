@@ -191,7 +191,7 @@ PrnCalForm::PrnCalForm(PrinterCalibrationHooks hooks, QWidget *parent)
     layout->addWidget(notes);
     layout->addLayout(columns, 1);
     layout->addLayout(buttons);
-    notes->setFixedHeight(4 * notes->fontMetrics().lineSpacing() + 2 * notes->frameWidth() + 8);
+    notes->setFixedHeight(5 * notes->fontMetrics().lineSpacing() + 2 * notes->frameWidth() + 8);
 
     m_names->lineEdit()->installEventFilter(this);
     connect(m_names, qOverload<int>(&QComboBox::activated), this, [this](int i) { select(i); });
@@ -211,8 +211,12 @@ PrnCalForm::PrnCalForm(PrinterCalibrationHooks hooks, QWidget *parent)
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
-    // The design size, or more where the texts need it.
-    resize(TwipsToRect(0, 0, 8388, 6636).size().expandedTo(minimumSizeHint()));
+    // The design size, enlarged by half the extra on a larger screen, or
+    // more where the texts need it.
+    const ScreenMetrics screen = ScreenMetricsFor(this);
+    const double larger = qMin(screen.width / 9600, screen.height / 7200);
+    const double scale = larger > 1 ? 1 + (larger - 1) / 2 : 1;
+    resize(TwipsToRect(0, 0, 8388 * scale, 6636 * scale).size().expandedTo(minimumSizeHint()));
     CenterForm(this);
 
     // The first accepted ratio of the run is the stored one when it is

@@ -165,7 +165,7 @@ private slots:
         const GageDesign &gage = window->design();
         QCOMPARE(window->caption(), QStringLiteral("Gage1"));
         QCOMPARE(gage.Filename, QStringLiteral("Gage1.gag"));
-        QCOMPARE(gage.Description, QStringLiteral("default gage description"));
+        QVERIFY(gage.Description.isEmpty());  // the field shows a hint instead
         QVERIFY(gage.hQDataFile.isEmpty());
         QCOMPARE(gage.K1, 1.0f);
         QCOMPARE(gage.K2, 0.0f);
@@ -526,7 +526,9 @@ private slots:
         QTest::newRow("not the last window") << "close" << true << 1 << QList<A>{A::No} << true << 0 << 0;
         QTest::newRow("Close button, No") << "button" << true << 0 << QList<A>{A::No} << true << 0 << 1;
         QTest::newRow("Close button, Cancel") << "button" << true << 0 << QList<A>{A::Cancel} << false << 0 << 0;
-        QTest::newRow("Escape, No") << "escape" << true << 0 << QList<A>{A::No} << true << 0 << 1;
+        // Escape belongs to the control with the focus: even a saved gage
+        // stays open.
+        QTest::newRow("Escape, saved gage") << "escape" << false << 0 << QList<A>{} << false << 0 << 0;
     }
 
     void closeRequest()

@@ -3,6 +3,7 @@
 #include "core/textfiles.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QStandardPaths>
@@ -228,7 +229,32 @@ Status applyToFile(const QString &path, const QList<SettingsChange> &changes, bo
 QString SettingsStore::DefaultPath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-           + QStringLiteral("/Rheomark/DaduDizo.conf");
+           + QStringLiteral("/Rheomark/Rheomark.conf");
+}
+
+QString SettingsStore::OlderFileName()
+{
+    return QStringLiteral("DaduDizo.conf");
+}
+
+Status SettingsStore::TakeOverOlderFile(const QString &path)
+{
+    const QFileInfo store(path);
+    const QString older = store.absoluteDir().filePath(OlderFileName());
+    if (store.exists() || store.fileName() == OlderFileName() || !QFileInfo(older).isFile())
+        return Status::success();
+    QFile file(older);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return Status::failure(QStringLiteral("The settings of %1 cannot be read: %2")
+                                   .arg(QDir::toNativeSeparators(older), file.errorString()));
+    }
+    const QByteArray bytes = file.readAll();
+    const Status written = WriteFileAtomically(path, bytes);
+    if (!written) {
+        return Status::failure(QStringLiteral("The settings cannot be written to %1: %2")
+                                   .arg(QDir::toNativeSeparators(path), written.message));
+    }
+    return Status::success();
 }
 
 SettingsEntries SettingsStore::readAll() const

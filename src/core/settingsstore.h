@@ -41,6 +41,16 @@ public:
     // The user's store, shared by every front end of the program.
     static QString DefaultPath();
 
+    // The name the store had in earlier releases, in the same folder.
+    static QString OlderFileName();
+
+    // When no store exists at path but one of an earlier release stands beside
+    // it, its bytes become the store (through a temporary file and a rename);
+    // the earlier file stays for the release that wrote it. Once a store
+    // exists, nothing is taken over again. A failure leaves both as they were
+    // and is returned.
+    static Status TakeOverOlderFile(const QString &path);
+
     const QString &path() const { return m_path; }
 
     // The keys and values of [Startup] in store order; empty when the file or

@@ -27,7 +27,8 @@ QString VersionTitle()
 
 QString VersionDate()
 {
-    return QStringLiteral("October 17, 2008");
+    // The date of this release, as its package metadata gives it.
+    return QStringLiteral("December 13, 2026");
 }
 
 QString ParseCommandLine(const QString &commandLine, int maximum)

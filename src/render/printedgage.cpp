@@ -1,6 +1,7 @@
 #include "render/printedgage.h"
 
 #include "core/appsettings.h"
+#include "core/gagedescription.h"
 #include "core/labelfit.h"
 #include "core/numberformat.h"
 #include "core/paths.h"
@@ -58,7 +59,7 @@ Page startNewPage(DrawingSurface &surface, const GageDesign &gage, const GagePri
 
 QString descriptionNote(const GageDesign &gage)
 {
-    return gage.Description.left(60).trimmed();
+    return PrintedDescription(gage.Description);
 }
 
 // The gage's own discharge unit, not the one the program worked in last.

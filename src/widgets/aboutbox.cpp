@@ -29,9 +29,13 @@ QString hyphenLine()
     return QString(72, QLatin1Char('-'));
 }
 
-// The window's inside, in twips.
+// The window's inside, in twips: the picture fills the right-hand half down
+// to the band of credits under it.
 constexpr double ClientWidth = 7785;
-constexpr double ClientHeight = 4830;
+constexpr double PictureHeight = 4830;
+constexpr double CreditLineHeight = 270;
+constexpr double CreditsHeight = 4 * CreditLineHeight + 240;
+constexpr double ClientHeight = PictureHeight + CreditsHeight;
 constexpr double PictureLeft = 3900;
 
 QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, const QRect &rect,
@@ -114,7 +118,7 @@ AboutBox::AboutBox(QWidget *parent)
     connect(escape, &QShortcut::activated, this, &QWidget::close);
 
     // The picture fills the right-hand half; its texts stand on it.
-    const QRect pictureRect = rect(PictureLeft, 0, ClientWidth - PictureLeft, ClientHeight);
+    const QRect pictureRect = rect(PictureLeft, 0, ClientWidth - PictureLeft, PictureHeight);
     auto *picture = makeLabel(this, "FlumeImage", {}, pictureRect);
     picture->setPixmap(QPixmap(QStringLiteral(":/rheomark/flume.png")));
     picture->setScaledContents(true);
@@ -132,11 +136,18 @@ AboutBox::AboutBox(QWidget *parent)
     explanationPalette.setColor(QPalette::WindowText, Qt::white);
     explanation->setPalette(explanationPalette);
 
+    // The credits stand on a band of the sky's colour under the picture, not
+    // over its drawing.
+    auto *credits = makeLabel(this, "CreditsBand", {}, rect(PictureLeft, PictureHeight, pictureWidth, CreditsHeight));
+    credits->setAutoFillBackground(true);
+    QPalette creditsPalette = credits->palette();
+    creditsPalette.setColor(QPalette::Window, QColor(0x0c, 0x1a, 0x40));
+    credits->setPalette(creditsPalette);
     const QString authors[] = {Maker::Author, Maker::ParentBody, Maker::Laboratory, Maker::City};
     const char *authorNames[] = {"AuthorsLabel0", "AuthorsLabel1", "AuthorsLabel2", "AuthorsLabel3"};
     for (int i = 0; i < 4; ++i) {
-        auto *label = makeLabel(picture, authorNames[i], authors[i],
-                                rect(120, 3540 + i * 270, pictureWidth - 240, 270));
+        auto *label = makeLabel(credits, authorNames[i], authors[i],
+                                rect(120, 120 + i * CreditLineHeight, pictureWidth - 240, CreditLineHeight));
         QFont font = label->font();
         font.setBold(true);
         label->setFont(font);
@@ -160,22 +171,22 @@ AboutBox::~AboutBox() = default;
 QString AboutBox::detailsText()
 {
     const QStringList lines = {
-        VersionTitle(),
+        VersionTitle().trimmed(),
+        QStringLiteral("Released ") + VersionDate(),
         hyphenLine(),
-        QStringLiteral("To report problems or make suggestions"),
-        QStringLiteral("for improvement, contact:"),
+        QStringLiteral("Rheomark designs and prints wall gages for flumes and weirs."),
+        QStringLiteral("It is free software under the GNU General Public License,"),
+        QStringLiteral("version 3 or later."),
         QString(),
-        Maker::Author,
-        Maker::ParentBody,
-        Maker::Laboratory,
-        Maker::Group,
-        Maker::City,
-        QString(),
-        QStringLiteral("E-mail: ") + Maker::SupportEmail,
+        QStringLiteral("To report problems or make suggestions for improvement,"),
+        QStringLiteral("write to ") + Maker::SupportEmail
+            + QStringLiteral(", naming the version above and,"),
+        QStringLiteral("where you can, sending the gage layout file (.gag) concerned."),
         QString(),
         QStringLiteral("The latest version of Rheomark is available at:"),
         Maker::DownloadAddress,
         hyphenLine(),
+        QStringLiteral("Running on Qt ") + QString::fromLatin1(qVersion()),
     };
     QString text;
     for (const QString &line : lines)

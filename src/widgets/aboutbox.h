@@ -38,8 +38,9 @@ public:
     explicit AboutBox(QWidget *parent = nullptr);
     ~AboutBox() override;
 
-    // The text of the Details message: version, contact lines, e-mail and
-    // download address between two lines of hyphens, each line ending in LF.
+    // The text of the Details message: version and release date, what the
+    // program is and its licence, where to report problems and where to get
+    // the latest version, and the Qt it runs on; each line ending in LF.
     static QString detailsText();
 
     // Shows the Details message through Dialogs().

@@ -189,6 +189,8 @@ std::unique_ptr<MainWindow> StartRheomark(const StartupOptions &options)
     InitUnitTables();
     AppSettings.PrinterScaleRatio = 1;
 
+    // Settings kept under the program's earlier name are taken over once.
+    const Status takenOver = SettingsStore::TakeOverOlderFile(options.settingsPath);
     auto window = std::make_unique<MainWindow>(options.settingsPath);
     window->setLastDirectory(options.currentFolder);
     if (options.showMaximized) {
@@ -201,6 +203,9 @@ std::unique_ptr<MainWindow> StartRheomark(const StartupOptions &options)
     else
         window->show();
 
+    if (!takenOver)
+        Dialogs().message(window.get(), AppTitle, takenOver.message, UserDialogs::Buttons::Ok,
+                          UserDialogs::Icon::Warning);
     window->loadSettings();
 
     // Only a program started with nothing at all on its command line shows

@@ -104,6 +104,12 @@ Status GagePreviewWidget::drawGage(const GageDesign &gage, float slope, const Se
     return Status::success();
 }
 
+void GagePreviewWidget::setExtent(const QRect &extent)
+{
+    m_extent = extent;
+    m_extentRecorded = true;
+}
+
 void GagePreviewWidget::clear()
 {
     m_image = QImage();

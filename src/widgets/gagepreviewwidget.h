@@ -38,6 +38,10 @@ public:
     // Clears the picture to white.
     void clear();
 
+    // Gives the picture a new extent, in its parent's coordinates: the room
+    // the window's layout gave it. The next drawing fits within it.
+    void setExtent(const QRect &extent);
+
     bool hasInitialExtent() const { return m_extentRecorded; }
     QRect initialExtent() const { return m_extent; }
 

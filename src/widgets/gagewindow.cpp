@@ -14,13 +14,16 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QBoxLayout>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QUndoStack>
 
 #include <exception>
@@ -33,13 +36,11 @@ using namespace GageWindowParts;
 
 namespace {
 
-// The window was laid out in twips for a 9600 x 7200 twip screen.
+// The size the window opens at, in twips, on the screen it was laid out for.
 constexpr double DesignScreenWidth = 9600;
 constexpr double DesignScreenHeight = 7200;
 constexpr double DesignWidth = 9492;
 constexpr double DesignHeight = 6500;
-constexpr double TabsDesignWidth = 9132;
-constexpr double TabsDesignHeight = 5412;
 
 } // namespace
 
@@ -78,15 +79,15 @@ void GageWindow::Private::setupControls()
     setupRatingTab();
     setupPlotTab();
     setupButtons();
-    // The grid follows its page whenever the page changes size.
-    pages[0]->installEventFilter(this);
+    layOutWindow();
+    // The grid's columns follow its width whenever it changes size.
+    grid->installEventFilter(this);
 }
 
 void GageWindow::Private::setupTabs()
 {
     tabs = new QTabWidget(q);
     tabs->setObjectName(QStringLiteral("SSTab1"));
-    tabs->setGeometry(TwipsToRect(120, 180, TabsDesignWidth, TabsDesignHeight, q));
 
     for (int i = 0; i < 2; ++i) {
         pages[i] = new QWidget;
@@ -96,18 +97,35 @@ void GageWindow::Private::setupTabs()
     tabs->addTab(pages[1], QStringLiteral("Wall &Gage Plot"));
 }
 
+// The tabs take whatever room the window has; the buttons stay in one row
+// below them, printing on the left, Print and Close on the right.
+void GageWindow::Private::layOutWindow()
+{
+    auto *buttons = new QHBoxLayout;
+    for (QPushButton *b : {cmdPrintSetup, cmdCalibratePrinter, cmdCalibrateScreen, cmdPrintToDisk})
+        buttons->addWidget(b);
+    buttons->addStretch(1);
+    buttons->addWidget(cmdPrint);
+    buttons->addWidget(cmdClose);
+
+    auto *layout = new QVBoxLayout(q);
+    layout->addWidget(tabs, 1);
+    layout->addLayout(buttons);
+}
+
 // What the window does once, when it is created.
 void GageWindow::Private::load()
 {
     tabs->setCurrentIndex(0);
     connect(tabs, &QTabWidget::currentChanged, this, [this](int) { SSTab1_Click(); });
 
-    ScaleFormToScreen(q, DesignScreenWidth, DesignScreenHeight, DesignWidth, DesignHeight, true);
-    CenterForm(q);
-    // A fixed border: the window keeps the size its load gave it.
-    q->setFixedSize(q->size());
-    // The tab pages follow the tab control by themselves; the grid follows its
-    // page (placeGrid) whenever the page changes size.
+    // The window opens at its design size, enlarged by half the extra on a
+    // larger screen, and never smaller than its controls need; the user may
+    // then resize or maximise it.
+    const ScreenMetrics screen = ScreenMetricsFor(q);
+    const double larger = qMin(screen.width / DesignScreenWidth, screen.height / DesignScreenHeight);
+    const double scale = larger > 1 ? 1 + (larger - 1) / 2 : 1;
+    q->resize(TwipsToRect(0, 0, DesignWidth * scale, DesignHeight * scale, q).size().expandedTo(q->minimumSizeHint()));
 
     tickIntervalIndex = 0;
     tickIntervalList->setCurrentIndex(tickIntervalIndex);
@@ -121,6 +139,7 @@ void GageWindow::Private::FillForm()
 {
     q->setWindowTitle(GageName(design.Filename));
     descriptionText->setText(design.Description);
+    showDescriptionFit();
     gageZTxt->setText(FieldText(design.Z));
     labelSizeTxt->setText(FieldText(design.TextSize));
     decimalsTxt->setText(QString::number(design.Decimals));
@@ -216,7 +235,7 @@ GageWindow::GageWindow(GageWindowHost &host, QWidget *parent)
     , d(new Private(this, host))
 {
     setObjectName(QStringLiteral("DaduDizoForm"));
-    setWindowTitle(QStringLiteral("Dadu Dizo Design"));
+    setWindowTitle(QStringLiteral("Gage Design"));
     d->setupControls();
     d->load();
 }
@@ -242,6 +261,8 @@ void GageWindow::startNewGage(int n)
     const RatingTable rows = d->design.rating;
     const float lf = d->design.LF;
     d->design = NewGageDesign(n);
+    // A new gage has no description until the user gives it one.
+    d->design.Description.clear();
     // New sets the gage's own fields; the table and LF stay as the load left them.
     d->design.rating = rows;
     d->design.LF = lf;
@@ -313,7 +334,25 @@ void GageWindow::activated()
 
 QString GageWindow::caption() const
 {
-    return windowTitle();
+    return QString(windowTitle()).remove(QLatin1String("[*]"));
+}
+
+void GageWindow::changeEvent(QEvent *event)
+{
+    // Every title keeps the place where an unsaved gage shows its mark.
+    if (event->type() == QEvent::WindowTitleChange && !windowTitle().contains(QLatin1String("[*]")))
+        setWindowTitle(windowTitle() + QStringLiteral("[*]"));
+    QWidget::changeEvent(event);
+}
+
+void GageWindow::print()
+{
+    d->CmdPrint_Click();
+}
+
+void GageWindow::printRatingTable()
+{
+    d->printReport();
 }
 
 void GageWindow::setPrinter(QPrinter *printer)
@@ -327,6 +366,18 @@ QPrinter &GageWindow::printer()
     return d->printer();
 }
 
+void GageWindow::bringToFront()
+{
+    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    if (!sub)
+        return;
+    if (sub->isMinimized())
+        sub->showNormal();
+    if (QMdiArea *area = sub->mdiArea())
+        area->setActiveSubWindow(sub);
+    sub->raise();
+}
+
 void GageWindow::closeEvent(QCloseEvent *event)
 {
     // A window whose close already went through is not asked again.
@@ -335,6 +386,9 @@ void GageWindow::closeEvent(QCloseEvent *event)
         return;
     }
     if (d->design.UnSavedGage) {
+        // The window asked about comes to the front first, so that the user
+        // sees which gage the question means.
+        bringToFront();
         const UserDialogs::Answer answer = Dialogs().message(
             this, AppTitle, QStringLiteral("Save ") + d->design.Filename + QLatin1Char('?'),
             UserDialogs::Buttons::YesNoCancel, UserDialogs::Icon::Question,

@@ -63,14 +63,24 @@ public:
 
     QString caption() const;
 
+    // File > Print: what the current tab shows, the rating table report or
+    // the wall gage, as the Print button below the tabs prints it.
+    void print();
+    // File > Print Rating Table: the report, whichever tab shows.
+    void printRatingTable();
+
     // The printer the window prints on and fits its preview to: the main
     // window's, unless one is set here (nullptr goes back to it). A window
     // outside the main window has a PDF printer of its own.
     void setPrinter(QPrinter *printer);
     QPrinter &printer();
 
+    // Shows the window in front of the other gage windows, active.
+    void bringToFront();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     class Private;

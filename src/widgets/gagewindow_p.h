@@ -28,6 +28,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
+class QTimer;
 class QTableView;
 class QUndoStack;
 class RatingEquationDialog;
@@ -68,6 +69,7 @@ public:
     // The window and its document life (gagewindow.cpp).
     void setupControls();
     void setupTabs();
+    void layOutWindow();
     void load();
     void FillForm();
     void SSTab1_Click();
@@ -142,7 +144,15 @@ public:
     void CmdRoundLabels_Click();
     void showReadability();
 
+    void previewAreaResized();
+    void showDescriptionFit();
+    void showFirstLabel();
+
     QLabel *descriptionLabel = nullptr;
+    QLabel *descriptionFitLabel = nullptr;  // how much of the description prints
+    QWidget *previewArea = nullptr;         // the room the picture may take
+    QTimer *previewResized = nullptr;
+    QLabel *firstLabelNumber = nullptr;
     QLabel *ratingSourceLabel = nullptr;  // what the rating rows come from
     void showRatingSource();
     QLineEdit *descriptionText = nullptr;

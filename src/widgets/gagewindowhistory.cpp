@@ -84,7 +84,10 @@ void GageWindow::Private::setupHistory()
     history->setObjectName(QStringLiteral("GageHistory"));
     // The saved state is where the stack is clean: undoing back to it makes
     // the gage saved again, any other step unsaved.
-    connect(history, &QUndoStack::cleanChanged, this, [this](bool clean) { design.UnSavedGage = !clean; });
+    connect(history, &QUndoStack::cleanChanged, this, [this](bool clean) {
+        design.UnSavedGage = !clean;
+        q->setWindowModified(!clean);
+    });
 }
 
 void GageWindow::Private::recordChange(const QString &what, int mergeId)
@@ -97,6 +100,7 @@ void GageWindow::Private::recordChange(const QString &what, int mergeId)
     const auto restore = [this](const GageDesign &kept) { restoreDesign(kept); };
     history->push(new GageChange(restore, std::move(before), design, what, mergeId));
     design.UnSavedGage = !history->isClean();
+    q->setWindowModified(design.UnSavedGage);
 }
 
 void GageWindow::Private::restoreDesign(const GageDesign &kept)
@@ -134,4 +138,5 @@ void GageWindow::Private::startHistory(bool saved)
     else
         history->resetClean();
     design.UnSavedGage = !saved;
+    q->setWindowModified(!saved);
 }

@@ -1,6 +1,7 @@
 #include "widgets/gagewindow_p.h"
 
 #include "core/appsettings.h"
+#include "core/gagedescription.h"
 #include "core/numberformat.h"
 #include "render/printedgage.h"
 #include "widgets/formscaling.h"
@@ -8,7 +9,9 @@
 #include "widgets/numericfield.h"
 #include "widgets/userdialogs.h"
 
+#include <QBoxLayout>
 #include <QButtonGroup>
+#include <QGridLayout>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +20,9 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
 #include <QToolButton>
 
 #include <cmath>
@@ -42,7 +48,8 @@ constexpr float LabelSizeStep = 0.05f;
 constexpr int DescriptionMergeId = 1;
 
 // A spin button without a text box: an up arrow above a down arrow, named
-// name + "Up" and name + "Down" inside a container called name.
+// name + "Up" and name + "Down" inside a container called name, as tall as
+// the field it stands beside.
 struct SpinButton
 {
     QWidget *box = nullptr;
@@ -50,25 +57,41 @@ struct SpinButton
     QToolButton *down = nullptr;
 };
 
-SpinButton spinButton(const char *name, const QRect &rect, QWidget *parent)
+SpinButton spinButton(const char *name, const QWidget *beside, QWidget *parent)
 {
     SpinButton spin;
     spin.box = new QWidget(parent);
     spin.box->setObjectName(QLatin1String(name));
-    spin.box->setGeometry(rect);
-    const int half = rect.height() / 2;
-    const auto arrow = [&](Qt::ArrowType type, const char *suffix, int top, int height) {
+    const int height = beside->sizeHint().height();
+    spin.box->setFixedSize(qMax(16, height * 2 / 3), height);
+    auto *arrows = new QVBoxLayout(spin.box);
+    arrows->setContentsMargins(0, 0, 0, 0);
+    arrows->setSpacing(0);
+    const auto arrow = [&](Qt::ArrowType type, const char *suffix) {
         auto *b = new QToolButton(spin.box);
         b->setObjectName(QLatin1String(name) + QLatin1String(suffix));
         b->setArrowType(type);
         b->setAutoRepeat(true);
         b->setFocusPolicy(Qt::NoFocus);
-        b->setGeometry(0, top, rect.width(), height);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        b->setMinimumSize(1, 1);
+        arrows->addWidget(b);
         return b;
     };
-    spin.up = arrow(Qt::UpArrow, "Up", 0, half);
-    spin.down = arrow(Qt::DownArrow, "Down", half, rect.height() - half);
+    spin.up = arrow(Qt::UpArrow, "Up");
+    spin.down = arrow(Qt::DownArrow, "Down");
     return spin;
+}
+
+// A field and the arrows that step it, side by side.
+QHBoxLayout *withArrows(QWidget *field, QWidget *arrows)
+{
+    auto *row = new QHBoxLayout;
+    row->setSpacing(0);
+    row->addWidget(field);
+    row->addWidget(arrows);
+    row->addStretch(1);
+    return row;
 }
 
 } // namespace
@@ -77,48 +100,64 @@ void GageWindow::Private::setupPlotTab()
 {
     descriptionLabel = new QLabel(QStringLiteral("G&age Description"), pages[1]);
     descriptionLabel->setObjectName(QStringLiteral("Label6"));
-    descriptionLabel->setGeometry(TwipsToRect(180, 120, 2400, 255, q));
     descriptionText = new QLineEdit(pages[1]);
     descriptionText->setObjectName(QStringLiteral("GageDescriptionText"));
-    descriptionText->setGeometry(TwipsToRect(180, 390, 8580, 315, q));
+    descriptionText->setPlaceholderText(
+        QStringLiteral("Printed on the gage under its file name, e.g. the structure and its site"));
     descriptionLabel->setBuddy(descriptionText);
+    descriptionFitLabel = label(QString(), "DescriptionFitLabel", pages[1]);
+    descriptionFitLabel->setWordWrap(true);
     // Only the user's editing changes the gage; FillForm showing it does not.
     connect(descriptionText, &QLineEdit::textEdited, this, [this](const QString &text) {
         design.Description = text;
         recordChange(QStringLiteral("Description"), DescriptionMergeId);
     });
+    connect(descriptionText, &QLineEdit::textChanged, this, [this] { showDescriptionFit(); });
 
-    // The picture of the gage on the left; the notice stands in its place when
-    // there is nothing to draw.
-    picture = new GagePreviewWidget(pages[1]);
+    // The picture of the gage on the left, in the room the layout gives its
+    // area; the notice stands in its place when there is nothing to draw.
+    previewArea = new QWidget(pages[1]);
+    previewArea->setObjectName(QStringLiteral("PreviewArea"));
+    previewArea->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    previewArea->setMinimumSize(TwipsToRect(0, 0, 2400, 2400, q).size());
+    previewArea->installEventFilter(this);
+    picture = new GagePreviewWidget(previewArea);
     picture->setObjectName(QStringLiteral("QGagePic"));
-    picture->setGeometry(TwipsToRect(180, 840, 4860, 4020, q));
     picture->hide();
 
-    noDataLabel = new QLabel(QStringLiteral("No head-discharge data provided"), pages[1]);
+    noDataLabel = new QLabel(QStringLiteral("No head-discharge data provided"), previewArea);
     noDataLabel->setObjectName(QStringLiteral("Label_NoData"));
     noDataLabel->setAlignment(Qt::AlignCenter);
     noDataLabel->setWordWrap(true);
     QFont noDataFont(QStringLiteral("Arial"));
     noDataFont.setPointSizeF(14.25);
     noDataLabel->setFont(noDataFont);
-    noDataLabel->setGeometry(TwipsToRect(180, 2460, 4860, 780, q));
+    auto *areaLayout = new QVBoxLayout(previewArea);
+    areaLayout->addWidget(noDataLabel);
 
-    // Under the picture, what would make the printed gage hard to read.
+    // Under the picture, what would make the printed gage hard to read, over
+    // as many lines as it takes.
     readabilityLabel = new QLabel(pages[1]);
     readabilityLabel->setObjectName(QStringLiteral("ReadabilityNotice"));
-    readabilityLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    readabilityLabel->setGeometry(TwipsToRect(180, 4868, 4860, 255, q));
+    readabilityLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    readabilityLabel->setWordWrap(true);
     readabilityLabel->hide();
 
+    // A new size redraws the picture once the window has settled.
+    previewResized = new QTimer(this);
+    previewResized->setSingleShot(true);
+    previewResized->setInterval(50);
+    connect(previewResized, &QTimer::timeout, this, [this] {
+        if (tabs->currentIndex() == 1)
+            refreshAndReport();
+    });
+
     // The design controls on the right.
-    constexpr double column = 5340;
     auto *slopeGroup = new QButtonGroup(q);
     slopeOptions[0] = new QRadioButton(QStringLiteral("&Vertical Gage"), pages[1]);
     slopeOptions[1] = new QRadioButton(QStringLiteral("Gage o&n Slope"), pages[1]);
     for (int i = 0; i < 2; ++i) {
         slopeOptions[i]->setObjectName(QStringLiteral("SlopeOption%1").arg(i));
-        slopeOptions[i]->setGeometry(TwipsToRect(column, 870 + 330 * i, 3000, 300, q));
         slopeGroup->addButton(slopeOptions[i], i);
         // Runs whenever the choice changes, by a click or by the program.
         connect(slopeOptions[i], &QRadioButton::toggled, this, [this, i](bool on) {
@@ -127,60 +166,54 @@ void GageWindow::Private::setupPlotTab()
             }
         });
     }
-    slopeOptions[0]->setChecked(true);
 
     auto *zLabel = label(QStringLiteral("&Z ="), "Label_Z", pages[1]);
-    zLabel->setGeometry(TwipsToRect(column + 300, 1560, 420, 300, q));
     zLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     gageZTxt = new NumericField(pages[1]);
     gageZTxt->setObjectName(QStringLiteral("GageZTxt"));
-    gageZTxt->setGeometry(TwipsToRect(column + 780, 1545, 780, 315, q));
     zLabel->setBuddy(gageZTxt);
     auto *zHint = label(QStringLiteral("(Z horizontal : 1 vertical)"), "Label_ZHint", pages[1]);
-    // Below the field: beside it the words would not fit the page's width.
-    zHint->setGeometry(TwipsToRect(column + 780, 1890, 2700, 270, q));
     connect(gageZTxt, &NumericField::committed, this, [this] { GageZTxt_Commit(); });
 
     auto *intervalLabel = label(QStringLiteral("Lab&eled Tick Interval"), "Label_Interval", pages[1]);
-    intervalLabel->setGeometry(TwipsToRect(column, 2250, 3420, 255, q));
     tickIntervalList = new QComboBox(pages[1]);
     tickIntervalList->setObjectName(QStringLiteral("TickIntervalList"));
-    tickIntervalList->setGeometry(TwipsToRect(column, 2520, 3420, 315, q));
     tickIntervalList->addItems({QStringLiteral("Label every tick mark"),
                                 QStringLiteral("Label every other tick"),
                                 QStringLiteral("Label every 4th tick"),
                                 QStringLiteral("Label every 5th tick"),
                                 QStringLiteral("Label every 10th tick")});
+    tickIntervalList->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     intervalLabel->setBuddy(tickIntervalList);
     // A choice by the user, even of the entry already shown.
     connect(tickIntervalList, &QComboBox::activated, this,
             [this](int index) { TickIntervalList_Click(index); });
 
-    firstLabeledLbl = label(QStringLiteral("First Labeled Tick Position  "), "FirstLabeledLbl", pages[1]);
-    firstLabeledLbl->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    firstLabeledLbl->setGeometry(TwipsToRect(column, 2970, 2940, 420, q));
-    const SpinButton first = spinButton("FirstLabelSpin", TwipsToRect(column + 3000, 2970, 255, 420, q),
-                                        pages[1]);
+    // The number of the first labelled tick, counted from 1 at the lowest
+    // tick, with the arrows that move it.
+    firstLabeledLbl = label(QStringLiteral("First Labeled Tick Position"), "FirstLabeledLbl", pages[1]);
+    firstLabelNumber = label(QStringLiteral("1"), "FirstLabelNumber", pages[1]);
+    firstLabelNumber->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    firstLabelNumber->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    firstLabelNumber->setFixedSize(gageZTxt->sizeHint().width() / 2, gageZTxt->sizeHint().height());
+    firstLabelNumber->setToolTip(QStringLiteral("The lowest labeled tick, counting the lowest tick as 1"));
+    firstLabeledLbl->setBuddy(firstLabelNumber);
+    const SpinButton first = spinButton("FirstLabelSpin", gageZTxt, pages[1]);
     firstLabelSpin = first.box;
     connect(first.up, &QToolButton::clicked, this, [this] { FirstLabelSpin(true); });
     connect(first.down, &QToolButton::clicked, this, [this] { FirstLabelSpin(false); });
 
     const auto numberRow = [&](const QString &caption, const char *labelName, const char *fieldName,
-                               const char *spinName, double top) {
-        // The caption gets the room of the widest ("Decimal Precision for
-        // Labels") in the usual interface fonts; the field holds a few digits.
+                               const char *spinName) {
         auto *l = label(caption, labelName, pages[1]);
-        l->setGeometry(TwipsToRect(column, top + 30, 2700, 255, q));
         auto *field = new NumericField(pages[1]);
         field->setObjectName(QLatin1String(fieldName));
-        field->setGeometry(TwipsToRect(column + 2760, top, 600, 315, q));
         l->setBuddy(field);
-        const SpinButton spin = spinButton(spinName, TwipsToRect(column + 3375, top - 45, 255, 405, q),
-                                           pages[1]);
-        return std::make_pair(field, spin);
+        const SpinButton spin = spinButton(spinName, field, pages[1]);
+        return std::make_tuple(l, field, spin);
     };
-    const auto [sizeField, sizeSpin] = numberRow(QStringLiteral("&Label Text-Size Factor"),
-                                                 "Label_TextSize", "LabelSizeTxt", "LblSizeSpin", 3570);
+    const auto [sizeLabel, sizeField, sizeSpin] = numberRow(QStringLiteral("&Label Text-Size Factor"),
+                                                            "Label_TextSize", "LabelSizeTxt", "LblSizeSpin");
     labelSizeTxt = sizeField;
     labelSizeTxt->setMinusAllowed(false);
     labelSizeTxt->setOnFocus(NumericField::OnFocus::CommitThenSelectAll);
@@ -188,8 +221,8 @@ void GageWindow::Private::setupPlotTab()
     connect(sizeSpin.up, &QToolButton::clicked, this, [this] { LblSizeSpin(true); });
     connect(sizeSpin.down, &QToolButton::clicked, this, [this] { LblSizeSpin(false); });
 
-    const auto [decimalsField, decimalsSpin] = numberRow(QStringLiteral("Deci&mal Precision for Labels"),
-                                                         "Label_Decimals", "DecimalsTxt", "DecSpin", 4080);
+    const auto [decimalsLabel, decimalsField, decimalsSpin] = numberRow(
+        QStringLiteral("Deci&mal Precision for Labels"), "Label_Decimals", "DecimalsTxt", "DecSpin");
     decimalsTxt = decimalsField;
     decimalsTxt->setMinusAllowed(false);
     decimalsTxt->setOnFocus(NumericField::OnFocus::SelectAllThenCommit);
@@ -198,15 +231,102 @@ void GageWindow::Private::setupPlotTab()
     connect(decimalsSpin.down, &QToolButton::clicked, this, [this] { DecSpin(false); });
 
     cmdRoundLabels = button(QStringLiteral("R&ound Labels"), "CmdRoundLabels", pages[1]);
-    cmdRoundLabels->setGeometry(TwipsToRect(column, 4590, 1800, 360, q));
     cmdRoundLabels->setToolTip(QStringLiteral("Put the labels on whole multiples of the labeled step"));
     connect(cmdRoundLabels, &QPushButton::clicked, this, [this] { CmdRoundLabels_Click(); });
+
+    // The numbers hold a few digits; their captions take the room they need.
+    for (NumericField *field : {gageZTxt, labelSizeTxt, decimalsTxt})
+        field->setFixedWidth(field->fontMetrics().horizontalAdvance(QStringLiteral("00000.000")));
+
+    auto *controls = new QGridLayout;
+    int row = 0;
+    controls->addWidget(slopeOptions[0], row++, 0, 1, 2);
+    controls->addWidget(slopeOptions[1], row++, 0, 1, 2);
+    controls->addWidget(zLabel, row, 0);
+    controls->addWidget(gageZTxt, row++, 1, Qt::AlignLeft);
+    controls->addWidget(zHint, row++, 0, 1, 2, Qt::AlignRight);
+    controls->setRowMinimumHeight(row++, zHint->sizeHint().height() / 2);
+    controls->addWidget(intervalLabel, row++, 0, 1, 2);
+    controls->addWidget(tickIntervalList, row++, 0, 1, 2);
+    controls->addWidget(firstLabeledLbl, row, 0);
+    controls->addLayout(withArrows(firstLabelNumber, firstLabelSpin), row++, 1);
+    controls->addWidget(sizeLabel, row, 0);
+    controls->addLayout(withArrows(labelSizeTxt, sizeSpin.box), row++, 1);
+    controls->addWidget(decimalsLabel, row, 0);
+    controls->addLayout(withArrows(decimalsTxt, decimalsSpin.box), row++, 1);
+    controls->addWidget(cmdRoundLabels, row++, 0, Qt::AlignLeft);
+    controls->setRowStretch(row, 1);
+
+    auto *previewColumn = new QVBoxLayout;
+    previewColumn->addWidget(previewArea, 1);
+    previewColumn->addWidget(readabilityLabel);
+
+    // The controls scroll when the window is made smaller than they are
+    // tall (tiled windows), rather than be squeezed over each other.
+    auto *controlsPanel = new QWidget;
+    controlsPanel->setObjectName(QStringLiteral("DesignControls"));
+    controls->setContentsMargins(0, 0, 0, 0);
+    controlsPanel->setLayout(controls);
+    auto *controlsScroll = new QScrollArea(pages[1]);
+    controlsScroll->setObjectName(QStringLiteral("DesignControlsScroll"));
+    controlsScroll->setFrameShape(QFrame::NoFrame);
+    controlsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    controlsScroll->setWidgetResizable(true);
+    controlsScroll->setWidget(controlsPanel);
+    controlsScroll->viewport()->setAutoFillBackground(false);
+    controlsPanel->setAutoFillBackground(false);
+    controlsScroll->setMinimumWidth(controlsPanel->sizeHint().width()
+                                    + controlsScroll->verticalScrollBar()->sizeHint().width());
+    controlsScroll->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+
+    auto *body = new QHBoxLayout;
+    body->addLayout(previewColumn, 1);
+    body->addWidget(controlsScroll);
+
+    auto *layout = new QVBoxLayout(pages[1]);
+    layout->addWidget(descriptionLabel);
+    layout->addWidget(descriptionText);
+    layout->addWidget(descriptionFitLabel);
+    layout->addLayout(body, 1);
+
+    // The vertical gage is chosen from the start; its handler runs now that
+    // every control is there.
+    slopeOptions[0]->setChecked(true);
+}
+
+// The picture follows the room its area has: a new extent, and a redraw.
+void GageWindow::Private::previewAreaResized()
+{
+    picture->setExtent(previewArea->rect());
+    previewCurrent = false;
+    previewResized->start();
+}
+
+// How much of the description the printed gage shows.
+void GageWindow::Private::showDescriptionFit()
+{
+    const QString text = descriptionText->text();
+    const QString printed = PrintedDescription(text);
+    if (printed.size() == text.trimmed().size()) {
+        descriptionFitLabel->setText(
+            QStringLiteral("%1 of %2 characters print on the gage.").arg(text.size()).arg(PrintedDescriptionLength));
+        descriptionFitLabel->setForegroundRole(QPalette::PlaceholderText);
+        return;
+    }
+    const qsizetype lastWord = printed.lastIndexOf(QLatin1Char(' '));
+    descriptionFitLabel->setText(
+        QStringLiteral("Only the first %1 of %2 characters print, up to \u201c%3\u201d.")
+            .arg(printed.size())
+            .arg(text.size())
+            .arg(lastWord < 0 ? printed : printed.mid(lastWord + 1)));
+    descriptionFitLabel->setForegroundRole(QPalette::WindowText);
 }
 
 // Redraws the picture when it is out of date; the notice and the picture show
 // whether there is enough of a rating table to draw.
 GageWindow::Private::Redraw GageWindow::Private::RefreshPreview()
 {
+    showFirstLabel();
     const qsizetype n = qMax<qsizetype>(design.rating.size() - 1, 0);
     noDataLabel->setVisible(n < 2);
     picture->setVisible(n > 1);
@@ -237,6 +357,12 @@ GageWindow::Private::Redraw GageWindow::Private::DrawGagePreview(float slope)
         return {Redraw::Outcome::NoPrinter, NoPrinterMessage};
     }
     const QRectF printable = device.pageLayout().paintRect(QPageLayout::Millimeter);
+
+    // The picture fits the room the layout gives it now; a window not yet
+    // shown is laid out first.
+    if (!previewArea->isVisible() && q->layout())
+        q->layout()->activate();
+    picture->setExtent(previewArea->rect());
 
     GagePreviewWidget::Settings settings;
     settings.pageWidth = printable.width() - PageWidthReserve;
@@ -440,14 +566,19 @@ void GageWindow::Private::CmdRoundLabels_Click()
     refreshAndReport();
 }
 
-// The first of the readability warnings on one line under the picture, all
-// of them whole in its tooltip.
+// The first of the readability warnings under the picture, wrapped over as
+// many lines as it needs; all of them in its tooltip.
 void GageWindow::Private::showReadability()
 {
     const QStringList &warnings = picture->readabilityWarnings();
-    const QString first = warnings.isEmpty() ? QString() : warnings.first();
-    readabilityLabel->setText(
-        readabilityLabel->fontMetrics().elidedText(first, Qt::ElideRight, readabilityLabel->width()));
+    readabilityLabel->setText(warnings.isEmpty() ? QString() : warnings.first());
     readabilityLabel->setToolTip(warnings.join(QLatin1Char('\n')));
     readabilityLabel->setVisible(!warnings.isEmpty() && !picture->isHidden());
+}
+
+// The first labelled tick by its number, 1 for the lowest tick.
+void GageWindow::Private::showFirstLabel()
+{
+    firstLabelNumber->setText(QString::number(design.FirstLabelOffset + 1));
+    firstLabelNumber->setEnabled(tickIntervalIndex != 0);
 }

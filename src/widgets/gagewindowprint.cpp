@@ -23,7 +23,6 @@
 #include <QPageLayout>
 #include <QPrinter>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTabWidget>
 
 // The buttons below the tabs of the gage window: printing the wall gage or the
@@ -35,24 +34,14 @@ using namespace GageWindowParts;
 void GageWindow::Private::setupButtons()
 {
     // The buttons below the tabs: each tab shows its own set, the first one
-    // from the start. "Print to Disk" shows only where the calibration buttons
-    // do not, so it shares their room.
-    const auto place = [&](QPushButton *b, double left, double width) {
-        b->setGeometry(TwipsToRect(left, 5760, width, 420, q));
-    };
+    // from the start. The window's layout puts them in a row.
     cmdPrintSetup = button(QStringLiteral("Prin&ter Setup"), "CmdPrintSetup", q);
-    place(cmdPrintSetup, 120, 1500);
     cmdCalibratePrinter = button(QStringLiteral("Cal&ibrate Printer"), "CmdCalibratePrinter", q);
-    place(cmdCalibratePrinter, 1686, 1800);
     cmdCalibrateScreen =
         button(QStringLiteral("Calibrate On-&Screen Text Size"), "CmdCalibrateScreen", q);
-    place(cmdCalibrateScreen, 3552, 3000);
     cmdPrintToDisk = button(QStringLiteral("Print to &Disk"), "CmdPrintToDisk", q);
-    place(cmdPrintToDisk, 5634, 1440);
     cmdPrint = button(QStringLiteral("&Print"), "CmdPrint", q);
-    place(cmdPrint, 7140, 960);
     cmdClose = button(QStringLiteral("&Close"), "CmdClose", q);
-    place(cmdClose, 8166, 960);
     for (QPushButton *b : {cmdPrintSetup, cmdCalibratePrinter, cmdCalibrateScreen, cmdPrintToDisk,
                            cmdPrint}) {
         b->setEnabled(false);
@@ -70,9 +59,6 @@ void GageWindow::Private::setupButtons()
     });
     connect(cmdPrint, &QPushButton::clicked, this, [this] { CmdPrint_Click(); });
     connect(cmdPrintToDisk, &QPushButton::clicked, this, [this] { CmdPrintToDisk_Click(); });
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), q);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, this, [this] { CmdClose_Click(); });
 }
 
 void GageWindow::Private::CmdPrintSetup_Click()

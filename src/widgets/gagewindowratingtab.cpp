@@ -16,6 +16,7 @@
 #include "widgets/userdialogs.h"
 
 #include <QAction>
+#include <QBoxLayout>
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
@@ -34,16 +35,6 @@
 
 using namespace GageWindowParts;
 
-namespace {
-
-// The grid's place in the window's design, in twips.
-constexpr double PageDesignWidth = 8952;
-constexpr double GridDesignWidth = 4575;
-constexpr double GridTop = 60;
-constexpr double GridMargin = 120;  // the grid leaves this much of the page's height free
-
-} // namespace
-
 void GageWindow::Private::setupRatingTab()
 {
     // The grid on the left, the two ways to a table on the right.
@@ -51,7 +42,6 @@ void GageWindow::Private::setupRatingTab()
     grid->setObjectName(QStringLiteral("QGageGrid"));
     gridModel = new RatingTableModel(grid);
     grid->setModel(gridModel);
-    grid->setGeometry(TwipsToRect(180, GridTop, GridDesignWidth, 4695, q));
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // Rows can be chosen for the clipboard; Copy takes them, or every row
     // when none is chosen, as text for a spreadsheet.
@@ -75,21 +65,36 @@ void GageWindow::Private::setupRatingTab()
     QFont gridFont(QStringLiteral("Arial"));
     gridFont.setPointSizeF(8.25);
     grid->setFont(gridFont);
+    // Hidden until there is a table, the grid keeps its room.
+    QSizePolicy gridPolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    gridPolicy.setHorizontalStretch(5);
+    gridPolicy.setRetainSizeWhenHidden(true);
+    grid->setSizePolicy(gridPolicy);
     grid->hide();
 
     auto *compute = button(QStringLiteral("&Compute rating table from &equation..."),
                            "ComputeRatingButton", pages[0]);
-    compute->setGeometry(TwipsToRect(5100, 1500, 3600, 500, q));
     auto *load = button(QStringLiteral("&Load rating table from text file..."),
                         "LoadTextFileButton", pages[0]);
-    load->setGeometry(TwipsToRect(5100, 2400, 3600, 500, q));
     // What the rows come from: the equation, the structure or the table file.
     ratingSourceLabel = new QLabel(pages[0]);
     ratingSourceLabel->setObjectName(QStringLiteral("RatingSourceLabel"));
     ratingSourceLabel->setWordWrap(true);
     ratingSourceLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     ratingSourceLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    ratingSourceLabel->setGeometry(TwipsToRect(5100, 3200, 3600, 1600, q));
+
+    // The grid on the left takes the height of the page; the two ways to a
+    // table stand on the right, the source of the rows under them.
+    auto *ways = new QVBoxLayout;
+    ways->addStretch(1);
+    ways->addWidget(compute);
+    ways->addSpacing(compute->sizeHint().height());
+    ways->addWidget(load);
+    ways->addSpacing(compute->sizeHint().height());
+    ways->addWidget(ratingSourceLabel, 2);
+    auto *layout = new QHBoxLayout(pages[0]);
+    layout->addWidget(grid, 5);
+    layout->addLayout(ways, 4);
     connect(compute, &QPushButton::clicked, this, [this] { ComputeRatingButton_Click(); });
     connect(load, &QPushButton::clicked, this, [this] { LoadTextFileButton_Click(); });
 }
@@ -121,7 +126,8 @@ void GageWindow::Private::FillRatingGrid()
     gridModel->setGage(design);
     grid->verticalHeader()->setDefaultSectionSize(QFontMetrics(cellFont).height() + 6);
     QHeaderView *header = grid->horizontalHeader();
-    const int headingHeight = qRound(2.4 * descriptionLabel->height());
+    // Room for the three lines of a heading.
+    const int headingHeight = 3 * QFontMetrics(header->font()).lineSpacing() + 6;
     header->setFixedHeight(qMax(headingHeight, header->sizeHint().height()));
 
     placeGrid();
@@ -132,16 +138,9 @@ void GageWindow::Private::FillRatingGrid()
     grid->show();
 }
 
-// The grid keeps its design width in proportion to the page, stands 60 twips
-// below the page's top and leaves 120 twips of its height free.
+// The page's layout places the grid; its columns share its width.
 void GageWindow::Private::placeGrid()
 {
-    const QRect page = pages[0]->rect();
-    const double pageWidthTwips = PixelsToTwipsX(page.width(), q);
-    const int width = TwipsToPixelsX(GridDesignWidth * pageWidthTwips / PageDesignWidth, q);
-    const int top = TwipsToPixelsY(GridTop, q);
-    const int height = page.height() - TwipsToPixelsY(GridMargin, q);
-    grid->setGeometry(grid->x(), top, qMax(width, 1), qMax(height, 1));
     sizeGridColumns();
 }
 
@@ -160,8 +159,10 @@ void GageWindow::Private::sizeGridColumns()
 
 bool GageWindow::Private::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == pages[0] && event->type() == QEvent::Resize)
+    if (watched == grid && event->type() == QEvent::Resize)
         placeGrid();
+    else if (watched == previewArea && event->type() == QEvent::Resize)
+        previewAreaResized();
     return QObject::eventFilter(watched, event);
 }
 

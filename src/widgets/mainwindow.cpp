@@ -15,12 +15,16 @@
 #include "widgets/tooltips.h"
 #include "widgets/userdialogs.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QComboBox>
 #include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -29,8 +33,11 @@
 #include <QUndoStack>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPrintDialog>
+#include <QPlainTextEdit>
+#include <QPrinterInfo>
+#include <QStatusBar>
 #include <QPrinter>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -125,6 +132,16 @@ protected:
     }
 };
 
+// A field the user types text into, where Ctrl+A selects all.
+bool IsTextField(const QWidget *widget)
+{
+    if (qobject_cast<const QLineEdit *>(widget) || qobject_cast<const QAbstractSpinBox *>(widget)
+        || qobject_cast<const QTextEdit *>(widget) || qobject_cast<const QPlainTextEdit *>(widget))
+        return true;
+    const auto *combo = qobject_cast<const QComboBox *>(widget);
+    return combo && combo->isEditable();
+}
+
 } // namespace
 
 MainWindow::MainWindow(const QString &settingsPath, QWidget *parent)
@@ -145,6 +162,11 @@ MainWindow::MainWindow(const QString &settingsPath, QWidget *parent)
     layout->addWidget(m_workArea, 1);
     setCentralWidget(central);
     connect(m_workArea, &QMdiArea::subWindowActivated, this, &MainWindow::subWindowActivated);
+
+    // The status line names the active gage's file.
+    m_gageFileLabel = new QLabel(this);
+    m_gageFileLabel->setObjectName(QStringLiteral("GageFileLabel"));
+    statusBar()->addWidget(m_gageFileLabel, 1);
 
     createMenus();
     qApp->installEventFilter(this);
@@ -175,21 +197,36 @@ void MainWindow::createMenus()
 {
     QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));
-    QAction *newAction = addCommand(file, QStringLiteral("mnuNew"), QStringLiteral("&New Dadu Dizo"));
+    QAction *newAction = addCommand(file, QStringLiteral("mnuNew"), QStringLiteral("&New Gage"));
     newAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     connect(newAction, &QAction::triggered, this, &MainWindow::newGage);
     QAction *open = addCommand(file, QStringLiteral("mnuOpen"),
-                               QStringLiteral("&Open Existing Dadu Dizo Layout..."));
+                               QStringLiteral("&Open Gage Layout…"));
     open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     connect(open, &QAction::triggered, this, &MainWindow::openGage);
     file->addSeparator();
-    m_saveAction = addCommand(file, QStringLiteral("mnuSave"), QStringLiteral("&Save Dadu Dizo Layout"));
+    m_saveAction = addCommand(file, QStringLiteral("mnuSave"), QStringLiteral("&Save Gage Layout"));
     m_saveAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     connect(m_saveAction, &QAction::triggered, this, [this] { DoMenuSave(); });
-    m_saveAsAction = addCommand(file, QStringLiteral("mnuSaveAs"), QStringLiteral("Save &As..."));
-    m_saveAsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    m_saveAsAction = addCommand(file, QStringLiteral("mnuSaveAs"), QStringLiteral("Save &As…"));
+    // Ctrl+A as well, where no text field has the focus (eventFilter).
+    m_saveAsAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), QKeySequence(Qt::CTRL | Qt::Key_A)});
     connect(m_saveAsAction, &QAction::triggered, this, [this] { DoMenuSaveAs(); });
     file->addSeparator();
+    // Print prints what the active gage's tab shows: the rating table report
+    // or the wall gage.
+    m_printAction = addCommand(file, QStringLiteral("mnuPrint"), QStringLiteral("&Print…"));
+    m_printAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    connect(m_printAction, &QAction::triggered, this, [this] {
+        if (m_activeGage)
+            m_activeGage->print();
+    });
+    m_printReportAction = addCommand(file, QStringLiteral("mnuPrintReport"),
+                                     QStringLiteral("Print &Rating Table…"));
+    connect(m_printReportAction, &QAction::triggered, this, [this] {
+        if (m_activeGage)
+            m_activeGage->printRatingTable();
+    });
     // The printer and font setup, from here and from the Options menu.
     const auto showPrinterSetup = [this] {
         PrnSetupForm form(MainWindowPrinterSetupHooks(*this), m_store, this);
@@ -233,13 +270,13 @@ void MainWindow::createMenus()
     connect(printerSetup2, &QAction::triggered, this, showPrinterSetup);
     options->addSeparator();
     QAction *calibrateScreen = addCommand(options, QStringLiteral("mnuCalibrateScreen"),
-                                          QStringLiteral("Calibrate Screen for Dadu Dizo &Preview"));
+                                          QStringLiteral("Calibrate Screen for Gage &Preview…"));
     connect(calibrateScreen, &QAction::triggered, this, [this] {
         CalibrateForm form(m_store, this);
         form.exec();
     });
     QAction *calibratePrinter = addCommand(options, QStringLiteral("mnuCalibratePrinter"),
-                                           QStringLiteral("Calibrate Printer for Dadu Dizo &Output"));
+                                           QStringLiteral("Calibrate Printer for Gage &Output…"));
     connect(calibratePrinter, &QAction::triggered, this, [this] {
         PrnCalForm form(MainWindowPrinterHooks(*this), this);
         form.exec();
@@ -278,7 +315,7 @@ void MainWindow::createMenus()
     QAction *guide = addCommand(help, QStringLiteral("mnuHelpGuide"), QStringLiteral("Rheomark &Guide"));
     guide->setShortcut(QKeySequence(Qt::Key_F1));
     connect(guide, &QAction::triggered, this, &MainWindow::showGuide);
-    QAction *about = addCommand(help, QStringLiteral("mnuHelpAbout"), QStringLiteral("&About Dadu Dizo"));
+    QAction *about = addCommand(help, QStringLiteral("mnuHelpAbout"), QStringLiteral("&About Rheomark"));
     connect(about, &QAction::triggered, this, &MainWindow::aboutCommand);
 }
 
@@ -309,12 +346,12 @@ void MainWindow::createToolBar()
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::ShortcutOverride) {
-        // Ctrl+A is Save As everywhere in the frame: a text box of a gage
-        // window does not keep it for selecting its text.
+        // Ctrl+A selects all in a text field; elsewhere in the frame it is
+        // Save As.
         const auto *key = static_cast<QKeyEvent *>(event);
         const auto *widget = qobject_cast<QWidget *>(watched);
         if (key->key() == Qt::Key_A && key->modifiers() == Qt::ControlModifier && widget
-            && widget->window() == this) {
+            && widget->window() == this && !IsTextField(widget)) {
             return true;
         }
         return false;
@@ -343,6 +380,8 @@ void MainWindow::EnableDocumentCommands(bool enabled)
     m_saveAction->setEnabled(enabled);
     m_saveAsAction->setEnabled(enabled);
     m_closeAction->setEnabled(enabled);
+    m_printAction->setEnabled(enabled);
+    m_printReportAction->setEnabled(enabled);
     m_toolButtons[2]->setVisible(enabled);
     m_anyDocumentOpen = enabled;
 }
@@ -406,13 +445,33 @@ QPrinter &MainWindow::printer()
     return *m_printer;
 }
 
+// The printers of the system, and a PDF file, which asks for its name when a
+// print starts.
+QString MainWindow::PdfPrinterName()
+{
+    return QStringLiteral("PDF file");
+}
+
 void MainWindow::ChangePrinter()
 {
     // The choice is the program's printer; the system's default stays.
-    QPrintDialog dialog(&printer(), this);
-    dialog.setWindowTitle(QStringLiteral("Printer Setup"));
-    dialog.setOptions(QAbstractPrintDialog::PrintDialogOptions());
-    dialog.exec();
+    QPrinter &device = printer();
+    QStringList printers = QPrinterInfo::availablePrinterNames();
+    printers.append(PdfPrinterName());
+    const bool toFile = device.outputFormat() == QPrinter::PdfFormat || device.printerName().isEmpty();
+    const std::optional<QString> chosen =
+        Dialogs().choosePrinter(this, printers, toFile ? PdfPrinterName() : device.printerName());
+    if (!chosen)
+        return;
+    if (*chosen == PdfPrinterName()) {
+        device.setOutputFormat(QPrinter::PdfFormat);
+        device.setOutputFileName(QString());
+    } else {
+        device.setOutputFormat(QPrinter::NativeFormat);
+        device.setPrinterName(*chosen);
+    }
+    // Another printer keeps the paper chosen in Printer Setup.
+    ApplyPaperSettings(device);
     QCoreApplication::processEvents();
 }
 

@@ -12,6 +12,7 @@ class AboutBox;
 class GageWindow;
 class GuideWindow;
 class QAction;
+class QLabel;
 class QMdiArea;
 class QUndoGroup;
 class QMdiSubWindow;
@@ -61,7 +62,10 @@ public:
     void closeActiveGage();
     void arrangeWindows(int how);            // 0 cascade ... 3 icons
     bool saveSettings(bool saveAll);
+    // Printer Setup's "Change Printer": a chooser of the system's printers
+    // and a PDF file (PdfPrinterName).
     void ChangePrinter();
+    static QString PdfPrinterName();
 
     void EnableDocumentCommands(bool enabled);
     void ListRecentFiles();
@@ -100,6 +104,8 @@ public:
     void exitProgram() override;
 
     ToolbarTooltips *toolTips() const { return m_tips; }
+    // What the status line says of the active gage's file.
+    QString gageFileShown() const;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -134,11 +140,15 @@ private:
     void toolButtonClicked(int index);
     QMdiSubWindow *subWindowOf(GageWindow *window) const;
     void openPendingHandedFiles();
+    void showGageFile(const GageWindow *window);
+    int nextNewGageNumber() const;
+    void rememberRecentFile(const QString &path);
 
     SettingsStore m_store;
     QMdiArea *m_workArea = nullptr;
     QUndoGroup *m_undoGroup = nullptr;
     QWidget *m_toolBar = nullptr;
+    QLabel *m_gageFileLabel = nullptr;
     QList<QWidget *> m_toolButtons;
     QMenu *m_windowMenu = nullptr;
     QList<QAction *> m_arrangeActions;
@@ -146,6 +156,8 @@ private:
     QAction *m_saveAction = nullptr;
     QAction *m_saveAsAction = nullptr;
     QAction *m_closeAction = nullptr;
+    QAction *m_printAction = nullptr;
+    QAction *m_printReportAction = nullptr;
     QAction *m_saveOnExitAction = nullptr;
     QAction *m_recentSeparator = nullptr;
     QList<QAction *> m_recentActions;

@@ -16,12 +16,14 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QUndoGroup>
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 #include <QUrl>
 
@@ -98,16 +100,16 @@ QString NotOpenedMessage(const QStringList &lines)
 
 QMdiSubWindow *MainWindow::addGageWindow(GageWindow *window)
 {
-    // A fixed frame: the gage window keeps the size its load gave it.
-    auto *sub = new QMdiSubWindow(nullptr, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                                               | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    // The gage window's layout lets it grow, shrink and fill the work area.
+    auto *sub = new QMdiSubWindow;
     sub->setAttribute(Qt::WA_DeleteOnClose);
     const QSize inner = window->size();
     sub->setWidget(window);
     m_workArea->addSubWindow(sub);
     m_undoGroup->addStack(window->undoStack());
-    const QMargins frame = sub->contentsMargins();
-    sub->setFixedSize(inner.grownBy(frame));
+    sub->resize(inner.grownBy(sub->contentsMargins()));
+    // Resizing and tiling stop where the controls would run over each other.
+    sub->setMinimumSize(window->minimumSizeHint().grownBy(sub->contentsMargins()));
     return sub;
 }
 
@@ -165,7 +167,47 @@ void MainWindow::gageWindowActivated(GageWindow *window)
     m_activeGage = window;
     m_undoGroup->setActiveStack(window->undoStack());
     setWindowTitle(window->caption() + CaptionSuffix);
+    showGageFile(window);
     EnableDocumentCommands(true);
+}
+
+// The status line names the active gage's file with its folder; the captions
+// name only the gage.
+void MainWindow::showGageFile(const GageWindow *window)
+{
+    if (!window) {
+        m_gageFileLabel->clear();
+        return;
+    }
+    const GageDesign &gage = window->design();
+    m_gageFileLabel->setText(
+        gage.UntitledGage ? QStringLiteral("%1 has not been saved yet").arg(window->caption())
+                          : QDir::toNativeSeparators(QFileInfo(gage.Filename).absoluteFilePath()));
+}
+
+QString MainWindow::gageFileShown() const
+{
+    return m_gageFileLabel->text();
+}
+
+// The lowest number that no open gage window is called by: Gage1, Gage2, ...
+// without gaps, whatever was opened or closed before.
+int MainWindow::nextNewGageNumber() const
+{
+    QSet<QString> taken;
+    for (const GageWindow *window : gageWindows())
+        taken.insert(window->caption());
+    int n = 1;
+    while (taken.contains(QStringLiteral("Gage%1").arg(n)))
+        ++n;
+    return n;
+}
+
+// Every gage opened or saved goes to the top of the recent list.
+void MainWindow::rememberRecentFile(const QString &path)
+{
+    if (UpdateRecentFiles(QFileInfo(path).absoluteFilePath(), AppSettings.RecentFiles))
+        ListRecentFiles();
 }
 
 void MainWindow::lastGageWindowClosing()
@@ -173,6 +215,7 @@ void MainWindow::lastGageWindowClosing()
     EnableDocumentCommands(false);
     setWindowTitle(AppTitle);
     m_undoGroup->setActiveStack(nullptr);
+    showGageFile(nullptr);
     m_activeGage = nullptr;
     m_lastActivated = nullptr;
     if (!m_shuttingDown)
@@ -190,10 +233,11 @@ bool MainWindow::saveGageWindow(GageWindow *window)
 void MainWindow::newGage()
 {
     unloadAboutBox();
-    const int n = ++m_gageCounter;
+    const int place = ++m_gageCounter;
+    const int n = nextNewGageNumber();
     auto *window = new GageWindow(*this);
     QMdiSubWindow *sub = addGageWindow(window);
-    placeGageWindow(sub, n);
+    placeGageWindow(sub, place);
     window->startNewGage(n);
     m_gageSubWindows.append(sub);
     sub->show();
@@ -395,6 +439,7 @@ bool MainWindow::openInNewWindow(const QString &path, bool fromStartup, OpenFail
         window->FillForm();
         sub->show();
         m_workArea->setActiveSubWindow(sub);
+        rememberRecentFile(path);
         return true;
     }
     window->FillForm();
@@ -403,6 +448,7 @@ bool MainWindow::openInNewWindow(const QString &path, bool fromStartup, OpenFail
     m_workArea->setActiveSubWindow(sub);
     window->design().UnSavedGage = false;
     window->SSTab1_Click(window->currentTab());
+    rememberRecentFile(path);
     return true;
 }
 
@@ -455,11 +501,14 @@ bool MainWindow::saveGageAs(GageWindow *window)
                               + saved.message);
         return false;
     }
-    setWindowTitle(path + CaptionSuffix);
-    // The gage's own window takes the new name as well.
+    // The gage's own window takes the new name, and the captions read as
+    // after Open: the gage's name, its folder in the status line.
     window->setWindowTitle(GageName(path));
-    if (UpdateRecentFiles(path, AppSettings.RecentFiles))
-        ListRecentFiles();
+    if (window == m_activeGage) {
+        setWindowTitle(window->caption() + CaptionSuffix);
+        showGageFile(window);
+    }
+    rememberRecentFile(path);
     return true;
 }
 
@@ -472,6 +521,7 @@ void MainWindow::closeActiveGage()
     if (gageWindowCount() == 0) {
         EnableDocumentCommands(false);
         setWindowTitle(AppTitle);
+        showGageFile(nullptr);
         m_activeGage = nullptr;
         showAboutBox();
     }
@@ -485,10 +535,10 @@ void MainWindow::arrangeWindows(int how)
         break;
     case 1:
     case 2: {
-        // The gage windows keep their fixed size: tiling gives each its own
-        // band of the work area, one above the other or side by side.
+        // Each window gets its own band of the work area, one above the other
+        // or side by side, as far as its smallest size allows.
         QList<QMdiSubWindow *> windows;
-        for (QMdiSubWindow *sub : m_workArea->subWindowList(QMdiArea::StackingOrder)) {
+        for (QMdiSubWindow *sub : m_workArea->subWindowList(QMdiArea::CreationOrder)) {
             if (!sub->isHidden() && !sub->isMinimized())
                 windows.append(sub);
         }
@@ -497,10 +547,13 @@ void MainWindow::arrangeWindows(int how)
         const QSize area = m_workArea->viewport()->size();
         const int count = static_cast<int>(windows.size());
         for (int i = 0; i < count; ++i) {
-            if (how == 1)
-                windows[i]->move(0, area.height() * i / count);
-            else
-                windows[i]->move(area.width() * i / count, 0);
+            QMdiSubWindow *sub = windows[i];
+            if (sub->isMaximized())
+                sub->showNormal();
+            const QRect band = how == 1
+                ? QRect(0, area.height() * i / count, area.width(), area.height() * (i + 1) / count - area.height() * i / count)
+                : QRect(area.width() * i / count, 0, area.width() * (i + 1) / count - area.width() * i / count, area.height());
+            sub->setGeometry(band);
         }
         break;
     }
@@ -535,6 +588,7 @@ void MainWindow::fillWindowMenu()
             m_windowListActions.append(m_windowMenu->addSeparator());
         ++number;
         QString title = sub->windowTitle();
+        title.replace(QLatin1String("[*]"), sub->isWindowModified() ? QStringLiteral("*") : QString());
         title.replace(QLatin1Char('&'), QStringLiteral("&&"));
         QAction *action = m_windowMenu->addAction(
             number < 10 ? QStringLiteral("&%1 %2").arg(number).arg(title) : QStringLiteral("%1 %2").arg(number).arg(title));

@@ -165,3 +165,16 @@ std::optional<StructureChoice> QtUserDialogs::standardStructure(QWidget *parent,
         return std::nullopt;
     return dialog.choice();
 }
+
+std::optional<QString> QtUserDialogs::choosePrinter(QWidget *parent, const QStringList &printers,
+                                                    const QString &current)
+{
+    bool ok = false;
+    const qsizetype shown = printers.indexOf(current);
+    const QString chosen = QInputDialog::getItem(parent, QStringLiteral("Change Printer"),
+                                                 QStringLiteral("&Print on:"), printers,
+                                                 int(qMax<qsizetype>(shown, 0)), false, &ok);
+    if (!ok || chosen.isEmpty())
+        return std::nullopt;
+    return chosen;
+}

@@ -32,4 +32,6 @@ public:
                      const QString &fileName, const QString &filter, bool confirmOverwrite) override;
     std::optional<StructureChoice> standardStructure(QWidget *parent,
                                                      const StructureChoice &current) override;
+    std::optional<QString> choosePrinter(QWidget *parent, const QStringList &printers,
+                                         const QString &current) override;
 };

@@ -55,6 +55,11 @@ public:
                              const QString &fileName, const QString &filter,
                              bool confirmOverwrite) = 0;
 
+    // A choice of one printer among printers, current preselected; nothing
+    // when it is cancelled.
+    virtual std::optional<QString> choosePrinter(QWidget *parent, const QStringList &printers,
+                                                 const QString &current) = 0;
+
     // The standard structure chooser, opened on current; nothing when it is
     // cancelled.
     virtual std::optional<StructureChoice> standardStructure(QWidget *parent,

@@ -1,3 +1,4 @@
+#include "core/gagedescription.h"
 #include "core/gagedesign.h"
 #include "core/units.h"
 #include "testsupport.h"
@@ -52,6 +53,38 @@ private slots:
         QCOMPARE(gage.LabeledTickInterval, qint16(1));
         QVERIFY(!gage.UntitledGage);
         QVERIFY(gage.UnSavedGage);
+    }
+
+    // What the printed gage shows of a description: whole up to 60
+    // characters, else cut after the last whole word that fits.
+    void printedDescription_data()
+    {
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QString>("printed");
+
+        const QString sixty = QString(60, QLatin1Char('x'));
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("blanks only") << "   " << "";
+        QTest::newRow("short, trimmed") << "  1-ft Parshall flume " << "1-ft Parshall flume";
+        QTest::newRow("exactly 60") << sixty << sixty;
+        QTest::newRow("61 cut at the word before")
+            << "Parshall flume on the east canal at the headworks gate, km 12a"
+            << "Parshall flume on the east canal at the headworks gate, km";
+        QTest::newRow("a blank right after 60")
+            << "Parshall flume on the east canal at the headworks gate, km 1 west"
+            << "Parshall flume on the east canal at the headworks gate, km 1";
+        QTest::newRow("one long word") << sixty + "yz" << sixty;
+        QTest::newRow("blanks at the cut")
+            << QString(58, QLatin1Char('a')) + "     tail" << QString(58, QLatin1Char('a'));
+        QTest::newRow("long, counted after trimming") << "   " + sixty << sixty;
+    }
+
+    void printedDescription()
+    {
+        QFETCH(QString, description);
+        QFETCH(QString, printed);
+        QCOMPARE(PrintedDescription(description), printed);
+        QVERIFY(PrintedDescription(description).size() <= PrintedDescriptionLength);
     }
 
     void gageName_data()

@@ -27,6 +27,8 @@ private slots:
     void initTestCase() { PinTestLocale(); }
 
     void keysKeepOrderOfFirstCreation();
+    void olderFileTakenOverOnlyWhereNoStoreIs_data();
+    void olderFileTakenOverOnlyWhereNoStoreIs();
     void removeKey();
     void valuesRoundTrip_data();
     void valuesRoundTrip();
@@ -243,6 +245,44 @@ void TestSettingsStore::readsLineEndsAndEncodings()
     // Written again, the file is UTF-8 with CR LF and says the same.
     QVERIFY(store.save(QStringLiteral("X"), QStringLiteral("2")));
     QCOMPARE(ReadBytes(path), QByteArray("[Startup]\r\nUsername=Jos\xc3\xa9 \xe2\x82\xac\r\nX=2\r\n"));
+}
+
+void TestSettingsStore::olderFileTakenOverOnlyWhereNoStoreIs_data()
+{
+    QTest::addColumn<QByteArray>("older");    // "dir" for a folder of that name, empty for none
+    QTest::addColumn<QByteArray>("store");    // the store's bytes before, empty for none
+    QTest::addColumn<QByteArray>("after");    // the store's bytes after, empty for none
+
+    const QByteArray old = "[Startup]\r\nUsername=Jos\xc3\xa9\r\n";
+    QTest::newRow("taken over") << old << QByteArray() << old;
+    QTest::newRow("store already there") << old << QByteArray("[Startup]\r\nX=1\r\n")
+                                         << QByteArray("[Startup]\r\nX=1\r\n");
+    QTest::newRow("no older file") << QByteArray() << QByteArray() << QByteArray();
+    QTest::newRow("older name is a folder") << QByteArray("dir") << QByteArray() << QByteArray();
+}
+
+void TestSettingsStore::olderFileTakenOverOnlyWhereNoStoreIs()
+{
+    QFETCH(QByteArray, older);
+    QFETCH(QByteArray, store);
+    QFETCH(QByteArray, after);
+    QTemporaryDir dir;
+    const QString olderPath = dir.filePath(SettingsStore::OlderFileName());
+    const QString path = dir.filePath(QStringLiteral("Rheomark.conf"));
+    if (older == "dir")
+        QVERIFY(QDir(dir.path()).mkdir(SettingsStore::OlderFileName()));
+    else if (!older.isEmpty())
+        WriteTestFile(olderPath, older);
+    if (!store.isEmpty())
+        WriteTestFile(path, store);
+
+    QVERIFY(SettingsStore::TakeOverOlderFile(path).ok);
+    QCOMPARE(QFileInfo::exists(path), !after.isEmpty());
+    QCOMPARE(ReadBytes(path), after);
+    if (!older.isEmpty() && older != "dir")
+        QCOMPARE(ReadBytes(olderPath), older);
+    // The store itself under the older name is left alone.
+    QVERIFY(SettingsStore::TakeOverOlderFile(olderPath).ok);
 }
 
 void TestSettingsStore::unreadableFileLeftAlone()

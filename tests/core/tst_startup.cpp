@@ -1,6 +1,10 @@
 #include "core/startup.h"
 #include "testsupport.h"
 
+#include <QDate>
+#include <QFile>
+#include <QLocale>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -48,6 +52,7 @@ private slots:
     void outOfDateMessageNamesFileVersion();
     void texts_data();
     void texts();
+    void versionDateIsThePackagedRelease();
 };
 
 void TestStartup::parseCommandLine_data()
@@ -244,7 +249,7 @@ void TestStartup::texts_data()
     QTest::addColumn<QString>("expected");
 
     QTest::newRow("version title") << VersionTitle() << "Rheomark - Version 1.0 ";
-    QTest::newRow("version date") << VersionDate() << "October 17, 2008";
+    QTest::newRow("version date") << VersionDate() << "December 13, 2026";
     QTest::newRow("title with suffix")
         << MakeVersionTitle(QStringLiteral("2.1"), QStringLiteral("Beta")) << "Rheomark - Version 2.1 Beta";
 
@@ -285,4 +290,18 @@ void TestStartup::texts()
 }
 
 QTEST_GUILESS_MAIN(TestStartup)
+// The about box and --version give the date of the release that the package
+// metadata announces, not another one.
+void TestStartup::versionDateIsThePackagedRelease()
+{
+    QFile metainfo(QStringLiteral(RHEOMARK_EXAMPLES "/../dist/linux/org.rheomark.Rheomark.metainfo.xml"));
+    QVERIFY(metainfo.open(QIODevice::ReadOnly));
+    const QRegularExpressionMatch release = QRegularExpression(QStringLiteral(
+        "<release version=\"([^\"]+)\" date=\"(\\d{4}-\\d{2}-\\d{2})\"")).match(QString::fromUtf8(metainfo.readAll()));
+    QVERIFY(release.hasMatch());
+    QVERIFY(VersionTitle().contains(QStringLiteral("Version ") + release.captured(1) + QLatin1Char(' ')));
+    const QDate date = QDate::fromString(release.captured(2), Qt::ISODate);
+    QCOMPARE(VersionDate(), QLocale(QLocale::English).toString(date, QStringLiteral("MMMM d, yyyy")));
+}
+
 #include "tst_startup.moc"

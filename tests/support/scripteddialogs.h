@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // Dialogs for widget tests: each question is recorded, and each answer comes
@@ -38,11 +39,17 @@ public:
     QStringList fileAnswers;  // for open and save dialogs, in order
     QList<std::optional<QString>> fontAnswers;
     QList<std::optional<StructureChoice>> structureAnswers;
+    QList<std::optional<QString>> printerAnswers;
+    // Runs at each message box, before its answer: what the program shows
+    // at that moment can be looked at.
+    std::function<void(const QString &text)> whenAsked;
 
     Answer message(QWidget *, const QString &title, const QString &text, Buttons buttons, Icon icon,
                    Answer) override
     {
         asked.append({QStringLiteral("message"), title, text, buttons, icon, {}, false, {}});
+        if (whenAsked)
+            whenAsked(text);
         if (messageAnswers.isEmpty()) {
             ++unanswered;
             return buttons == Buttons::Ok ? Answer::Ok : buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
@@ -83,6 +90,18 @@ public:
             return std::nullopt;
         }
         return structureAnswers.takeFirst();
+    }
+
+    // The question's text is the printer shown first; its choices the list.
+    std::optional<QString> choosePrinter(QWidget *, const QStringList &printers, const QString &current) override
+    {
+        asked.append({QStringLiteral("printer"), QStringLiteral("Change Printer"), current, Buttons::OkCancel,
+                      Icon::None, {}, false, printers});
+        if (printerAnswers.isEmpty()) {
+            ++unanswered;
+            return std::nullopt;
+        }
+        return printerAnswers.takeFirst();
     }
 
     QString openFile(QWidget *, const QString &title, const QString &folder, const QString &fileName,

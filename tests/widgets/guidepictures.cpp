@@ -13,6 +13,7 @@
 #include "widgets/structuredialog.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QImage>
 #include <QLocale>
@@ -50,7 +51,11 @@ bool GrabPlotTab(const QString &folder)
         return false;
     GageWindow *gage = window.activeGageWindow();
     gage->findChild<QTabWidget *>(QStringLiteral("SSTab1"))->setCurrentIndex(1);
-    QApplication::processEvents();
+    // The picture is drawn again once the window has settled at its size.
+    QElapsedTimer settling;
+    settling.start();
+    while (settling.elapsed() < 500)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
     return Save(gage->grab().toImage(), folder, QStringLiteral("plot.png"));
 }
 

@@ -25,6 +25,7 @@ private slots:
     void init() { opened.clear(); }
 
     void loadFillsTheCaptionsAndCentres();
+    void creditsStandClearOfThePicture();
     void showsTheProgramIconBesideTheTitle();
     void programIconHasEveryDrawnSize();
     void pressesThatClose_data();
@@ -69,6 +70,22 @@ void TestAboutBox::loadFillsTheCaptionsAndCentres()
     QCOMPARE(box.x(), screen.origin.x() + (area.width() - box.width()) / 2);
     QCOMPARE(box.y(), screen.origin.y() + qRound(0.4 * (area.height() - box.height())));
     QCOMPARE(box.minimumSize(), box.maximumSize());
+}
+
+// The credits stand under the picture, each whole, not over its drawing.
+void TestAboutBox::creditsStandClearOfThePicture()
+{
+    AboutBox box;
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    auto *picture = box.findChild<QLabel *>(QStringLiteral("FlumeImage"));
+    for (int i = 0; i < 4; ++i) {
+        auto *credit = box.findChild<QLabel *>(QStringLiteral("AuthorsLabel%1").arg(i));
+        const QRect placed(credit->mapTo(&box, QPoint(0, 0)), credit->size());
+        QVERIFY2(!placed.intersects(picture->geometry()), qPrintable(credit->text()));
+        QVERIFY(box.rect().contains(placed));
+        QVERIFY(QFontMetrics(credit->font()).horizontalAdvance(credit->text()) <= credit->width());
+    }
 }
 
 void TestAboutBox::showsTheProgramIconBesideTheTitle()
@@ -164,23 +181,18 @@ void TestAboutBox::detailsShowsContactText()
     QCOMPARE(q.buttons, UserDialogs::Buttons::Ok);
     QCOMPARE(q.text, AboutBox::detailsText());
 
+    // Real project text: the release, the licence, where to write and where
+    // to get it; no placeholder postal address.
     const QStringList lines = q.text.split(QLatin1Char('\n'));
-    const QString hyphens(72, QLatin1Char('-'));
-    QCOMPARE(lines.size(), 17);  // 16 lines, each ended by LF
-    QCOMPARE(lines.at(0), VersionTitle());
-    QCOMPARE(lines.at(1), hyphens);
-    QCOMPARE(lines.at(2), QStringLiteral("To report problems or make suggestions"));
-    QCOMPARE(lines.at(3), QStringLiteral("for improvement, contact:"));
-    QCOMPARE(lines.at(4), QString());
-    for (int i = 5; i <= 9; ++i)
-        QVERIFY2(!lines.at(i).isEmpty(), "five contact lines");
-    QCOMPARE(lines.at(10), QString());
-    QVERIFY(lines.at(11).contains(QStringLiteral("support@rheomark.org")));
-    QCOMPARE(lines.at(12), QString());
-    QCOMPARE(lines.at(13), QStringLiteral("The latest version of Rheomark is available at:"));
-    QVERIFY(lines.at(14).startsWith(QStringLiteral("https://rheomark.org/")));
-    QCOMPARE(lines.at(15), hyphens);
-    QCOMPARE(lines.at(16), QString());
+    QCOMPARE(lines.at(0), VersionTitle().trimmed());
+    QCOMPARE(lines.at(1), QStringLiteral("Released ") + VersionDate());
+    QCOMPARE(lines.at(2), QString(72, QLatin1Char('-')));
+    QVERIFY(q.text.contains(QStringLiteral("GNU General Public License")));
+    QVERIFY(q.text.contains(QStringLiteral("support@rheomark.org")));
+    QVERIFY(q.text.contains(QStringLiteral("\nhttps://rheomark.org/download/\n")));
+    QVERIFY(q.text.contains(QStringLiteral("Qt ") + QString::fromLatin1(qVersion())));
+    QVERIFY(!q.text.contains(QStringLiteral("Worldwide")));
+    QVERIFY(q.text.endsWith(QLatin1Char('\n')));
     QVERIFY(box.isVisible());
 }
 

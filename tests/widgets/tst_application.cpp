@@ -1,4 +1,5 @@
 #include "core/appsettings.h"
+#include "core/settingsstore.h"
 #include "support/scripteddialogs.h"
 #include "testsupport.h"
 #include "widgets/application.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
@@ -96,6 +98,7 @@ private slots:
     void startupFileThatCannotBeRead_data();
     void startupFileThatCannotBeRead();
     void startupEndsWhenTheLibraryCheckFails();
+    void settingsOfTheEarlierNameAreTakenOverOnce();
 };
 
 void TestApplication::initTestCase()
@@ -303,10 +306,10 @@ void TestApplication::startup()
         window->findChild<QAction *>(QStringLiteral("mnuHelpAbout"))->trigger();
         QVERIFY(window->aboutBoxShown());
 
-        // The next New is Gage2, one step further.
+        // The next New is Gage1, the first number free, one step further.
         window->newGage();
         GageWindow *second = window->activeGageWindow();
-        QCOMPARE(second->caption(), QStringLiteral("Gage2"));
+        QCOMPARE(second->caption(), QStringLiteral("Gage1"));
         QCOMPARE(second->parentWidget()->pos(),
                  QPoint(TwipsToPixelsX(250, window.get()), TwipsToPixelsY(250, window.get())));
     }
@@ -377,6 +380,50 @@ void TestApplication::startupEndsWhenTheLibraryCheckFails()
     QVERIFY(dialogs.asked[0].text.contains(QStringLiteral("is version 4.00.2923.")));
     QCOMPARE(static_cast<int>(QApplication::topLevelWidgets().size()), windowsBefore);
     QVERIFY(!QFile::exists(options.settingsPath));
+}
+
+// The settings live in Rheomark.conf; one kept under the program's earlier
+// name in the same folder becomes its first content, and only once.
+void TestApplication::settingsOfTheEarlierNameAreTakenOverOnce()
+{
+    QCOMPARE(QFileInfo(SettingsStore::DefaultPath()).fileName(), QStringLiteral("Rheomark.conf"));
+    QCOMPARE(QFileInfo(SettingsStore::DefaultPath()).dir().dirName(), QStringLiteral("Rheomark"));
+
+    QTemporaryDir dir;
+    const QString recent = dir.filePath(QStringLiteral("weir.gag"));
+    QVERIFY(QFile::copy(QStringLiteral(RHEOMARK_TEST_DATA "/small-metric.gag"), recent));
+    const QByteArray older = "[Startup]\r\nRecentFile1=" + recent.toUtf8()
+                             + "\r\nDaduDizoTextSizeFactor=91\r\nGageLabelsFont=Courier New\r\n";
+    const QString olderPath = WriteTestFile(dir.filePath(QStringLiteral("DaduDizo.conf")), older);
+
+    const auto start = [&dir] {
+        AppSettings = ApplicationSettings();
+        StartupOptions options;
+        options.settingsPath = dir.filePath(QStringLiteral("Rheomark.conf"));
+        options.currentFolder = dir.path() + QLatin1Char('/');
+        options.libraries = PassingCheck(dir);
+        return StartRheomark(options);
+    };
+    {
+        ScriptedDialogs dialogs;
+        std::unique_ptr<MainWindow> window = start();
+        QVERIFY(window);
+        QCOMPARE(AppSettings.TextSizeFactor, qint16(91));
+        QCOMPARE(AppSettings.GageLabelsFont, QStringLiteral("Courier New"));
+        QCOMPARE(AppSettings.RecentFiles.value(0), recent);
+        QVERIFY(window->close());
+    }
+    // The earlier file stays as it was; the new one goes its own way.
+    QFile olderFile(olderPath);
+    QVERIFY(olderFile.open(QIODevice::ReadOnly));
+    QCOMPARE(olderFile.readAll(), older);
+    SettingsStore(dir.filePath(QStringLiteral("Rheomark.conf"))).save(QStringLiteral("DaduDizoTextSizeFactor"), QStringLiteral("77"));
+    {
+        ScriptedDialogs dialogs;
+        std::unique_ptr<MainWindow> window = start();
+        QCOMPARE(AppSettings.TextSizeFactor, qint16(77));
+        QVERIFY(window->close());
+    }
 }
 
 QTEST_MAIN(TestApplication)

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -225,6 +226,8 @@ private slots:
         QCOMPARE(int(window->design().FirstLabelOffset), offset);
         QCOMPARE(child<QWidget>(*window, "FirstLabelSpin")->isEnabled(), firstLabelEnabled);
         QCOMPARE(child<QLabel>(*window, "FirstLabeledLbl")->isEnabled(), firstLabelEnabled);
+        // The tick number shown follows the offset, 1 for the lowest tick.
+        QCOMPARE(child<QLabel>(*window, "FirstLabelNumber")->text(), QString::number(offset + 1));
     }
 
     void sameListEntryDrawsOnce()
@@ -258,6 +261,7 @@ private slots:
             const qint64 before = drawing(*window);
             click(*window, arrow.toLatin1().constData());
             QCOMPARE(int(window->design().FirstLabelOffset), expected);
+            QCOMPARE(child<QLabel>(*window, "FirstLabelNumber")->text(), QString::number(expected + 1));
             QVERIFY(drawing(*window) != before);
         }
     }
@@ -554,6 +558,61 @@ private slots:
         QVERIFY(!child<QPushButton>(*window, "CmdRoundLabels")->isEnabled());
     }
 
+    // The window grows and is maximised by its user; the picture takes the
+    // room it gets and is drawn again for it.
+    void previewGrowsWithTheWindow()
+    {
+        auto window = plotWindow();
+        window->resize(700, 460);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QTRY_VERIFY(!picture(*window)->image().isNull());
+        QTRY_COMPARE(picture(*window)->initialExtent().size(), child<QWidget>(*window, "PreviewArea")->size());
+        const QSize small = picture(*window)->size();
+        const QRect area = child<QWidget>(*window, "PreviewArea")->geometry();
+
+        window->resize(1100, 900);
+        QTRY_VERIFY(picture(*window)->height() > small.height());
+        QVERIFY(child<QWidget>(*window, "PreviewArea")->height() > area.height());
+        QTRY_COMPARE(picture(*window)->image().deviceIndependentSize().toSize(), picture(*window)->size());
+        QVERIFY(child<QWidget>(*window, "PreviewArea")->rect().contains(picture(*window)->geometry()));
+        // The controls beside it stay whole: nothing is squeezed below its hint.
+        for (const char *name : {"TickIntervalList", "LabelSizeTxt", "DecimalsTxt", "FirstLabelNumber"}) {
+            auto *control = child<QWidget>(*window, name);
+            QVERIFY2(control->width() >= control->minimumSizeHint().width(), name);
+        }
+        QVERIFY(window->maximumSize().width() > 2000);
+    }
+
+    // A new gage's description starts empty, with a hint of what it is for;
+    // the line under it says how much of it will print.
+    void descriptionSaysWhatPrints_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("empty") << "" << "0 of 60 characters print";
+        QTest::newRow("short") << "V-notch at the gate" << "19 of 60 characters print";
+        QTest::newRow("too long")
+            << "Parshall flume on the east canal at the headworks gate, km 12a"
+            << "Only the first 58 of 62 characters print, up to \u201ckm\u201d.";
+    }
+
+    void descriptionSaysWhatPrints()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, says);
+        auto window = plotWindow();
+        auto *field = child<QLineEdit>(*window, "GageDescriptionText");
+        QCOMPARE(window->design().Description, QString());
+        QVERIFY(field->text().isEmpty());
+        QVERIFY(!field->placeholderText().isEmpty());
+        field->setFocus();
+        QTest::keyClicks(field, typed);
+        QCOMPARE(window->design().Description, typed);
+        QVERIFY2(child<QLabel>(*window, "DescriptionFitLabel")->text().contains(says),
+                 qPrintable(child<QLabel>(*window, "DescriptionFitLabel")->text()));
+    }
+
     // Under the picture, a notice of what would make the printed gage hard to
     // read; after a print, the same in a message.
     void readabilityNotice_data()
@@ -581,6 +640,13 @@ private slots:
         QCOMPARE(label->isVisible(), !notice.isEmpty());
         QVERIFY2(label->toolTip().contains(notice), qPrintable(label->toolTip()));
         QVERIFY(notice.isEmpty() || label->text().startsWith(QLatin1String("Labels are only")));
+        // The first warning is whole, wrapped under the picture, never cut.
+        if (!notice.isEmpty()) {
+            QCOMPARE(label->text(), label->toolTip().split(QLatin1Char('\n')).first());
+            QVERIFY(label->wordWrap());
+            QVERIFY(label->height() >= label->heightForWidth(label->width()));
+            QVERIFY(label->geometry().bottom() < label->parentWidget()->height());
+        }
 
         scripted->asked.clear();
         scripted->fileAnswers << dir->filePath(QStringLiteral("notice.pdf"));

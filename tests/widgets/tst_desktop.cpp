@@ -9,6 +9,7 @@
 #include "widgets/mainwindow.h"
 #include "widgets/runningprogram.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -158,6 +159,8 @@ private slots:
     void answeringProgramKeepsItsChannel();
     void handedFilesOpenOnceNoDialogWaits();
     void manyHandedFilesNotOpenedGiveOneMessage();
+    void everyOpenPutsTheGageFirstInTheRecentList_data();
+    void everyOpenPutsTheGageFirstInTheRecentList();
 };
 
 void TestDesktop::droppedFiles_data()
@@ -226,8 +229,8 @@ void TestDesktop::dropOpensAsOpenDoes()
     QCOMPARE(gage->design().Filename, path);
     QVERIFY(!gage->design().UnSavedGage);
     QVERIFY(shell.window->anyDocumentOpen());
-    // Open leaves the recent list alone; so does a drop.
-    QCOMPARE(AppSettings.RecentFiles.value(0), QString());
+    // A drop makes the file recent, as Open does.
+    QCOMPARE(AppSettings.RecentFiles.value(0), path);
 
     // The same file dropped again opens a second window, as Open would.
     QVERIFY(DragAndDrop(shell.window.get(), &mime));
@@ -457,6 +460,48 @@ void TestDesktop::manyHandedFilesNotOpenedGiveOneMessage()
     QCOMPARE(shell.dialogs.messages(), QStringList{OpenFailureMessage(garbage, NotALayoutFileMessage())});
     QCOMPARE(shell.dialogs.asked.constFirst().icon, UserDialogs::Icon::Warning);
     QCOMPARE(shell.window->gageWindowCount(), 2);
+}
+
+void TestDesktop::everyOpenPutsTheGageFirstInTheRecentList_data()
+{
+    QTest::addColumn<QString>("how");
+    for (const char *how : {"dialog", "recent entry", "command line", "drop", "hand-over"})
+        QTest::newRow(how) << QString::fromLatin1(how);
+}
+
+// However a gage is opened, it goes to the head of the recent list (moving
+// up from where it stood) and into the File menu.
+void TestDesktop::everyOpenPutsTheGageFirstInTheRecentList()
+{
+    QFETCH(QString, how);
+    Shell shell;
+    const QString older = shell.file(QStringLiteral("older.gag"));
+    const QString weir = shell.file(QStringLiteral("weir.gag"));
+    AppSettings.RecentFiles[0] = older;
+    AppSettings.RecentFiles[1] = weir;
+    shell.window->ListRecentFiles();
+
+    if (how == QLatin1String("dialog")) {
+        shell.dialogs.fileAnswers = {weir};
+        shell.window->openGage();
+    } else if (how == QLatin1String("recent entry")) {
+        shell.window->openRecentFile(2);
+    } else if (how == QLatin1String("command line")) {
+        QVERIFY(shell.window->openStartupFile(weir));
+    } else if (how == QLatin1String("drop")) {
+        auto *mime = new QMimeData;
+        mime->setUrls({QUrl::fromLocalFile(weir)});
+        QVERIFY(DragAndDrop(shell.window.get(), mime));
+        delete mime;
+    } else {
+        shell.window->openHandedFiles({weir});
+    }
+    QTRY_COMPARE(shell.openCaptions(), QStringList{QStringLiteral("weir.gag")});
+    QCOMPARE(shell.dialogs.messages(), QStringList());
+    QCOMPARE(AppSettings.RecentFiles.mid(0, 3), (QStringList{weir, older, QString()}));
+    auto *first = shell.window->findChild<QAction *>(QStringLiteral("mnuRecent1"));
+    QVERIFY(first->isVisible());
+    QVERIFY(first->text().endsWith(weir));
 }
 
 QTEST_MAIN(TestDesktop)

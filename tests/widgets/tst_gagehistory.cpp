@@ -166,6 +166,7 @@ private slots:
         const QByteArray changed = content(*window);
         QVERIFY(changed != saved);
         QVERIFY(window->design().UnSavedGage);
+        QVERIFY(window->isWindowModified());  // the title shows the mark
         QVERIFY(history->canUndo());
         QCOMPARE(history->undoText(), step);
 
@@ -174,6 +175,7 @@ private slots:
         QCOMPARE(history->canUndo(), change == QLatin1String("vertical"));
         QVERIFY(history->isClean());
         QVERIFY(!window->design().UnSavedGage);
+        QVERIFY(!window->isWindowModified());
         // The controls show the gage as it is again.
         QCOMPARE(child<NumericField>(*window, "DecimalsTxt")->text(), QString::number(window->design().Decimals));
         QCOMPARE(child<NumericField>(*window, "LabelSizeTxt")->text(), FieldText(window->design().TextSize));

@@ -165,7 +165,7 @@ private slots:
         const GageDesign &gage = window->design();
         QCOMPARE(window->caption(), QStringLiteral("Gage1"));
         QCOMPARE(gage.Filename, QStringLiteral("Gage1.gag"));
-        QCOMPARE(gage.Description, QStringLiteral("default gage description"));
+        QVERIFY(gage.Description.isEmpty());  // the field shows a hint instead
         QVERIFY(gage.hQDataFile.isEmpty());
         QCOMPARE(gage.K1, 1.0f);
         QCOMPARE(gage.K2, 0.0f);
@@ -283,7 +283,8 @@ private slots:
         window->design().Filename = filename;
         window->FillForm();
         QCOMPARE(window->caption(), caption);
-        QCOMPARE(window->windowTitle(), caption);
+        // The title keeps the place of the unsaved mark.
+        QCOMPARE(window->windowTitle(), caption + QStringLiteral("[*]"));
     }
 
     // What a layout file may hold for the label interval and the first label.
@@ -526,7 +527,9 @@ private slots:
         QTest::newRow("not the last window") << "close" << true << 1 << QList<A>{A::No} << true << 0 << 0;
         QTest::newRow("Close button, No") << "button" << true << 0 << QList<A>{A::No} << true << 0 << 1;
         QTest::newRow("Close button, Cancel") << "button" << true << 0 << QList<A>{A::Cancel} << false << 0 << 0;
-        QTest::newRow("Escape, No") << "escape" << true << 0 << QList<A>{A::No} << true << 0 << 1;
+        // Escape belongs to the control with the focus: even a saved gage
+        // stays open.
+        QTest::newRow("Escape, saved gage") << "escape" << false << 0 << QList<A>{} << false << 0 << 0;
     }
 
     void closeRequest()
@@ -581,7 +584,8 @@ private slots:
         area.show();
         sub->show();
         QPointer<QMdiSubWindow> guard(sub);
-        QCOMPARE(sub->windowTitle(), QStringLiteral("Gage1"));
+        QCOMPARE(sub->windowTitle(), QStringLiteral("Gage1[*]"));
+        QVERIFY(sub->isWindowModified());
 
         scripted->messageAnswers = {UserDialogs::Answer::Cancel};
         child<QPushButton>(*window, "CmdClose")->click();

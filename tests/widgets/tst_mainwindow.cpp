@@ -9,6 +9,7 @@
 #include "widgets/tooltips.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -122,6 +125,7 @@ private slots:
 
     void menusAndToolbar();
     void newGagesAreNumberedAndPlaced();
+    void newGageNumbersHaveNoGaps();
     void closingTheLastGageRestoresTheEmptyFrame();
     void cancelInTheCloseQuestionKeepsTheWindow();
 
@@ -136,6 +140,13 @@ private slots:
     void cancelledOrFailedSaveAsKeepsTheGage_data();
     void cancelledOrFailedSaveAsKeepsTheGage();
     void ctrlAIsSaveAs();
+    void escapeNeverClosesAGage();
+    void printFollowsTheTabShown();
+    void changePrinterOffersThePrinters();
+    void captionsAfterOpenAndSaveAsReadAlike();
+    void exitBringsTheGageItAsksAboutToTheFront();
+    void tilingGivesEachGageItsOwnBand_data();
+    void tilingGivesEachGageItsOwnBand();
     void closeQuestionSavesTheWindowThatAsks();
 
     void recentEntries();
@@ -170,11 +181,16 @@ void TestMainWindow::menusAndToolbar()
         const char *caption;
         const char *key;
     } commands[] = {
-        {"mnuNew", "&New Dadu Dizo", "Ctrl+N"},
-        {"mnuOpen", "&Open Existing Dadu Dizo Layout...", "Ctrl+O"},
-        {"mnuSave", "&Save Dadu Dizo Layout", "Ctrl+S"},
-        {"mnuSaveAs", "Save &As...", "Ctrl+A"},
+        {"mnuNew", "&New Gage", "Ctrl+N"},
+        {"mnuOpen", "&Open Gage Layout…", "Ctrl+O"},
+        {"mnuSave", "&Save Gage Layout", "Ctrl+S"},
+        {"mnuSaveAs", "Save &As…", "Ctrl+Shift+S"},
+        {"mnuPrint", "&Print…", "Ctrl+P"},
+        {"mnuPrintReport", "Print &Rating Table…", ""},
         {"mnuClose", "&Close", ""},
+        {"mnuPrinterSetup", "&Printer Setup", ""},
+        {"mnuCalibrateScreen", "Calibrate Screen for Gage &Preview…", ""},
+        {"mnuCalibratePrinter", "Calibrate Printer for Gage &Output…", ""},
         {"mnuExit", "E&xit", ""},
         {"mnuSaveSettingsNow", "&Save Current Settings as Defaults", ""},
         {"mnuSaveSettingsOnExit", "Save Settings On E&xit", ""},
@@ -182,13 +198,17 @@ void TestMainWindow::menusAndToolbar()
         {"mnuArrange1", "Tile &Horizontal", ""},
         {"mnuArrange2", "Tile &Vertical", ""},
         {"mnuArrange3", "&Arrange", ""},
-        {"mnuHelpAbout", "&About Dadu Dizo", ""},
+        {"mnuHelpAbout", "&About Rheomark", ""},
     };
     for (const auto &command : commands) {
         QAction *action = shell.action(QString::fromLatin1(command.name));
-        QCOMPARE(action->text(), QString::fromLatin1(command.caption));
+        QCOMPARE(action->text(), QString::fromUtf8(command.caption));
         QCOMPARE(action->shortcut(), QKeySequence(QString::fromLatin1(command.key)));
     }
+    // Save As keeps Ctrl+A as its second key; the placeholder name is gone.
+    QCOMPARE(shell.action(QStringLiteral("mnuSaveAs"))->shortcuts().value(1), QKeySequence(QStringLiteral("Ctrl+A")));
+    for (const QAction *action : shell.window->findChildren<QAction *>())
+        QVERIFY2(!action->text().contains(QStringLiteral("Dadu")), qPrintable(action->text()));
     QCOMPARE(shell.window->windowTitle(), QStringLiteral("Rheomark"));
     QVERIFY(shell.action(QStringLiteral("mnuSaveSettingsOnExit"))->isChecked());
 
@@ -245,7 +265,8 @@ void TestMainWindow::newGagesAreNumberedAndPlaced()
     QVERIFY(shell.documentCommandsEnabled());
     QVERIFY(!shell.window->aboutBoxShown());
 
-    // Both closed without saving: the counter goes on, and so do the places.
+    // Both closed without saving: the places go on, the numbers start again
+    // at the lowest one free.
     shell.dialogs.messageAnswers = {UserDialogs::Answer::No, UserDialogs::Answer::No};
     shell.action(QStringLiteral("mnuClose"))->trigger();
     shell.action(QStringLiteral("mnuClose"))->trigger();
@@ -256,8 +277,33 @@ void TestMainWindow::newGagesAreNumberedAndPlaced()
     shell.action(QStringLiteral("mnuNew"))->trigger();
     QCOMPARE(shell.window->gageWindowCount(), 1);
     GageWindow *third = shell.window->gageWindows().constFirst();
-    QCOMPARE(third->caption(), QStringLiteral("Gage3"));
+    QCOMPARE(third->caption(), QStringLiteral("Gage1"));
     QCOMPARE(Shell::placeOf(third), shell.twips(500, 500));
+}
+
+// Gage1, Gage2, ... without gaps: a gage opened from a file takes no number,
+// and a number that a closed window gave back is the next one used.
+void TestMainWindow::newGageNumbersHaveNoGaps()
+{
+    Shell shell;
+    QVERIFY(shell.window->openGageFile(shell.copyOf(QStringLiteral("small-metric.gag"), QStringLiteral("weir.gag"))));
+    shell.action(QStringLiteral("mnuNew"))->trigger();
+    shell.action(QStringLiteral("mnuNew"))->trigger();
+    shell.action(QStringLiteral("mnuNew"))->trigger();
+    QStringList captions;
+    for (const GageWindow *gage : shell.window->gageWindows())
+        captions << gage->caption();
+    QCOMPARE(captions, (QStringList{"weir", "Gage1", "Gage2", "Gage3"}));
+
+    // Gage2 closed: the next new gage is Gage2 again, then Gage4.
+    shell.window->workArea()->setActiveSubWindow(shell.window->workArea()->subWindowList().at(2));
+    QCOMPARE(shell.window->activeGageWindow()->caption(), QStringLiteral("Gage2"));
+    shell.dialogs.messageAnswers = {UserDialogs::Answer::No};
+    shell.action(QStringLiteral("mnuClose"))->trigger();
+    shell.action(QStringLiteral("mnuNew"))->trigger();
+    QCOMPARE(shell.window->activeGageWindow()->caption(), QStringLiteral("Gage2"));
+    shell.action(QStringLiteral("mnuNew"))->trigger();
+    QCOMPARE(shell.window->activeGageWindow()->caption(), QStringLiteral("Gage4"));
 }
 
 void TestMainWindow::closingTheLastGageRestoresTheEmptyFrame()
@@ -373,14 +419,15 @@ void TestMainWindow::failedOpenReleasesItsWindow()
     QVERIFY(shell.documentCommandsDisabled());
     QCOMPARE(shell.window->lastDirectory(), shell.dir.path() + QLatin1Char('/'));
 
-    // With a gage open, the failure leaves it the active one, and the next
-    // New is numbered after the failed Open.
+    // With a gage open, the failure leaves it the active one; the failed
+    // Open took no gage number.
     shell.action(QStringLiteral("mnuNew"))->trigger();
     GageWindow *gage = shell.window->activeGageWindow();
     shell.dialogs.fileAnswers = {bad};
     shell.action(QStringLiteral("mnuOpen"))->trigger();
     QCOMPARE(shell.window->activeGageWindow(), gage);
-    QCOMPARE(gage->caption(), QStringLiteral("Gage2"));
+    QCOMPARE(gage->caption(), QStringLiteral("Gage1"));
+    QVERIFY(AppSettings.RecentFiles[0].isEmpty());
     QCOMPARE(Shell::liveGageWindows(), 1);
 
     // Closing the one real window brings back the empty frame.
@@ -408,9 +455,9 @@ void TestMainWindow::openShowsTheGageSaved()
     QCOMPARE(Shell::placeOf(gage), shell.twips(0, 0));
     QCOMPARE(shell.window->windowTitle(), QStringLiteral("Weir 1 - Rheomark"));
     QVERIFY(shell.documentCommandsEnabled());
-    // Opening does not make a file recent.
-    QVERIFY(AppSettings.RecentFiles[0].isEmpty());
-    QVERIFY(!shell.action(QStringLiteral("mnuRecentSeparator"))->isVisible());
+    // Opening puts the file at the head of the recent list.
+    QCOMPARE(AppSettings.RecentFiles.mid(0, 2), (QStringList{path, QString()}));
+    QVERIFY(shell.action(QStringLiteral("mnuRecentSeparator"))->isVisible());
 
     // An unchanged opened gage closes without a question.
     shell.action(QStringLiteral("mnuClose"))->trigger();
@@ -436,8 +483,8 @@ void TestMainWindow::saveOfAnOpenedGageWritesWithoutDialog()
     QVERIFY(shell.dialogs.asked.isEmpty());
     QVERIFY(ReadAll(path).contains("changed description"));
     QVERIFY(!gage->design().UnSavedGage);
-    QCOMPARE(AppSettings.RecentFiles[0], elsewhere);
-    QVERIFY(AppSettings.RecentFiles[1].isEmpty());
+    // The Open made it recent; the Save leaves the list as it was.
+    QCOMPARE(AppSettings.RecentFiles.mid(0, 3), (QStringList{path, elsewhere, QString()}));
     QCOMPARE(shell.window->windowTitle(), QStringLiteral("weir - Rheomark"));
     QCOMPARE(shell.window->lastDirectory(), QStringLiteral("/start/"));
 }
@@ -467,7 +514,7 @@ void TestMainWindow::saveOfANewGageGoesThroughSaveAs()
     QCOMPARE(gage->design().Filename, target);
     QVERIFY(!gage->design().UntitledGage);
     QVERIFY(!gage->design().UnSavedGage);
-    QCOMPARE(shell.window->windowTitle(), target + QStringLiteral(" - Rheomark"));
+    QCOMPARE(shell.window->windowTitle(), QStringLiteral("first - Rheomark"));
     // The gage's window takes the name it was saved under.
     QCOMPARE(gage->caption(), QStringLiteral("first"));
     QCOMPARE(shell.window->lastDirectory(), shell.path(QStringLiteral("gages/")));
@@ -516,7 +563,9 @@ void TestMainWindow::cancelledOrFailedSaveAsKeepsTheGage()
     QVERIFY(!QFile::exists(target));
     QCOMPARE(ReadAll(path), before);
     QCOMPARE(shell.window->windowTitle(), QStringLiteral("weir - Rheomark"));
-    QVERIFY(AppSettings.RecentFiles[0].isEmpty());
+    // Only the Open put it in the recent list.
+    QCOMPARE(AppSettings.RecentFiles[0], path);
+    QVERIFY(AppSettings.RecentFiles[1].isEmpty());
     QCOMPARE(shell.window->gageWindowCount(), 1);
 }
 
@@ -531,23 +580,191 @@ void TestMainWindow::ctrlAIsSaveAs()
     QCOMPARE(shell.dialogs.asked.size(), 1);
     QCOMPARE(shell.dialogs.asked[0].kind, QStringLiteral("save"));
 
-    // Also from a text box of the gage, where Ctrl+A would select the text.
+    // In a text field Ctrl+A selects its text; Ctrl+Shift+S is Save As there
+    // as everywhere.
     GageWindow *gage = shell.window->activeGageWindow();
-    if (auto *tabs = gage->findChild<QTabWidget *>())
-        tabs->setCurrentIndex(tabs->count() - 1);
-    QLineEdit *field = nullptr;
-    for (QLineEdit *edit : gage->findChildren<QLineEdit *>()) {
-        if (edit->isVisible() && edit->isEnabled()) {
-            field = edit;
-            break;
-        }
-    }
-    if (!field)
-        QSKIP("the gage window shows no text box");
+    auto *tabs = gage->findChild<QTabWidget *>();
+    tabs->setCurrentIndex(1);
+    auto *field = gage->findChild<QLineEdit *>(QStringLiteral("GageDescriptionText"));
+    QVERIFY(field && field->isVisible());
+    field->setText(QStringLiteral("a weir"));
     field->setFocus();
+    field->deselect();
     QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(shell.dialogs.asked.size(), 1);
+    QCOMPARE(field->selectedText(), QStringLiteral("a weir"));
+    QTest::keyClick(field, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(shell.dialogs.asked.size(), 2);
     QCOMPARE(shell.dialogs.asked[1].kind, QStringLiteral("save"));
+
+    // Outside a text field, on the drop-down list, Ctrl+A is Save As again.
+    auto *list = gage->findChild<QComboBox *>(QStringLiteral("TickIntervalList"));
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(shell.dialogs.asked.size(), 3);
+    QCOMPARE(shell.dialogs.asked[2].kind, QStringLiteral("save"));
+}
+
+// Escape belongs to the control that has the focus (a drop-down list closes
+// its list); it never closes the gage window, saved or not.
+void TestMainWindow::escapeNeverClosesAGage()
+{
+    Shell shell;
+    const QString path = shell.copyOf(QStringLiteral("small-metric.gag"), QStringLiteral("weir.gag"));
+    QVERIFY(shell.window->openGageFile(path));
+    shell.action(QStringLiteral("mnuNew"))->trigger();
+    shell.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(shell.window.get()));
+    for (GageWindow *gage : shell.window->gageWindows()) {
+        shell.window->workArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(gage->parentWidget()));
+        gage->findChild<QTabWidget *>(QStringLiteral("SSTab1"))->setCurrentIndex(1);
+        for (const char *name : {"TickIntervalList", "GageDescriptionText", "SSTab1"}) {
+            auto *control = gage->findChild<QWidget *>(QLatin1String(name));
+            control->setFocus();
+            QTest::keyClick(control, Qt::Key_Escape);
+        }
+    }
+    QCOMPARE(shell.dialogs.asked.size(), 0);
+    QCOMPARE(shell.window->gageWindowCount(), 2);
+}
+
+// File > Print prints what the tab in front shows; Print Rating Table the
+// report from either tab.
+void TestMainWindow::printFollowsTheTabShown()
+{
+    Shell shell;
+    shell.action(QStringLiteral("mnuNew"))->trigger();
+    GageWindow *gage = shell.window->activeGageWindow();
+    const QString noTable = QStringLiteral("This gage has no rating table yet.  Compute or load one first.");
+
+    shell.action(QStringLiteral("mnuPrint"))->trigger();
+    QCOMPARE(shell.dialogs.messages(), QStringList{noTable});
+
+    gage->findChild<QTabWidget *>(QStringLiteral("SSTab1"))->setCurrentIndex(1);
+    shell.dialogs.asked.clear();
+    shell.action(QStringLiteral("mnuPrint"))->trigger();
+    QVERIFY(!shell.dialogs.messages().contains(noTable));
+
+    shell.dialogs.asked.clear();
+    shell.action(QStringLiteral("mnuPrintReport"))->trigger();
+    QCOMPARE(shell.dialogs.messages(), QStringList{noTable});
+
+    // Without a gage there is nothing to print.
+    shell.dialogs.messageAnswers = {UserDialogs::Answer::No};
+    shell.action(QStringLiteral("mnuClose"))->trigger();
+    QVERIFY(!shell.action(QStringLiteral("mnuPrint"))->isEnabled());
+    QVERIFY(!shell.action(QStringLiteral("mnuPrintReport"))->isEnabled());
+}
+
+// Change Printer chooses among the system's printers and a PDF file; a
+// cancelled choice keeps the printer.
+void TestMainWindow::changePrinterOffersThePrinters()
+{
+    Shell shell;
+    QPrinter &printer = shell.window->printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    shell.window->ChangePrinter();
+    QCOMPARE(shell.dialogs.asked.size(), 1);
+    const auto &asked = shell.dialogs.asked.constFirst();
+    QCOMPARE(asked.kind, QStringLiteral("printer"));
+    QCOMPARE(asked.text, MainWindow::PdfPrinterName());
+    QCOMPARE(asked.choices.constLast(), MainWindow::PdfPrinterName());
+    QCOMPARE(asked.choices.size(), QPrinterInfo::availablePrinterNames().size() + 1);
+    QCOMPARE(printer.outputFormat(), QPrinter::PdfFormat);
+
+    printer.setOutputFormat(QPrinter::NativeFormat);
+    shell.dialogs.printerAnswers = {MainWindow::PdfPrinterName()};
+    shell.window->ChangePrinter();
+    QCOMPARE(printer.outputFormat(), QPrinter::PdfFormat);
+    QVERIFY(printer.outputFileName().isEmpty());
+}
+
+// After Open and after Save As the captions name the gage alike; the status
+// line names its file with the folder.
+void TestMainWindow::captionsAfterOpenAndSaveAsReadAlike()
+{
+    Shell shell;
+    const QString path = shell.copyOf(QStringLiteral("small-metric.gag"), QStringLiteral("weir.gag"));
+    QVERIFY(shell.window->openGageFile(path));
+    GageWindow *gage = shell.window->activeGageWindow();
+    QCOMPARE(shell.window->windowTitle(), QStringLiteral("weir - Rheomark"));
+    QCOMPARE(gage->caption(), QStringLiteral("weir"));
+    QCOMPARE(shell.window->gageFileShown(), QDir::toNativeSeparators(path));
+
+    const QString copy = shell.path(QStringLiteral("copy.gag"));
+    shell.dialogs.fileAnswers = {copy};
+    QVERIFY(shell.window->DoMenuSaveAs());
+    QCOMPARE(shell.window->windowTitle(), QStringLiteral("copy - Rheomark"));
+    QCOMPARE(gage->caption(), QStringLiteral("copy"));
+    QCOMPARE(shell.window->gageFileShown(), QDir::toNativeSeparators(copy));
+
+    // A new gage is named so, with no file yet.
+    shell.action(QStringLiteral("mnuNew"))->trigger();
+    QCOMPARE(shell.window->windowTitle(), QStringLiteral("Gage1 - Rheomark"));
+    QVERIFY(shell.window->gageFileShown().contains(QStringLiteral("not been saved")));
+}
+
+// Each "Save changes?" of an exit is asked with its gage in front, even one
+// that was minimised behind another.
+void TestMainWindow::exitBringsTheGageItAsksAboutToTheFront()
+{
+    Shell shell;
+    shell.action(QStringLiteral("mnuNew"))->trigger();
+    shell.action(QStringLiteral("mnuNew"))->trigger();
+    const QList<GageWindow *> gages = shell.window->gageWindows();
+    gages[1]->parentWidget()->showMinimized();
+    shell.window->workArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(gages[0]->parentWidget()));
+
+    QStringList inFront;
+    shell.dialogs.whenAsked = [&](const QString &) {
+        GageWindow *active = shell.window->activeGageWindow();
+        const auto *sub = shell.window->workArea()->activeSubWindow();
+        inFront << (active && sub && sub->widget() == active && !sub->isMinimized() ? active->caption() : QString());
+    };
+    shell.dialogs.messageAnswers = {UserDialogs::Answer::No, UserDialogs::Answer::No};
+    QVERIFY(shell.window->close());
+    QCOMPARE(shell.dialogs.messages(),
+             (QStringList{QStringLiteral("Save Gage2.gag?"), QStringLiteral("Save Gage1.gag?")}));
+    QCOMPARE(inFront, (QStringList{QStringLiteral("Gage2"), QStringLiteral("Gage1")}));
+}
+
+void TestMainWindow::tilingGivesEachGageItsOwnBand_data()
+{
+    QTest::addColumn<int>("how");
+    QTest::addColumn<int>("gages");
+    QTest::newRow("tile horizontal, 2") << 1 << 2;
+    QTest::newRow("tile vertical, 2") << 2 << 2;
+    QTest::newRow("tile horizontal, one maximised") << 1 << 1;
+}
+
+// Tiling places every gage window inside the work area, one band each, none
+// over another; a maximised window comes back to its band.
+void TestMainWindow::tilingGivesEachGageItsOwnBand()
+{
+    QFETCH(int, how);
+    QFETCH(int, gages);
+    Shell shell;
+    shell.window->resize(1600, 1200);
+    for (int i = 0; i < gages; ++i)
+        shell.action(QStringLiteral("mnuNew"))->trigger();
+    QMdiArea *area = shell.window->workArea();
+    area->subWindowList().constLast()->showMaximized();
+    shell.action(QStringLiteral("mnuArrange%1").arg(how))->trigger();
+
+    const QList<QMdiSubWindow *> windows = area->subWindowList(QMdiArea::CreationOrder);
+    QCOMPARE(windows.size(), gages);
+    for (int i = 0; i < windows.size(); ++i) {
+        QVERIFY(!windows[i]->isMaximized());
+        QVERIFY2(area->viewport()->rect().contains(windows[i]->geometry()), qPrintable(QString::number(i)));
+        for (int j = i + 1; j < windows.size(); ++j)
+            QVERIFY(!windows[i]->geometry().intersects(windows[j]->geometry()));
+    }
+    // The bands fill the area across (horizontal tiling) or down (vertical).
+    const QRect first = windows.constFirst()->geometry();
+    if (how == 1)
+        QCOMPARE(first.width(), area->viewport()->width());
+    else
+        QCOMPARE(first.height(), area->viewport()->height());
 }
 
 void TestMainWindow::closeQuestionSavesTheWindowThatAsks()
@@ -593,12 +810,13 @@ void TestMainWindow::recentEntries()
     QCOMPARE(shell.window->gageWindowCount(), 1);
     QCOMPARE(shell.window->activeGageWindow()->design().Filename, present);
     QVERIFY(!shell.window->activeGageWindow()->design().UnSavedGage);
-    // Opening does not reorder the list.
-    QCOMPARE(AppSettings.RecentFiles.mid(0, 2), (QStringList{gone, present}));
+    // The entry opened moves to the head of the list.
+    QCOMPARE(AppSettings.RecentFiles.mid(0, 2), (QStringList{present, gone}));
+    QCOMPARE(shell.action(QStringLiteral("mnuRecent2"))->text(), QStringLiteral("&2 ") + gone);
 
     // Yes removes the dead entry; the others move up.
     shell.dialogs.messageAnswers = {UserDialogs::Answer::Yes};
-    shell.action(QStringLiteral("mnuRecent1"))->trigger();
+    shell.action(QStringLiteral("mnuRecent2"))->trigger();
     QCOMPARE(AppSettings.RecentFiles.mid(0, 2), (QStringList{present, QString()}));
     QCOMPARE(shell.action(QStringLiteral("mnuRecent1"))->text(), QStringLiteral("&1 ") + present);
     QVERIFY(!shell.action(QStringLiteral("mnuRecent2"))->isVisible());

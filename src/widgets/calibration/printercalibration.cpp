@@ -8,7 +8,9 @@
 #include "widgets/userdialogs.h"
 
 #include <QCloseEvent>
+#include <QBoxLayout>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLocale>
@@ -147,72 +149,96 @@ PrnCalForm::PrnCalForm(PrinterCalibrationHooks hooks, QWidget *parent)
 
     auto *notesLabel = new QLabel(QStringLiteral("Notes Regarding Printer Calibration"), this);
     notesLabel->setObjectName(QStringLiteral("Label1_3"));
-    notesLabel->setGeometry(TwipsToRect(120, 60, 4000, 255));
-    LockedText(NotesText(), "Text1_0", this)->setGeometry(TwipsToRect(120, 330, 8040, 1000));
+    QPlainTextEdit *notes = LockedText(NotesText(), "Text1_0", this);
     auto *instructionsLabel = new QLabel(QStringLiteral("Instructions"), this);
     instructionsLabel->setObjectName(QStringLiteral("Label1_2"));
-    instructionsLabel->setGeometry(TwipsToRect(120, 1410, 4000, 255));
     m_instructions = LockedText(InstructionsText(), "Text1_1", this);
-    m_instructions->setGeometry(TwipsToRect(120, 1680, 3960, 4260));
     m_instructions->installEventFilter(this);
 
     auto *driverFrame = new QGroupBox(QStringLiteral("Current Printer Driver"), this);
-    driverFrame->setGeometry(TwipsToRect(4200, 1410, 3960, 1440));
     m_printerLabel = new QLabel(driverFrame);
     m_printerLabel->setObjectName(QStringLiteral("PrnLabel"));
     m_printerLabel->setFrameShape(QFrame::Box);
     m_printerLabel->setAlignment(Qt::AlignCenter);
-    m_printerLabel->setGeometry(TwipsToRect(120, 300, 3720, 400));
+    m_printerLabel->setMinimumHeight(TwipsToRect(0, 0, 0, 400).height());
     auto *setup = new QPushButton(QStringLiteral("Select && Configure &Printer Driver"), driverFrame);
     setup->setObjectName(QStringLiteral("CmdPrnSetup"));
-    setup->setGeometry(TwipsToRect(480, 840, 3000, 420));
+    auto *driverLayout = new QVBoxLayout(driverFrame);
+    driverLayout->addWidget(m_printerLabel);
+    driverLayout->addWidget(setup, 0, Qt::AlignHCenter);
 
     auto *calFrame = new QGroupBox(QStringLiteral("Named Printer Calibrations"), this);
-    calFrame->setGeometry(TwipsToRect(4200, 2940, 3960, 3000));
     auto *nameLabel = new QLabel(QStringLiteral("&Name (type new name to edit...)"), calFrame);
     nameLabel->setObjectName(QStringLiteral("Label1_0"));
-    nameLabel->setGeometry(TwipsToRect(120, 300, 3720, 255));
     m_names = new QComboBox(calFrame);
     m_names->setObjectName(QStringLiteral("PrnCfgList"));
     m_names->setEditable(true);
     m_names->setInsertPolicy(QComboBox::NoInsert);
-    m_names->setGeometry(TwipsToRect(120, 560, 3720, 360));
     nameLabel->setBuddy(m_names);
     auto *ratioLabel = new QLabel(QStringLiteral("Scale &Ratio"), calFrame);
     ratioLabel->setObjectName(QStringLiteral("Label1_1"));
-    ratioLabel->setGeometry(TwipsToRect(120, 1020, 1800, 255));
     m_ratio = new NumericField(calFrame);
     m_ratio->setObjectName(QStringLiteral("PrnCfgValTxt"));
     m_ratio->setOnFocus(NumericField::OnFocus::SelectAll);
-    m_ratio->setGeometry(TwipsToRect(120, 1280, 1800, 360));
+    m_ratio->setMaximumWidth(TwipsToRect(0, 0, 1800, 0).width());
     ratioLabel->setBuddy(m_ratio);
     auto *unitLabel = new QLabel(QStringLiteral("&Measure in"), calFrame);
     unitLabel->setObjectName(QStringLiteral("LabelUnit"));
-    unitLabel->setGeometry(TwipsToRect(2040, 1020, 1800, 255));
     m_unit = new QComboBox(calFrame);
     m_unit->setObjectName(QStringLiteral("PrnCalUnit"));
     m_unit->addItem(TestLineUnitName(TestLineUnit::Centimetres), int(TestLineUnit::Centimetres));
     m_unit->addItem(TestLineUnitName(TestLineUnit::Inches), int(TestLineUnit::Inches));
     m_unit->setCurrentIndex(QLocale().measurementSystem() == QLocale::MetricSystem ? 0 : 1);
     m_unit->setToolTip(QStringLiteral("The unit of the ruler you measure the printed test line with"));
-    m_unit->setGeometry(TwipsToRect(2040, 1280, 1800, 360));
     unitLabel->setBuddy(m_unit);
     auto *test = new QPushButton(QStringLiteral("&Calibrate This Printer"), calFrame);
     test->setObjectName(QStringLiteral("CmdTestPrinter"));
-    test->setGeometry(TwipsToRect(120, 1800, 3720, 420));
     m_save = new QPushButton(QStringLiteral("&Save Printer Calibration"), calFrame);
     m_save->setObjectName(QStringLiteral("CmdSavePrnCfg"));
-    m_save->setGeometry(TwipsToRect(120, 2340, 3720, 420));
     m_save->setEnabled(false);
+    auto *calLayout = new QVBoxLayout(calFrame);
+    calLayout->addWidget(nameLabel);
+    calLayout->addWidget(m_names);
+    calLayout->addSpacing(nameLabel->sizeHint().height() / 2);
+    // The ratio beside the unit the test line is measured in.
+    auto *ratioRow = new QGridLayout;
+    ratioRow->addWidget(ratioLabel, 0, 0);
+    ratioRow->addWidget(m_ratio, 1, 0);
+    ratioRow->addWidget(unitLabel, 0, 1);
+    ratioRow->addWidget(m_unit, 1, 1);
+    calLayout->addLayout(ratioRow);
+    calLayout->addStretch(1);
+    calLayout->addWidget(test);
+    calLayout->addWidget(m_save);
 
     auto *cancel = new QPushButton(QStringLiteral("Canc&el"), this);
     cancel->setObjectName(QStringLiteral("CmdCancel"));
-    cancel->setGeometry(TwipsToRect(4800, 6000, 1300, 420));
     auto *ok = new QPushButton(QStringLiteral("&OK"), this);
     ok->setObjectName(QStringLiteral("CmdOK"));
-    ok->setGeometry(TwipsToRect(6600, 6000, 1300, 420));
     for (QPushButton *b : {setup, test, m_save, cancel, ok})
         b->setAutoDefault(false);
+
+    // The notes across the top; the instructions on the left, the printer
+    // and its calibrations on the right; Cancel and OK at the foot. Each
+    // caption stands in its own row above what it names, at any text size.
+    auto *columns = new QGridLayout;
+    columns->addWidget(instructionsLabel, 0, 0);
+    columns->addWidget(m_instructions, 1, 0, 2, 1);
+    columns->addWidget(driverFrame, 1, 1);
+    columns->addWidget(calFrame, 2, 1);
+    columns->setColumnStretch(0, 1);
+    columns->setColumnStretch(1, 1);
+    columns->setRowStretch(2, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cancel);
+    buttons->addWidget(ok);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(notesLabel);
+    layout->addWidget(notes);
+    layout->addLayout(columns, 1);
+    layout->addLayout(buttons);
+    notes->setFixedHeight(5 * notes->fontMetrics().lineSpacing() + 2 * notes->frameWidth() + 8);
 
     m_names->lineEdit()->installEventFilter(this);
     connect(m_names, qOverload<int>(&QComboBox::activated), this, [this](int i) { select(i); });
@@ -232,7 +258,12 @@ PrnCalForm::PrnCalForm(PrinterCalibrationHooks hooks, QWidget *parent)
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
-    ScaleFormToScreen(this, 9600, 7200, 8388, 6636, true);
+    // The design size, enlarged by half the extra on a larger screen, or
+    // more where the texts need it.
+    const ScreenMetrics screen = ScreenMetricsFor(this);
+    const double larger = qMin(screen.width / 9600, screen.height / 7200);
+    const double scale = larger > 1 ? 1 + (larger - 1) / 2 : 1;
+    resize(TwipsToRect(0, 0, 8388 * scale, 6636 * scale).size().expandedTo(minimumSizeHint()));
     CenterForm(this);
 
     // The first accepted ratio of the run is the stored one when it is

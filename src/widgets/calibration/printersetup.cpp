@@ -90,8 +90,8 @@ PrnSetupForm::PrnSetupForm(PrinterSetupHooks hooks, SettingsStore &store, QWidge
 
     auto *frame = new QGroupBox(QStringLiteral("Fonts"), this);
     frame->setGeometry(TwipsToRect(120, 1260, 6640, 1980));
-    const QString captions[] = {QStringLiteral("Dadu Dizo Labels"),
-                                QStringLiteral("Dadu Dizo Annotations"),
+    const QString captions[] = {QStringLiteral("Gage Labels"),
+                                QStringLiteral("Gage Annotations"),
                                 QStringLiteral("Reports, Rating Tables, etc.")};
     const QString buttons[] = {QStringLiteral("Change &Font"), QStringLiteral("Change Fo&nt"),
                                QStringLiteral("Change Fon&t")};

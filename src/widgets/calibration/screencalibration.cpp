@@ -73,7 +73,7 @@ CalibrateForm::CalibrateForm(SettingsStore &store, QWidget *parent)
     : QDialog(parent), m_store(store), m_trialTextSize(AppSettings.TextSizeFactor)
 {
     setObjectName(QStringLiteral("CalibrateForm"));
-    setWindowTitle(QStringLiteral("Calibrate Dadu Dizo Display"));
+    setWindowTitle(QStringLiteral("Calibrate Gage Display"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     setModal(true);

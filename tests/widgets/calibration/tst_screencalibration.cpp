@@ -71,7 +71,7 @@ void TestScreenCalibration::startsAtTheDefaultWithoutAStoredSetting()
     CalibrateForm form(*store);
     form.show();
     QCOMPARE(form.trialTextSize(), qint16(86));
-    QCOMPARE(form.windowTitle(), QStringLiteral("Calibrate Dadu Dizo Display"));
+    QCOMPARE(form.windowTitle(), QStringLiteral("Calibrate Gage Display"));
 }
 
 void TestScreenCalibration::okStoresTheSizeAndRemovesTheOldKey()

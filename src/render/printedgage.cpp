@@ -288,6 +288,7 @@ bool printTicks(Page &page, const GageTicks &ticks, const LabelFit &fit, LayoutP
     placement.labelInterval = page.gage.LabeledTickInterval;
     placement.firstLabelOffset = page.gage.FirstLabelOffset;
     placement.rule = true;
+    placement.tickFloor = placement.y(0) + BaselineHeight;
 
     const SurfaceTextMetrics metrics(page.surface, page.settings.labelsFont);
     const GageLayout layout = LayoutGage(ticks, fit.sizes, placement, metrics);

@@ -301,7 +301,8 @@ int Cli::import(const QStringList &arguments)
             const double lowest = flowing.isEmpty() ? 0 : flowing.first().Q;
             const double highest = flowing.isEmpty() ? 0 : flowing.last().Q;
             const std::optional<DischargeRange> proposed =
-                ProposeDischargeRange(range[0].value_or(float(lowest)), range[1].value_or(float(highest)));
+                ProposeDischargeRange(range[0].value_or(float(lowest)), range[1].value_or(float(highest)),
+                                      [&gage](double q) { return MeasuredHeadAt(gage.rating, q); });
             if (!proposed)
                 return inputError(tablePath, Status::failure(QStringLiteral(
                     "no round discharges fit within the measured ones; give --qmin, --qmax and --qinc")));
@@ -414,7 +415,7 @@ int Cli::computeStructure(const VerbLine &line, GageDesign &gage)
                                            "--qmin, --qmax and --qinc")
                                 .arg(rating.name(), HeadRangeText(rating)));
         const double bottom = given[0] ? double(*given[0]) : rating.hMin() ? rating.dischargeAt(*rating.hMin()) : 0;
-        const std::optional<DischargeRange> proposed = ProposeDischargeRange(bottom, *top);
+        const std::optional<DischargeRange> proposed = ProposeDischargeRange(bottom, *top, HeadMetresOf(rating));
         if (!proposed)
             return badInput(RangeMessage());
         range = *proposed;

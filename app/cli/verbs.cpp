@@ -162,7 +162,7 @@ QList<QCommandLineOption> ImportOptions()
     };
     options << rangeOptions({"the lowest measured discharge, rounded up; only with --resample",
                              "the highest measured discharge, rounded down; only with --resample",
-                             "a round step giving about 100 to 300 ticks; only with --resample"});
+                             "a round step giving about 100 to 300 ticks, fewer where the top ticks would stand closer than 1.5 mm; only with --resample"});
     return options << DesignOptions(true);
 }
 

@@ -615,7 +615,7 @@ private slots:
         QTest::addColumn<QString>("qunits");
         QTest::addColumn<double>("K1");
         QTest::addColumn<QString>("description");
-        QTest::addColumn<int>("rows");  // 0: about 100 to 300
+        QTest::addColumn<int>("rows");  // 0: proposed, at most 300
         QTest::addColumn<QString>("warning");
         QTest::newRow("9-in Parshall, its own units")
             << QStringList{"--structure", "parshall-9in"} << "ft" << "cfs" << 3.07 << "Parshall flume 9 in" << 0 << "";
@@ -659,11 +659,17 @@ private slots:
         // The layout file keeps seven significant digits of K1; its rows are exact.
         if (!arguments.contains(QStringLiteral("rectangular-contracted")))
             QVERIFY(std::fabs(gage.value("K1").toDouble() / K1 - 1) < 1e-6);
-        const qsizetype count = gage.value("rows").toArray().size();
-        if (rows)
+        const QJsonArray table = gage.value("rows").toArray();
+        const qsizetype count = table.size();
+        if (rows) {
             QCOMPARE(count, qsizetype(rows));
-        else
-            QVERIFY2(count >= 100 && count <= 301, qPrintable(QString::number(count)));
+        } else {
+            QVERIFY2(count >= 2 && count <= 301, qPrintable(QString::number(count)));
+            // A proposed step sets the top ticks at least 1.5 mm apart (heads in metres).
+            const double top = table.at(count - 1).toArray().at(0).toDouble();
+            const double below = table.at(count - 2).toArray().at(0).toDouble();
+            QVERIFY2(1000 * (top - below) >= 1.5 - 1e-4, qPrintable(QString::number(1000 * (top - below))));
+        }
     }
 
     // A gage says what its rows come from: a contracted weir its formula with
@@ -806,10 +812,15 @@ private slots:
             return;
         const QJsonObject gage = showJson(out);
         const QJsonArray pairs = gage.value("rows").toArray();
-        if (rows)
+        if (rows) {
             QCOMPARE(pairs.size(), qsizetype(rows));
-        else
-            QVERIFY(pairs.size() >= 100 && pairs.size() <= 301);
+        } else {
+            // A proposed step sets the top ticks at least 1.5 mm apart (heads in metres).
+            QVERIFY(pairs.size() >= 2 && pairs.size() <= 301);
+            const double top = pairs.at(pairs.size() - 1).toArray().at(0).toDouble();
+            const double below = pairs.at(pairs.size() - 2).toArray().at(0).toDouble();
+            QVERIFY2(1000 * (top - below) >= 1.5 - 1e-4, qPrintable(QString::number(1000 * (top - below))));
+        }
         QVERIFY(pairs.first().toArray().at(1).toDouble() >= 0.78);
         QVERIFY(pairs.last().toArray().at(1).toDouble() <= 33.2);
         QVERIFY(gage.value("hQDataFile").toString().endsWith("vnotch-cm-ls.txt"));

@@ -19,6 +19,7 @@
 #include "core/structures.h"
 #include "core/units.h"
 #include "render/printedgage.h"
+#include "render/printwarnings.h"
 #include "render/printtarget.h"
 
 #include <QDateTime>
@@ -696,6 +697,10 @@ int Cli::printOne(const QString &path, const QString &outPath, const PaperSpec &
     } else {
         target = std::make_unique<PdfFileTarget>(outPath, paper);
     }
+    // Said before anything is written; the print goes on.
+    for (const QString &warning :
+         CheckGagePrint(gage, GageSlope(gage), settings, target->printableSizeMm()).texts())
+        print(m_err, QStringLiteral("rheomark-cli: %1warning: %2\n").arg(warningPrefix, warning));
     const GagePrintOutcome outcome = PrintGage(*target, gage, GageSlope(gage), settings);
     if (!outcome.status) {
         if (outcome.outputFailed) {
@@ -710,10 +715,6 @@ int Cli::printOne(const QString &path, const QString &outPath, const PaperSpec &
                      .arg(written)
                      .arg(outcome.pages)
                      .arg(outcome.pages == 1 ? QStringLiteral("page") : QStringLiteral("pages")));
-    if (outcome.misleadingLabels)
-        print(m_err, QStringLiteral("rheomark-cli: %1warning: %2\n").arg(warningPrefix, RoundingWarningText()));
-    for (const QString &warning : outcome.readabilityWarnings)
-        print(m_err, QStringLiteral("rheomark-cli: %1warning: %2\n").arg(warningPrefix, warning));
     return Success;
 }
 

@@ -124,7 +124,7 @@ const VerbHelp PrintHelp{
     "Several gages print into a folder, one PDF each named after its gage (A.gag to DIR/A.pdf); -o "
     "names a folder when it ends in '/' or is one. A gage that cannot be printed is named with the "
     "reason and the others are still printed.\n\n"
-    "Warnings on standard error (exit status still 0) say when labels round their discharges so "
+    "Warnings on standard error, before anything is written (exit status still 0), say when labels round their discharges so "
     "coarsely that they mislead, or when the gage would be hard to read.",
 };
 

@@ -408,9 +408,9 @@ QString CannotPrintGageText()
 QString RoundingWarningText()
 {
     return QStringLiteral("Due to your choice of gage range, tick interval and rounding options, the "
-                          "labels on the wall gage that was just printed may be rounded to a degree "
-                          "that makes them misleading and inaccurate.\n\nPlease increase the number of "
-                          "significant digits shown on the gage, and print the gage again for comparison.");
+                          "labels on this wall gage are rounded to a degree that makes them misleading "
+                          "and inaccurate.\n\nPlease increase the number of significant digits shown "
+                          "on the gage (its label decimals) before printing it.");
 }
 
 GagePrintOutcome PrintGage(PrintTarget &target, const GageDesign &gage, float slope,

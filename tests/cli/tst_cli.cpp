@@ -672,6 +672,60 @@ private slots:
         }
     }
 
+    // What would mislead or be hard to read on the printed gage goes to
+    // standard error before the file is written, and the print goes on;
+    // nothing is said of a gage that reads well.
+    void printWarnsFirst_data()
+    {
+        QTest::addColumn<QStringList>("make");  // arguments of compute; empty: the gage given
+        QTest::addColumn<QString>("gage");
+        QTest::addColumn<QStringList>("warnings");  // a phrase of each, in order
+        QTest::newRow("Parshall example") << QStringList{} << QStringLiteral(RHEOMARK_EXAMPLES "/parshall-1ft.gag")
+                                          << QStringList{};
+        QTest::newRow("V-notch example") << QStringList{} << QStringLiteral(RHEOMARK_EXAMPLES "/vnotch-90-metric.gag")
+                                         << QStringList{};
+        QTest::newRow("V-notch in cm and L/s as proposed")
+            << QStringList{"--structure", "vnotch-90", "--head-units", "cm", "--flow-units", "L/s"} << QString()
+            << QStringList{};
+        QTest::newRow("V-notch in cm and L/s at 0.5 L/s")
+            << QStringList{"--structure", "vnotch-90", "--head-units", "cm", "--flow-units", "L/s", "--qmin", "1.5",
+                           "--qmax", "123", "--qinc", "0.5"}
+            << QString() << QStringList{"one column of digits", "hard to tell apart"};
+        QTest::newRow("labels rounded to whole numbers")
+            << QStringList{"--qmin", "1", "--qmax", "3", "--qinc", "0.1", "--label-every", "2", "--decimals", "0"}
+            << QString() << QStringList{"misleading"};
+    }
+    void printWarnsFirst()
+    {
+        QFETCH(QStringList, make);
+        QFETCH(QString, gage);
+        QFETCH(QStringList, warnings);
+        if (gage.isEmpty()) {
+            gage = path("warned.gag");
+            const Run made = cli(QStringList{"compute", "-o", gage} + make);
+            QVERIFY2(made.exitCode == 0, qPrintable(made.err));
+        }
+        const QString pdf = path("warned.pdf");
+        QFile::remove(pdf);
+        const Run run = cli({"print", gage, "-o", pdf});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QVERIFY(QFileInfo::exists(pdf));
+        const QStringList lines = run.err.split(QStringLiteral("rheomark-cli: "), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), warnings.size());
+        for (qsizetype i = 0; i < warnings.size(); ++i) {
+            QVERIFY2(lines[i].startsWith(QLatin1String("warning: ")), qPrintable(lines[i]));
+            QVERIFY2(lines[i].contains(warnings[i]), qPrintable(lines[i]));
+        }
+        QVERIFY(!run.err.contains(QLatin1String("just printed")));
+
+        // Warned before writing: a print that cannot be written still warns.
+        if (!warnings.isEmpty()) {
+            const Run blocked = cli({"print", gage, "-o", path("no-such-folder/warned.pdf")});
+            QCOMPARE(blocked.exitCode, 1);
+            QVERIFY2(blocked.err.startsWith(QLatin1String("rheomark-cli: warning: ")), qPrintable(blocked.err));
+        }
+    }
+
     // A gage says what its rows come from: a contracted weir its formula with
     // the crest length, never the K1, K2 and U it keeps; a table its file.
     void ratingShownHonestly()

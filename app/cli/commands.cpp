@@ -19,6 +19,7 @@
 #include "core/structures.h"
 #include "core/units.h"
 #include "render/printedgage.h"
+#include "render/printwarnings.h"
 #include "render/printtarget.h"
 
 #include <QDateTime>
@@ -301,7 +302,8 @@ int Cli::import(const QStringList &arguments)
             const double lowest = flowing.isEmpty() ? 0 : flowing.first().Q;
             const double highest = flowing.isEmpty() ? 0 : flowing.last().Q;
             const std::optional<DischargeRange> proposed =
-                ProposeDischargeRange(range[0].value_or(float(lowest)), range[1].value_or(float(highest)));
+                ProposeDischargeRange(range[0].value_or(float(lowest)), range[1].value_or(float(highest)),
+                                      [&gage](double q) { return MeasuredHeadAt(gage.rating, q); });
             if (!proposed)
                 return inputError(tablePath, Status::failure(QStringLiteral(
                     "no round discharges fit within the measured ones; give --qmin, --qmax and --qinc")));
@@ -414,7 +416,7 @@ int Cli::computeStructure(const VerbLine &line, GageDesign &gage)
                                            "--qmin, --qmax and --qinc")
                                 .arg(rating.name(), HeadRangeText(rating)));
         const double bottom = given[0] ? double(*given[0]) : rating.hMin() ? rating.dischargeAt(*rating.hMin()) : 0;
-        const std::optional<DischargeRange> proposed = ProposeDischargeRange(bottom, *top);
+        const std::optional<DischargeRange> proposed = ProposeDischargeRange(bottom, *top, HeadMetresOf(rating));
         if (!proposed)
             return badInput(RangeMessage());
         range = *proposed;
@@ -695,6 +697,10 @@ int Cli::printOne(const QString &path, const QString &outPath, const PaperSpec &
     } else {
         target = std::make_unique<PdfFileTarget>(outPath, paper);
     }
+    // Said before anything is written; the print goes on.
+    for (const QString &warning :
+         CheckGagePrint(gage, GageSlope(gage), settings, target->printableSizeMm()).texts())
+        print(m_err, QStringLiteral("rheomark-cli: %1warning: %2\n").arg(warningPrefix, warning));
     const GagePrintOutcome outcome = PrintGage(*target, gage, GageSlope(gage), settings);
     if (!outcome.status) {
         if (outcome.outputFailed) {
@@ -709,10 +715,6 @@ int Cli::printOne(const QString &path, const QString &outPath, const PaperSpec &
                      .arg(written)
                      .arg(outcome.pages)
                      .arg(outcome.pages == 1 ? QStringLiteral("page") : QStringLiteral("pages")));
-    if (outcome.misleadingLabels)
-        print(m_err, QStringLiteral("rheomark-cli: %1warning: %2\n").arg(warningPrefix, RoundingWarningText()));
-    for (const QString &warning : outcome.readabilityWarnings)
-        print(m_err, QStringLiteral("rheomark-cli: %1warning: %2\n").arg(warningPrefix, warning));
     return Success;
 }
 

@@ -124,7 +124,7 @@ const VerbHelp PrintHelp{
     "Several gages print into a folder, one PDF each named after its gage (A.gag to DIR/A.pdf); -o "
     "names a folder when it ends in '/' or is one. A gage that cannot be printed is named with the "
     "reason and the others are still printed.\n\n"
-    "Warnings on standard error (exit status still 0) say when labels round their discharges so "
+    "Warnings on standard error, before anything is written (exit status still 0), say when labels round their discharges so "
     "coarsely that they mislead, or when the gage would be hard to read.",
 };
 
@@ -162,7 +162,7 @@ QList<QCommandLineOption> ImportOptions()
     };
     options << rangeOptions({"the lowest measured discharge, rounded up; only with --resample",
                              "the highest measured discharge, rounded down; only with --resample",
-                             "a round step giving about 100 to 300 ticks; only with --resample"});
+                             "a round step giving about 100 to 300 ticks, fewer where the top ticks would stand closer than 1.5 mm; only with --resample"});
     return options << DesignOptions(true);
 }
 

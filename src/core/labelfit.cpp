@@ -166,10 +166,16 @@ LabelFit FitLabels(const GageTicks &ticks, int labelInterval, int firstLabelOffs
     fit.ticksShortened = majorLength < ruleLength;
     fit.digitHeight = fitting.inkHeight * size;
     fit.askedDigitHeight = fitting.inkHeight * asked;
+    // Labels moved up clear of the baseline crowd their neighbour at one
+    // place only; the white that tells labels apart is that of the others.
+    double previousTop = std::numeric_limits<double>::quiet_NaN();
     for (const Slot &slot : fitting.labels) {
         const double shift = fitting.shiftFor(slot, size, majorLength);
         if (shift > 0)
             fit.shifts.insert(slot.tick, shift);
+        if (!std::isnan(previousTop) && shift == 0)
+            fit.closestLabelWhite = std::min(fit.closestLabelWhite, slot.y + slot.bottom * size - previousTop);
+        previousTop = shift > 0 ? std::numeric_limits<double>::quiet_NaN() : slot.y + slot.top * size;
     }
     if (size < asked * 0.999) {
         // What stops the labels from growing a little further.
@@ -210,8 +216,18 @@ QStringList ReadabilityWarnings(const LabelFit &fit)
                                    "asks for: %3.")
                         .arg(millimetres(fit.digitHeight), millimetres(fit.askedDigitHeight), labelFix(fit));
     }
+    if (fit.digitHeight > 0 && fit.closestLabelWhite < StackedLabelWhite) {
+        warnings << QStringLiteral("Neighbouring labels are only %1 mm apart on paper and read as one "
+                                   "column of digits: choose a larger labeled tick interval or a coarser "
+                                   "discharge step.")
+                        .arg(millimetres(std::max(0.0, fit.closestLabelWhite)));
+    }
     if (fit.closestTicks < DistinctTickSpacing) {
         warnings << QStringLiteral("Neighbouring ticks are only %1 mm apart on paper and cannot be told "
+                                   "apart: choose a coarser discharge step.")
+                        .arg(FormatPattern(fit.closestTicks, u"0.00"));
+    } else if (fit.closestTicks < ComfortableTickSpacing) {
+        warnings << QStringLiteral("Neighbouring ticks are only %1 mm apart on paper and hard to tell "
                                    "apart: choose a coarser discharge step.")
                         .arg(FormatPattern(fit.closestTicks, u"0.00"));
     }

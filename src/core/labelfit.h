@@ -48,6 +48,9 @@ struct LabelFit
     QHash<int, double> shifts;   // mm up, for labels moved clear of the baseline and its note
     int limits = 0;              // what made the labels smaller than asked
     double closestTicks = 0;     // the smallest distance between neighbouring ticks, mm
+    // The least white between the inked digits of neighbouring labels, mm,
+    // of those not moved up clear of the baseline; infinite without a pair.
+    double closestLabelWhite = std::numeric_limits<double>::infinity();
 };
 
 // White kept between the inked digits of neighbouring labels of this height.
@@ -70,6 +73,12 @@ constexpr double ReadableLabelHeight = 2.5;
 constexpr double ComfortableLabelHeight = 5;
 // Ticks closer than this (mm, centre to centre) cannot be told apart.
 constexpr double DistinctTickSpacing = 0.5;
+// Ticks closer than this (mm, centre to centre) are hard to tell apart at a
+// glance across the channel.
+constexpr double ComfortableTickSpacing = 1;
+// Neighbouring labels with less white than this between their digits (mm)
+// read as one column of digits rather than as labels of their own ticks.
+constexpr double StackedLabelWhite = 1;
 
 // What a reader of the printed gage would stumble over, each with what fixes
 // it; nothing when the gage reads well. Labels shrunk for room but still

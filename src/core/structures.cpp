@@ -433,20 +433,11 @@ double StructureRating::capacity() const
     return top;
 }
 
-std::optional<DischargeRange> ProposeDischargeRange(double qlo, double qhi)
+namespace {
+
+// Whole steps from the first above qlo (at least one step) to the last below qhi.
+std::optional<DischargeRange> wholeSteps(double qlo, double qhi, const RoundStep &step)
 {
-    qlo = std::max(qlo, 0.0);
-    if (!(qhi > qlo) || !std::isfinite(qhi))
-        return std::nullopt;
-    const double span = qhi - qlo;
-    constexpr double MostTicks = 300;
-    RoundStep step{1, int(std::floor(std::log10(span / MostTicks))) - 1};
-    for (int i = 0; step.times(1) * MostTicks < span && i < 9; ++i) {
-        const int next[] = {0, 2, 5, 0, 0, 10};
-        step.mantissa = next[step.mantissa];
-        if (step.mantissa == 10)
-            step = {1, step.exponent + 1};
-    }
     const double size = step.times(1);
     const double first = std::max(1.0, std::ceil(qlo / size));
     const double last = std::floor(qhi / size);
@@ -455,12 +446,62 @@ std::optional<DischargeRange> ProposeDischargeRange(double qlo, double qhi)
     return DischargeRange{float(step.times(first)), float(step.times(last)), float(size)};
 }
 
+RoundStep coarser(RoundStep step)
+{
+    if (step.mantissa == 1)
+        return {2, step.exponent};
+    if (step.mantissa == 2)
+        return {5, step.exponent};
+    return {1, step.exponent + 1};
+}
+
+} // namespace
+
+std::optional<DischargeRange> ProposeDischargeRange(double qlo, double qhi, const HeadAtDischarge &headMetres)
+{
+    qlo = std::max(qlo, 0.0);
+    if (!(qhi > qlo) || !std::isfinite(qhi))
+        return std::nullopt;
+    const double span = qhi - qlo;
+    constexpr double MostTicks = 300;
+    RoundStep step{1, int(std::floor(std::log10(span / MostTicks))) - 1};
+    for (int i = 0; step.times(1) * MostTicks < span && i < 9; ++i)
+        step = coarser(step);
+    std::optional<DischargeRange> range = wholeSteps(qlo, qhi, step);
+    if (!range || !headMetres)
+        return range;
+
+    // Where the heads rise ever more slowly the top ticks stand closest: the
+    // step grows until they stand far enough apart to be read, as long as the
+    // range still holds two ticks.
+    const auto topSpacingMm = [&](RoundStep s, double last) {
+        return 1000 * (headMetres(s.times(last)) - headMetres(s.times(last - 1)));
+    };
+    for (int i = 0; i < 60; ++i) {
+        const double last = std::floor(qhi / step.times(1));
+        if (!(topSpacingMm(step, last) < ProposedTopTickSpacingMm))
+            break;
+        const std::optional<DischargeRange> wider = wholeSteps(qlo, qhi, coarser(step));
+        if (!wider)
+            break;
+        step = coarser(step);
+        range = wider;
+    }
+    return range;
+}
+
+HeadAtDischarge HeadMetresOf(const StructureRating &rating)
+{
+    const double metres = HeadUnitTable()[rating.headUnit()].metres;
+    return [rating, metres](double q) { return rating.headAt(q) * metres; };
+}
+
 std::optional<DischargeRange> ProposeDischargeRange(const StructureRating &rating)
 {
     if (!rating.hMax())
         return std::nullopt;
     const double qlo = rating.hMin() ? rating.dischargeAt(*rating.hMin()) : 0;
-    return ProposeDischargeRange(qlo, rating.dischargeAt(*rating.hMax()));
+    return ProposeDischargeRange(qlo, rating.dischargeAt(*rating.hMax()), HeadMetresOf(rating));
 }
 
 QString ReadableHead(double h, qint16 unit)

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <functional>
 #include <optional>
 
 // The catalogue of standard flumes and weirs with their published free-flow
@@ -150,13 +151,26 @@ struct DischargeRange
     float Qinc = 0;
 };
 
+// The head in metres at which a rating gives a discharge; not finite where it
+// gives none.
+using HeadAtDischarge = std::function<double(double)>;
+
+// Ticks a proposed step puts at least this far apart (mm) at the top of a
+// vertical gage printed at true scale, where a rising rating sets them closest.
+constexpr double ProposedTopTickSpacingMm = 1.5;
+
 // Round numbers for a gage over the published head range: a step of 1, 2 or 5
-// times a power of ten giving about 100 to 300 ticks, Qmin and Qmax whole steps
-// inside the range (Qmin one step where no lowest head is published). Nothing
-// where no highest head is published.
+// times a power of ten giving about 100 to 300 ticks, coarser where the top
+// ticks would stand closer than ProposedTopTickSpacingMm, Qmin and Qmax whole
+// steps inside the range (Qmin one step where no lowest head is published).
+// Nothing where no highest head is published.
 std::optional<DischargeRange> ProposeDischargeRange(const StructureRating &rating);
-// The same between two discharges of the user's choosing.
-std::optional<DischargeRange> ProposeDischargeRange(double qlo, double qhi);
+// The same between two discharges of the user's choosing; the step is judged
+// by the top ticks' spacing only when the heads are known.
+std::optional<DischargeRange> ProposeDischargeRange(double qlo, double qhi,
+                                                    const HeadAtDischarge &headMetres = {});
+// The rating's heads in metres, for ProposeDischargeRange.
+HeadAtDischarge HeadMetresOf(const StructureRating &rating);
 
 // A head as people read it: in the unit's abbreviation, rounded to what a
 // gage can show (a hundredth of a foot, a tenth of an inch or a centimetre's

@@ -26,6 +26,17 @@ bool finitePositive(double value)
     return std::isfinite(value) && value > 0;
 }
 
+// The size of a tick of this kind where the room allows it.
+double kindThickness(TickKind kind, const TickSizes &sizes)
+{
+    switch (kind) {
+    case TickKind::Labelled: return sizes.MajorTickWidth;
+    case TickKind::Mid: return sizes.MidTickWidth;
+    case TickKind::Minor: return sizes.MinorTickWidth;
+    }
+    return sizes.MinorTickWidth;
+}
+
 QString sizesMessage()
 {
     return QStringLiteral("The gage cannot be laid out: its ticks would have no size.  Check the "
@@ -173,6 +184,62 @@ double SpineMargin(TickSurface surface)
     return surface == TickSurface::Paper ? 10.0 : 5.0;
 }
 
+double TickWhite(double spacing, TickSurface surface)
+{
+    const double least = surface == TickSurface::Paper ? 0.3 : 0.0003;
+    return std::min(least, spacing / 3);
+}
+
+namespace {
+
+// The thickness tick i's own room allows, up to the size of its kind.
+double roomyThickness(const GageTicks &ticks, int i, const TickSizes &sizes, const LayoutPlacement &placement)
+{
+    const TickSurface surface = placement.surface;
+    const int L = placement.labelInterval;
+    const int F = placement.firstLabelOffset;
+    const double own = kindThickness(TickKindOf(i, L, F, surface), sizes);
+    const double y = placement.y(ticks.at(i - 1).Distance);
+    double half = own / 2;
+    // A gap shared with neighbour j: both together leave white in it.
+    const auto shareOf = [&](int j) {
+        const double gap = std::fabs(placement.y(ticks.at(j - 1).Distance) - y);
+        const double other = kindThickness(TickKindOf(j, L, F, surface), sizes);
+        const double room = std::max(0.0, gap - TickWhite(gap, surface));
+        half = std::min(half, room * own / (own + other));
+    };
+    if (i > 1)
+        shareOf(i - 1);
+    if (i < ticks.size())
+        shareOf(i + 1);
+    if (y > placement.tickFloor) {
+        const double gap = y - placement.tickFloor;
+        half = std::min(half, gap - TickWhite(gap, surface));
+    }
+    return 2 * std::max(0.0, half);
+}
+
+} // namespace
+
+double TickThickness(const GageTicks &ticks, int i, const TickSizes &sizes,
+                     const LayoutPlacement &placement)
+{
+    const int L = placement.labelInterval;
+    const int F = placement.firstLabelOffset;
+    const double own = kindThickness(TickKindOf(i, L, F, placement.surface), sizes);
+    double thickness = roomyThickness(ticks, i, sizes, placement);
+    // Beside a heavier tick made thinner for want of room, a lighter one
+    // thins in proportion, so that the kinds still read apart.
+    for (const int j : {i - 1, i + 1}) {
+        if (j < 1 || j > ticks.size())
+            continue;
+        const double other = kindThickness(TickKindOf(j, L, F, placement.surface), sizes);
+        if (other > own)
+            thickness = std::min(thickness, roomyThickness(ticks, j, sizes, placement) * own / other);
+    }
+    return thickness;
+}
+
 GageLayout LayoutGage(const GageTicks &ticks, const TickSizes &sizes,
                       const LayoutPlacement &placement, const TextMetrics &metrics)
 {
@@ -198,11 +265,12 @@ GageLayout LayoutGage(const GageTicks &ticks, const TickSizes &sizes,
         const double y = placement.y(tick.Distance);
         if (y < placement.yLowest || y > placement.yHighest)
             continue;
+        const double thickness = TickThickness(ticks, i, sizes, placement);
         switch (TickKindOf(i, placement.labelInterval, placement.firstLabelOffset, surface)) {
         case TickKind::Labelled: {
             layout.labelledTicks.append(i);
             const double tickLeft = spine - sizes.MajorTickLength;
-            tickBox(BoxRole::MajorTick, y, sizes.MajorTickLength, sizes.MajorTickWidth);
+            tickBox(BoxRole::MajorTick, y, sizes.MajorTickLength, thickness);
             // A label "0" stands wholly above its tick; others mostly below.
             const double shift = placement.labelShifts.value(i);
             const double top = y + LabelRaise(tick.Label, surface) * th + shift;
@@ -211,16 +279,16 @@ GageLayout LayoutGage(const GageTicks &ticks, const TickSizes &sizes,
                 layout.texts.append({tick.Label, tickLeft - 5 - width, top, placement.labelFontSize, i});
             }
             if (surface == TickSurface::Paper) {
-                const double nib = std::min(0.5, 0.8 * double(sizes.MajorTickWidth));
+                const double nib = std::min(0.5, 0.8 * thickness);
                 layout.boxes.append({BoxRole::Nib, tickLeft - 1, y - nib / 2, tickLeft, y + nib / 2});
             }
             break;
         }
         case TickKind::Mid:
-            tickBox(BoxRole::MidTick, y, sizes.MidTickLength, sizes.MidTickWidth);
+            tickBox(BoxRole::MidTick, y, sizes.MidTickLength, thickness);
             break;
         case TickKind::Minor:
-            tickBox(BoxRole::MinorTick, y, sizes.MinorTickLength, sizes.MinorTickWidth);
+            tickBox(BoxRole::MinorTick, y, sizes.MinorTickLength, thickness);
             break;
         }
     }

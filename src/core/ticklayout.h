@@ -137,6 +137,8 @@ struct LayoutPlacement
     std::function<double(double)> y;         // y(D): surface position of distance D
     double yLowest = -1e300;                 // ticks outside [yLowest, yHighest] are left out
     double yHighest = 1e300;
+    double tickFloor = -1e300;               // the top of the baseline: ticks above it keep white
+                                             // paper between their ink and it
     double labelFloor = -1e300;              // a label whose ink leaves [labelFloor, labelCeiling]
     double labelCeiling = 1e300;             // is left out here; its tick is drawn all the same
     QHash<int, double> labelShifts;          // labels moved up by this much, by tick
@@ -161,6 +163,21 @@ TextMetrics::Ink LabelInkFromTick(const QString &label, double pointSize, TickSu
 
 // Right margin between the spine of the gage and RightEdge.
 double SpineMargin(TickSurface surface);
+
+// White paper kept between neighbouring ticks whose centres stand `spacing`
+// apart, in the surface's units along the gage: 0.3 mm, or a third of the
+// spacing when that is less.
+double TickWhite(double spacing, TickSurface surface);
+
+// The thickness of tick i (from 1) where the placement puts it: the size of
+// its kind, made thinner where its neighbours or the baseline stand too close
+// for white paper between them. Neighbours share the room of a tight gap in
+// the ratio of their sizes, and a tick beside a heavier one thinned for want
+// of room thins in proportion, so labelled ticks stay the heaviest. A tick at or
+// below the placement's tick floor (one standing in the baseline) keeps white
+// only towards the tick above it.
+double TickThickness(const GageTicks &ticks, int i, const TickSizes &sizes,
+                     const LayoutPlacement &placement);
 
 GageLayout LayoutGage(const GageTicks &ticks, const TickSizes &sizes,
                       const LayoutPlacement &placement, const TextMetrics &metrics);

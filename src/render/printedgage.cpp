@@ -289,6 +289,7 @@ bool printTicks(Page &page, const GageTicks &ticks, const LabelFit &fit, LayoutP
     placement.labelInterval = page.gage.LabeledTickInterval;
     placement.firstLabelOffset = page.gage.FirstLabelOffset;
     placement.rule = true;
+    placement.tickFloor = placement.y(0) + BaselineHeight;
 
     const SurfaceTextMetrics metrics(page.surface, page.settings.labelsFont);
     const GageLayout layout = LayoutGage(ticks, fit.sizes, placement, metrics);
@@ -408,9 +409,9 @@ QString CannotPrintGageText()
 QString RoundingWarningText()
 {
     return QStringLiteral("Due to your choice of gage range, tick interval and rounding options, the "
-                          "labels on the wall gage that was just printed may be rounded to a degree "
-                          "that makes them misleading and inaccurate.\n\nPlease increase the number of "
-                          "significant digits shown on the gage, and print the gage again for comparison.");
+                          "labels on this wall gage are rounded to a degree that makes them misleading "
+                          "and inaccurate.\n\nPlease increase the number of significant digits shown "
+                          "on the gage (its label decimals) before printing it.");
 }
 
 GagePrintOutcome PrintGage(PrintTarget &target, const GageDesign &gage, float slope,

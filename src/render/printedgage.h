@@ -74,5 +74,5 @@ QString SlopeNoteText(float slope);
 // Shown when a rating table has fewer than two rows.
 QString CannotPrintGageText();
 
-// Shown after a print whose labels may mislead.
+// Shown before printing a gage whose labels misstate their discharges.
 QString RoundingWarningText();

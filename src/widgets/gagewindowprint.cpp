@@ -5,6 +5,7 @@
 #include "core/paths.h"
 #include "core/ratingreport.h"
 #include "render/printedgage.h"
+#include "render/printwarnings.h"
 #include "render/reportprinter.h"
 #include "widgets/calibration/paperchoice.h"
 #include "widgets/calibration/printercalibration.h"
@@ -105,6 +106,15 @@ void GageWindow::Private::printGage()
     letEventsRun();
 
     QPrinterTarget target(printer(), q);
+    // What would mislead or be hard to read is said before any paper is used.
+    const PrintWarnings warnings =
+        CheckGagePrint(design, GageSlope(design), GagePrintSettingsFromApp(), target.printableSizeMm());
+    if (!warnings.isEmpty()
+        && Dialogs().message(q, AppTitle, PrintWarningsQuestion(warnings), UserDialogs::Buttons::PrintAnywayCancel,
+                             UserDialogs::Icon::Warning, UserDialogs::Answer::Cancel)
+               != UserDialogs::Answer::Ok)
+        return;
+
     QString folder = FolderOfPath(design.Filename);
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         folder = host.lastDirectory();
@@ -126,16 +136,6 @@ void GageWindow::Private::printGage()
         Dialogs().message(q, AppTitle, outcome.status.message, UserDialogs::Buttons::Ok,
                           tooFewRows ? UserDialogs::Icon::None : UserDialogs::Icon::Warning);
         return;
-    }
-    if (outcome.misleadingLabels) {
-        Dialogs().message(q, AppTitle, RoundingWarningText(), UserDialogs::Buttons::Ok,
-                          UserDialogs::Icon::Warning);
-    }
-    if (!outcome.readabilityWarnings.isEmpty()) {
-        Dialogs().message(q, AppTitle,
-                          QStringLiteral("The wall gage was printed, but it may be hard to read:\n\n")
-                              + outcome.readabilityWarnings.join(QStringLiteral("\n\n")),
-                          UserDialogs::Buttons::Ok, UserDialogs::Icon::Warning);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -31,6 +32,7 @@ QMessageBox::StandardButtons standardButtons(UserDialogs::Buttons buttons)
     case UserDialogs::Buttons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
     case UserDialogs::Buttons::YesNo: return QMessageBox::Yes | QMessageBox::No;
     case UserDialogs::Buttons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case UserDialogs::Buttons::PrintAnywayCancel: return QMessageBox::Ok | QMessageBox::Cancel;
     }
     return QMessageBox::Ok;
 }
@@ -63,6 +65,8 @@ UserDialogs::Answer QtUserDialogs::message(QWidget *parent, const QString &title
                                            Answer defaultAnswer)
 {
     QMessageBox box(messageIcon(icon), title, text, standardButtons(buttons), parent);
+    if (buttons == Buttons::PrintAnywayCancel)
+        box.button(QMessageBox::Ok)->setText(QStringLiteral("Print &anyway"));
     box.setDefaultButton(standardButton(defaultAnswer));
     switch (box.exec()) {
     case QMessageBox::Yes: return Answer::Yes;

@@ -41,7 +41,8 @@ bool OfferResample(QWidget *parent, GageDesign &gage)
         return false;
     const float lowest = flowing.first().Q;
     const float highest = flowing.last().Q;
-    const std::optional<DischargeRange> proposed = ProposeDischargeRange(lowest, highest);
+    const std::optional<DischargeRange> proposed = ProposeDischargeRange(
+        lowest, highest, [&gage](double q) { return MeasuredHeadAt(gage.rating, q); });
     const QString suggestion =
         proposed ? QStringLiteral("%1 %2 %3").arg(FieldText(proposed->Qmin, FieldNotation::Plain),
                                                   FieldText(proposed->Qmax, FieldNotation::Plain),

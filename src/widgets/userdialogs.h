@@ -26,7 +26,8 @@ inline const QString AppTitle = QStringLiteral("Rheomark");
 class UserDialogs
 {
 public:
-    enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+    // PrintAnywayCancel: "Print anyway" answers Ok, "Cancel" Cancel.
+    enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, PrintAnywayCancel };
     enum class Icon { None, Information, Question, Warning, Critical };
     enum class Answer { Ok, Cancel, Yes, No };
 

@@ -615,7 +615,7 @@ private slots:
         QTest::addColumn<QString>("qunits");
         QTest::addColumn<double>("K1");
         QTest::addColumn<QString>("description");
-        QTest::addColumn<int>("rows");  // 0: about 100 to 300
+        QTest::addColumn<int>("rows");  // 0: proposed, at most 300
         QTest::addColumn<QString>("warning");
         QTest::newRow("9-in Parshall, its own units")
             << QStringList{"--structure", "parshall-9in"} << "ft" << "cfs" << 3.07 << "Parshall flume 9 in" << 0 << "";
@@ -659,11 +659,71 @@ private slots:
         // The layout file keeps seven significant digits of K1; its rows are exact.
         if (!arguments.contains(QStringLiteral("rectangular-contracted")))
             QVERIFY(std::fabs(gage.value("K1").toDouble() / K1 - 1) < 1e-6);
-        const qsizetype count = gage.value("rows").toArray().size();
-        if (rows)
+        const QJsonArray table = gage.value("rows").toArray();
+        const qsizetype count = table.size();
+        if (rows) {
             QCOMPARE(count, qsizetype(rows));
-        else
-            QVERIFY2(count >= 100 && count <= 301, qPrintable(QString::number(count)));
+        } else {
+            QVERIFY2(count >= 2 && count <= 301, qPrintable(QString::number(count)));
+            // A proposed step sets the top ticks at least 1.5 mm apart (heads in metres).
+            const double top = table.at(count - 1).toArray().at(0).toDouble();
+            const double below = table.at(count - 2).toArray().at(0).toDouble();
+            QVERIFY2(1000 * (top - below) >= 1.5 - 1e-4, qPrintable(QString::number(1000 * (top - below))));
+        }
+    }
+
+    // What would mislead or be hard to read on the printed gage goes to
+    // standard error before the file is written, and the print goes on;
+    // nothing is said of a gage that reads well.
+    void printWarnsFirst_data()
+    {
+        QTest::addColumn<QStringList>("make");  // arguments of compute; empty: the gage given
+        QTest::addColumn<QString>("gage");
+        QTest::addColumn<QStringList>("warnings");  // a phrase of each, in order
+        QTest::newRow("Parshall example") << QStringList{} << QStringLiteral(RHEOMARK_EXAMPLES "/parshall-1ft.gag")
+                                          << QStringList{};
+        QTest::newRow("V-notch example") << QStringList{} << QStringLiteral(RHEOMARK_EXAMPLES "/vnotch-90-metric.gag")
+                                         << QStringList{};
+        QTest::newRow("V-notch in cm and L/s as proposed")
+            << QStringList{"--structure", "vnotch-90", "--head-units", "cm", "--flow-units", "L/s"} << QString()
+            << QStringList{};
+        QTest::newRow("V-notch in cm and L/s at 0.5 L/s")
+            << QStringList{"--structure", "vnotch-90", "--head-units", "cm", "--flow-units", "L/s", "--qmin", "1.5",
+                           "--qmax", "123", "--qinc", "0.5"}
+            << QString() << QStringList{"one column of digits", "hard to tell apart"};
+        QTest::newRow("labels rounded to whole numbers")
+            << QStringList{"--qmin", "1", "--qmax", "3", "--qinc", "0.1", "--label-every", "2", "--decimals", "0"}
+            << QString() << QStringList{"misleading"};
+    }
+    void printWarnsFirst()
+    {
+        QFETCH(QStringList, make);
+        QFETCH(QString, gage);
+        QFETCH(QStringList, warnings);
+        if (gage.isEmpty()) {
+            gage = path("warned.gag");
+            const Run made = cli(QStringList{"compute", "-o", gage} + make);
+            QVERIFY2(made.exitCode == 0, qPrintable(made.err));
+        }
+        const QString pdf = path("warned.pdf");
+        QFile::remove(pdf);
+        const Run run = cli({"print", gage, "-o", pdf});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QVERIFY(QFileInfo::exists(pdf));
+        const QStringList lines = run.err.split(QStringLiteral("rheomark-cli: "), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), warnings.size());
+        for (qsizetype i = 0; i < warnings.size(); ++i) {
+            QVERIFY2(lines[i].startsWith(QLatin1String("warning: ")), qPrintable(lines[i]));
+            QVERIFY2(lines[i].contains(warnings[i]), qPrintable(lines[i]));
+        }
+        QVERIFY(!run.err.contains(QLatin1String("just printed")));
+
+        // Warned before writing: a print that cannot be written still warns.
+        if (!warnings.isEmpty()) {
+            const Run blocked = cli({"print", gage, "-o", path("no-such-folder/warned.pdf")});
+            QCOMPARE(blocked.exitCode, 1);
+            QVERIFY2(blocked.err.startsWith(QLatin1String("rheomark-cli: warning: ")), qPrintable(blocked.err));
+        }
     }
 
     // A gage says what its rows come from: a contracted weir its formula with
@@ -806,10 +866,15 @@ private slots:
             return;
         const QJsonObject gage = showJson(out);
         const QJsonArray pairs = gage.value("rows").toArray();
-        if (rows)
+        if (rows) {
             QCOMPARE(pairs.size(), qsizetype(rows));
-        else
-            QVERIFY(pairs.size() >= 100 && pairs.size() <= 301);
+        } else {
+            // A proposed step sets the top ticks at least 1.5 mm apart (heads in metres).
+            QVERIFY(pairs.size() >= 2 && pairs.size() <= 301);
+            const double top = pairs.at(pairs.size() - 1).toArray().at(0).toDouble();
+            const double below = pairs.at(pairs.size() - 2).toArray().at(0).toDouble();
+            QVERIFY2(1000 * (top - below) >= 1.5 - 1e-4, qPrintable(QString::number(1000 * (top - below))));
+        }
         QVERIFY(pairs.first().toArray().at(1).toDouble() >= 0.78);
         QVERIFY(pairs.last().toArray().at(1).toDouble() <= 33.2);
         QVERIFY(gage.value("hQDataFile").toString().endsWith("vnotch-cm-ls.txt"));

@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -137,15 +138,22 @@ private slots:
 
         const double gap = LabelGap(fit.digitHeight);
         double previousTop = -1e9;
+        double leastWhite = std::numeric_limits<double>::infinity();
         for (int i = 1; i <= ticks.size(); ++i) {
             const LabelInk ink = inkOf(ticks[i - 1], i, fit, room.spine);
             QVERIFY2(ink.bottom - previousTop >= gap - 1e-6, qPrintable(QString::number(i)));
+            if (i > 1 && !fit.shifts.contains(i) && !fit.shifts.contains(i - 1))
+                leastWhite = std::min(leastWhite, ink.bottom - previousTop);
             QVERIFY(ink.left >= room.leftLimit - 1e-6);
             QVERIFY(ink.bottom >= room.floor + gap - 1e-6);
             if (ink.left < room.noteRight)
                 QVERIFY(ink.bottom >= room.noteTop + gap - 1e-6);
             previousTop = ink.top;
         }
+        // The white it reports is that between the labels as placed, of
+        // those not moved up clear of the baseline.
+        QVERIFY2(std::fabs(fit.closestLabelWhite - leastWhite) < 1e-6,
+                 qPrintable(QStringLiteral("%1 against %2").arg(fit.closestLabelWhite).arg(leastWhite)));
 
         // Labels 2 % larger would break the rule that limits them.
         if (limits != 0) {
@@ -174,15 +182,22 @@ private slots:
         QTest::addColumn<double>("digitHeight");
         QTest::addColumn<double>("askedHeight");
         QTest::addColumn<double>("closestTicks");
+        QTest::addColumn<double>("labelWhite");   // least white between neighbouring labels
         QTest::addColumn<QStringList>("expected");  // a phrase of each warning, in order
-        QTest::newRow("reads well") << 12.0 << 40.0 << 3.0 << QStringList{};
-        QTest::newRow("shrunk but large") << 5.5 << 40.0 << 3.0 << QStringList{};
-        QTest::newRow("as large as asked, small") << 4.0 << 4.0 << 3.0 << QStringList{};
-        QTest::newRow("shrunk below 5 mm") << 4.0 << 40.0 << 3.0 << QStringList{"printed 4.0 mm high, smaller than the 40.0 mm"};
-        QTest::newRow("too small to read") << 2.0 << 40.0 << 3.0 << QStringList{"only 2.0 mm high"};
-        QTest::newRow("small as asked") << 2.0 << 2.0 << 3.0 << QStringList{"a larger text size"};
-        QTest::newRow("ticks run together") << 12.0 << 12.0 << 0.3 << QStringList{"only 0.30 mm apart"};
-        QTest::newRow("both") << 1.0 << 30.0 << 0.4 << QStringList{"hard to read", "cannot be told apart"};
+        const double apart = 10;
+        QTest::newRow("reads well") << 12.0 << 40.0 << 3.0 << apart << QStringList{};
+        QTest::newRow("shrunk but large") << 5.5 << 40.0 << 3.0 << apart << QStringList{};
+        QTest::newRow("as large as asked, small") << 4.0 << 4.0 << 3.0 << apart << QStringList{};
+        QTest::newRow("shrunk below 5 mm") << 4.0 << 40.0 << 3.0 << apart << QStringList{"printed 4.0 mm high, smaller than the 40.0 mm"};
+        QTest::newRow("too small to read") << 2.0 << 40.0 << 3.0 << apart << QStringList{"only 2.0 mm high"};
+        QTest::newRow("small as asked") << 2.0 << 2.0 << 3.0 << apart << QStringList{"a larger text size"};
+        QTest::newRow("ticks run together") << 12.0 << 12.0 << 0.3 << apart << QStringList{"only 0.30 mm apart"};
+        QTest::newRow("ticks 0.8 mm apart") << 12.0 << 12.0 << 0.8 << apart << QStringList{"0.80 mm apart on paper and hard to tell apart"};
+        QTest::newRow("ticks 1 mm apart") << 12.0 << 12.0 << 1.0 << apart << QStringList{};
+        QTest::newRow("both") << 1.0 << 30.0 << 0.4 << apart << QStringList{"hard to read", "cannot be told apart"};
+        QTest::newRow("stacked labels") << 6.0 << 40.0 << 3.0 << 0.9 << QStringList{"labels are only 0.9 mm apart on paper and read as one column"};
+        QTest::newRow("1 mm of white between labels") << 6.0 << 40.0 << 3.0 << 1.0 << QStringList{};
+        QTest::newRow("small, stacked, close ticks") << 2.0 << 40.0 << 0.6 << 0.5 << QStringList{"only 2.0 mm high", "one column of digits", "hard to tell apart"};
     }
 
     void warnings()
@@ -190,6 +205,7 @@ private slots:
         QFETCH(double, digitHeight);
         QFETCH(double, askedHeight);
         QFETCH(double, closestTicks);
+        QFETCH(double, labelWhite);
         QFETCH(QStringList, expected);
         LabelFit fit;
         fit.digitHeight = digitHeight;
@@ -198,6 +214,7 @@ private slots:
         fit.askedPointSize = askedHeight * 4;
         fit.limits = digitHeight < askedHeight ? LabelFit::BySpacing : 0;
         fit.closestTicks = closestTicks;
+        fit.closestLabelWhite = labelWhite;
         const QStringList warnings = ReadabilityWarnings(fit);
         QCOMPARE(warnings.size(), expected.size());
         for (qsizetype i = 0; i < expected.size(); ++i)

@@ -35,6 +35,21 @@ bool closeTo(double actual, double expected, double relative)
     return std::fabs(actual - expected) <= relative * std::fabs(expected);
 }
 
+// Millimetres between the two highest ticks of a vertical gage at true scale.
+double topSpacingMm(const StructureRating &r, double qmax, double qinc)
+{
+    const double metres = HeadUnitTable()[r.headUnit()].metres;
+    return 1000 * metres * (r.headAt(qmax) - r.headAt(qmax - qinc));
+}
+
+// 1, 2 or 5 times a power of ten.
+bool roundStep(double step)
+{
+    const double mantissa = step / std::pow(10, std::floor(std::log10(step)));
+    return closeTo(mantissa, 1, 1e-6) || closeTo(mantissa, 2, 1e-6) || closeTo(mantissa, 5, 1e-6)
+           || closeTo(mantissa, 10, 1e-6);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(std::optional<double>)
@@ -174,22 +189,33 @@ private slots:
         QTest::newRow("in, gpm") << 1 << int(Gpm);
         QTest::newRow("mm, mgd") << 3 << int(Mgd);
     }
+    // Every entry, in these units and in its own: a range within its rating,
+    // at a round step whose top ticks stand at least 1.5 mm apart on paper.
     void everyStructureProposesARange()
     {
         QFETCH(int, headUnit);
         QFETCH(int, flowUnit);
-        const double unitsPerFoot = 0.3048 / HeadUnitTable()[headUnit].metres;
         for (const Structure &structure : Structures().structures) {
+          for (const bool own : {false, true}) {
+            const qint16 head = own ? structure.headUnit : qint16(headUnit);
+            const qint16 flow = own ? structure.flowUnit : qint16(flowUnit);
+            const double unitsPerFoot = 0.3048 / HeadUnitTable()[head].metres;
             const std::optional<double> crest =
                 structure.needsCrestLength ? std::optional<double>(3 * unitsPerFoot) : std::nullopt;
-            const StructureRating r = rating(structure.id, qint16(headUnit), qint16(flowUnit), crest);
+            const StructureRating r = rating(structure.id, head, flow, crest);
             const std::optional<DischargeRange> range = ProposeDischargeRange(r);
             QVERIFY2(range, qPrintable(structure.id));
+            const double spacing = topSpacingMm(r, range->Qmax, range->Qinc);
+            QVERIFY2(spacing >= ProposedTopTickSpacingMm,
+                     qPrintable(QStringLiteral("%1: top ticks %2 mm apart at a step of %3")
+                                    .arg(structure.id).arg(spacing).arg(range->Qinc)));
+            QVERIFY2(roundStep(range->Qinc), qPrintable(structure.id));
             const float top = RatingTableTop(range->Qmin, range->Qmax, range->Qinc);
             QVERIFY2(double(top) <= r.capacity() * (1 + 1e-6) && double(range->Qmax) <= r.capacity() * (1 + 1e-6),
                      qPrintable(structure.id));
             QVERIFY2(double(range->Qmin) >= r.dischargeAt(*r.hMin()) * (1 - 1e-6), qPrintable(structure.id));
             QVERIFY2(r.headAt(top) <= *r.hMax() * (1 + 1e-6), qPrintable(structure.id));
+          }
         }
     }
 
@@ -240,7 +266,7 @@ private slots:
         const std::optional<DischargeRange> range = ProposeDischargeRange(rating("parshall-1in", M, M3s));
         QVERIFY(range);
         const QString text = DischargeRangeText(*range, M3s);
-        QVERIFY2(!text.contains(QLatin1Char('E')) && text.contains(Dec("in steps of 0.00002 m^3/s")), qPrintable(text));
+        QVERIFY2(!text.contains(QLatin1Char('E')) && text.contains(Dec("in steps of 0.0001 m^3/s")), qPrintable(text));
     }
 
     // A weir too short for its range: the range says so.
@@ -465,7 +491,7 @@ private slots:
         QVERIFY(range);
         GageDesign gage = NewGageDesign(1);
         QVERIFY(ApplyStructure(gage, weir, *range));
-        QVERIFY(gage.rating.size() >= 100);
+        QCOMPARE(gage.rating.size(), qRound((range->Qmax - range->Qmin) / range->Qinc) + 1);
         float previous = 0;
         for (const RatingRow &row : gage.rating) {
             const double back = weir.dischargeAt(double(row.h) * gage.LF);
@@ -496,7 +522,8 @@ private slots:
         QCOMPARE(CurrentHeadUnit, M);
     }
 
-    // Round numbers over the published head range, about 100 to 300 ticks.
+    // Round numbers over the published head range, about 100 to 300 ticks,
+    // fewer where the top ticks would otherwise stand closer than 1.5 mm.
     void proposedRange_data()
     {
         QTest::addColumn<QString>("id");
@@ -520,14 +547,51 @@ private slots:
         const std::optional<DischargeRange> range = ProposeDischargeRange(r);
         QVERIFY(range);
         const double ticks = double(range->Qmax - range->Qmin) / range->Qinc + 1;
-        QVERIFY2(ticks >= 100 && ticks <= 301, qPrintable(QString::number(ticks)));
-        // The step is 1, 2 or 5 times a power of ten.
-        const double exponent = std::floor(std::log10(range->Qinc));
-        const double mantissa = range->Qinc / std::pow(10, exponent);
-        QVERIFY(closeTo(mantissa, 1, 1e-6) || closeTo(mantissa, 2, 1e-6) || closeTo(mantissa, 5, 1e-6));
+        QVERIFY2(ticks <= 301, qPrintable(QString::number(ticks)));
+        QVERIFY(roundStep(range->Qinc));
+        QVERIFY(topSpacingMm(r, range->Qmax, range->Qinc) >= ProposedTopTickSpacingMm);
+        // The finest such step: fewer than 100 ticks only where the next finer
+        // round step would set the top ticks too close.
+        if (ticks < 100) {
+            const double mantissa = std::round(range->Qinc / std::pow(10, std::floor(std::log10(range->Qinc))));
+            const double finer = range->Qinc * (mantissa == 2 ? 0.5 : mantissa == 5 ? 0.4 : 0.5);
+            QVERIFY2(topSpacingMm(r, range->Qmax, finer) < ProposedTopTickSpacingMm,
+                     qPrintable(QStringLiteral("%1 ticks at %2").arg(ticks).arg(range->Qinc)));
+        }
         QVERIFY(range->Qmin >= r.dischargeAt(*r.hMin()) * (1 - 1e-6));
         QVERIFY(range->Qmax <= r.dischargeAt(*r.hMax()) * (1 + 1e-6));
         QVERIFY(StructureWarnings(r, range->Qmin, range->Qmax).isEmpty());
+    }
+
+    // The 90° V-notch in cm and L/s: 1.5 to 123 L/s at 0.5 L/s set its top
+    // ticks 0.6 mm apart; the step of 2 L/s sets them 2.5 mm apart.
+    void vnotchTopTicksApart()
+    {
+        const StructureRating notch = rating("vnotch-90", Cm, Ls);
+        const std::optional<DischargeRange> range = ProposeDischargeRange(notch);
+        QVERIFY(range);
+        QCOMPARE(range->Qinc, 2.0f);
+        QCOMPARE(range->Qmin, 2.0f);
+        QCOMPARE(range->Qmax, 122.0f);
+        QVERIFY(topSpacingMm(notch, 123, 0.5) < 1);
+        // Without heads the step is judged by the count of ticks alone.
+        const std::optional<DischargeRange> blind = ProposeDischargeRange(notch.dischargeAt(*notch.hMin()),
+                                                                          notch.dischargeAt(*notch.hMax()));
+        QVERIFY(blind);
+        QCOMPARE(blind->Qinc, 0.5f);
+    }
+
+    // A range too narrow for a coarser step keeps the finest that still
+    // makes a table of two ticks or more.
+    void coarserStepKeepsTwoTicks()
+    {
+        const auto steep = [](double q) { return 1e-5 * q; };  // 0.01 mm of head per unit
+        const std::optional<DischargeRange> range = ProposeDischargeRange(10, 13, steep);
+        QVERIFY(range);
+        QVERIFY(range->Qmax > range->Qmin);
+        QCOMPARE(range->Qinc, 2.0f);  // 5 would leave one tick, at 10
+        QCOMPARE(range->Qmin, 10.0f);
+        QCOMPARE(range->Qmax, 12.0f);
     }
 
     void noProposalForAnEmptyRange()

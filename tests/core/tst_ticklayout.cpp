@@ -45,6 +45,29 @@ bool near(double a, double b)
     return std::fabs(a - b) <= 1e-5 * std::max(1.0, std::fabs(b));
 }
 
+// Ticks at these heads (mm), discharges 1, 2, 3 …
+GageTicks ticksAt(const QList<double> &headsMm)
+{
+    GageTicks ticks;
+    for (qsizetype i = 0; i < headsMm.size(); ++i)
+        ticks.append({QString::number(i + 1), float(i + 1), float(headsMm[i] / 1000)});
+    return ticks;
+}
+
+// Heads from `first` mm, `step` mm apart.
+QList<double> evenHeads(int count, double first, double step)
+{
+    QList<double> heads;
+    for (int i = 0; i < count; ++i)
+        heads << first + step * i;
+    return heads;
+}
+
+bool isTick(const LayoutBox &box)
+{
+    return box.role == BoxRole::MajorTick || box.role == BoxRole::MidTick || box.role == BoxRole::MinorTick;
+}
+
 } // namespace
 
 class TestTickLayout : public QObject
@@ -413,6 +436,133 @@ private slots:
         for (const LayoutBox &box : layout.boxes) {
             QVERIFY(box.role != BoxRole::Nib);
             QVERIFY(near(box.right, 175));
+        }
+    }
+
+    // Each tick's thickness follows its own room: white paper between
+    // neighbouring ticks and between the ticks and the top of the baseline,
+    // 0.3 mm or a third of the spacing when that is less; centres at the true
+    // heads; labelled ticks longer and no thinner than their neighbours.
+    void ticksNeverMerge_data()
+    {
+        QTest::addColumn<QList<double>>("heads");  // mm
+        QTest::addColumn<int>("L");
+        QTest::addColumn<TickSurface>("surface");
+        QTest::addColumn<bool>("asBefore");  // every tick as thick as its kind asks
+        const QList<double> growing{3, 7.5, 13.25, 21, 30, 41.5, 55, 70.5, 88, 107.5, 129};
+        QTest::newRow("evenly 10 mm apart from the sill") << evenHeads(41, 0, 10) << 10 << TickSurface::Paper << true;
+        QTest::newRow("evenly 2 mm apart, labels every 5th") << evenHeads(60, 4, 2) << 5 << TickSurface::Paper << true;
+        QTest::newRow("evenly 0.4 mm apart") << evenHeads(200, 3, 0.4) << 10 << TickSurface::Paper << true;
+        QTest::newRow("growing steps, every 10th labelled") << growing << 10 << TickSurface::Paper << false;
+        QTest::newRow("growing steps, a label on every tick") << growing << 1 << TickSurface::Paper << false;
+        QTest::newRow("growing steps, every 2nd labelled") << growing << 2 << TickSurface::Paper << false;
+        QTest::newRow("growing steps on the preview") << growing << 10 << TickSurface::Preview << false;
+        QList<double> close = evenHeads(30, 2.5, 0.2);
+        close << 40 << 80;
+        QTest::newRow("very close ticks below a wide step") << close << 4 << TickSurface::Paper << false;
+        QTest::newRow("very close ticks on the preview") << close << 4 << TickSurface::Preview << false;
+        QTest::newRow("ticks at the sill and in the baseline") << QList<double>{0, 1, 2.2, 9, 30, 70} << 1
+                                                              << TickSurface::Paper << false;
+    }
+    void ticksNeverMerge()
+    {
+        QFETCH(QList<double>, heads);
+        QFETCH(int, L);
+        QFETCH(TickSurface, surface);
+        QFETCH(bool, asBefore);
+        const bool paper = surface == TickSurface::Paper;
+        const GageTicks ticks = ticksAt(heads);
+        TickSizes sizes;
+        QVERIFY(ComputeTickSizes(ticks, surface, 1, 180, sizes).ok);
+
+        // Paper in mm with the sill 12 mm up and a 2 mm baseline; the preview
+        // in metres along the gage, without one.
+        const double mm = paper ? 1 : 0.001;
+        const double sill = paper ? 12 : 0;
+        LayoutPlacement place;
+        place.surface = surface;
+        place.rightEdge = 200;
+        place.y = [paper, sill](double d) { return sill + (paper ? 1000 * d : d); };
+        if (paper)
+            place.tickFloor = sill + 2;
+        place.labelFontSize = 10;
+        place.labelInterval = L;
+        place.rule = false;
+        const FixedMetrics metrics;
+        const GageLayout layout = LayoutGage(ticks, sizes, place, metrics);
+
+        QList<LayoutBox> boxes;
+        for (const LayoutBox &box : layout.boxes) {
+            if (isTick(box))
+                boxes << box;
+        }
+        QCOMPARE(boxes.size(), ticks.size());
+        const auto white = [mm](double spacing) { return std::min(0.3 * mm, spacing / 3); };
+        const auto kindWidth = [&](const LayoutBox &box) {
+            return box.role == BoxRole::MajorTick ? sizes.MajorTickWidth
+                   : box.role == BoxRole::MidTick ? sizes.MidTickWidth : sizes.MinorTickWidth;
+        };
+        const double eps = 1e-9;
+        for (qsizetype i = 0; i < boxes.size(); ++i) {
+            const LayoutBox &box = boxes[i];
+            const QString where = QStringLiteral("tick %1").arg(i + 1);
+            const double y = place.y(ticks[i].Distance);
+            QVERIFY2(near((box.bottom + box.top) / 2, y), qPrintable(where));
+            QVERIFY2(box.top > box.bottom, qPrintable(where + QStringLiteral(" has no ink")));
+            QVERIFY2(box.top - box.bottom <= kindWidth(box) + eps, qPrintable(where));
+            if (asBefore)
+                QVERIFY2(near(box.top - box.bottom, kindWidth(box)), qPrintable(where));
+            if (i > 0) {
+                const double spacing = y - place.y(ticks[i - 1].Distance);
+                QVERIFY2(box.bottom - boxes[i - 1].top >= white(spacing) - eps,
+                         qPrintable(QStringLiteral("%1: %2 of white below it").arg(where).arg(box.bottom - boxes[i - 1].top)));
+            }
+            if (y > place.tickFloor)
+                QVERIFY2(box.bottom - place.tickFloor >= white(y - place.tickFloor) - eps,
+                         qPrintable(where + QStringLiteral(" runs into the baseline")));
+            // A labelled tick beside others: longer, and no thinner.
+            if (box.role == BoxRole::MajorTick) {
+                for (const qsizetype j : {i - 1, i + 1}) {
+                    if (j < 0 || j >= boxes.size() || boxes[j].role == BoxRole::MajorTick)
+                        continue;
+                    QVERIFY2(box.right - box.left > 1.2 * (boxes[j].right - boxes[j].left), qPrintable(where));
+                    QVERIFY2(box.top - box.bottom >= boxes[j].top - boxes[j].bottom - eps, qPrintable(where));
+                }
+            }
+        }
+    }
+
+    // Where the room is short neighbours share it in the ratio of their kinds,
+    // and a lighter tick beside a thinned heavier one thins in proportion.
+    void tightRoomIsShared()
+    {
+        // Labelled tick 1 at 20 mm, minor tick 2 at 21 mm, then far apart:
+        // the last spacing asks for 5 mm and 2 mm.
+        const GageTicks ticks = ticksAt({1, 20, 21, 60, 100});
+        TickSizes sizes;
+        QVERIFY(ComputeTickSizes(ticks, TickSurface::Paper, 1, 180, sizes).ok);
+        QVERIFY(near(sizes.MajorTickWidth, 5));
+        LayoutPlacement place;
+        place.rightEdge = 200;
+        place.y = [](double d) { return 1000 * d; };
+        place.tickFloor = 2;
+        place.labelInterval = 2;
+        place.firstLabelOffset = 1;  // ticks 2 and 4 labelled
+        place.rule = false;
+        const double first = TickThickness(ticks, 1, sizes, place);
+        const double labelled = TickThickness(ticks, 2, sizes, place);
+        const double minor = TickThickness(ticks, 3, sizes, place);
+        // The 1 mm gap less 0.3 mm of white, shared 5 : 2.
+        QVERIFY(near(labelled, 2 * 0.7 * 5 / 7));
+        QVERIFY(near(minor, 2 * 0.7 * 2 / 7));
+        // Tick 1 stands in the baseline, which does not limit it, but beside
+        // the thinned labelled tick it thins in proportion.
+        QVERIFY(near(first, labelled * 2 / 5));
+        // The nib of a thinned labelled tick follows its thickness.
+        const GageLayout layout = LayoutGage(ticks, sizes, place, FixedMetrics());
+        for (const LayoutBox &box : layout.boxes) {
+            if (box.role == BoxRole::Nib && near((box.top + box.bottom) / 2, 20))
+                QVERIFY(near(box.top - box.bottom, std::min(0.5, 0.8 * labelled)));
         }
     }
 

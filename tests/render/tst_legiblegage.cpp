@@ -5,6 +5,7 @@
 // the frame of a long gage's page.
 #include "core/gagfile.h"
 #include "core/ratingcomputation.h"
+#include "core/ratingimport.h"
 #include "render/printedgage.h"
 #include "render/printtarget.h"
 #include "support/pdfmeasure.h"
@@ -303,6 +304,67 @@ private slots:
             if (labelled(gage, i))
                 QVERIFY2(labelFound[i - 1], qPrintable(QStringLiteral("tick %1 has no label %2 beside it")
                                                            .arg(i).arg(ticks[i - 1].Label)));
+        }
+    }
+
+    void ticksStandApart_data()
+    {
+        QTest::addColumn<int>("labelEvery");
+        QTest::newRow("growing steps, every 10th labelled") << 10;
+        QTest::newRow("growing steps, a label on every tick") << 1;
+    }
+
+    // A measured table whose steps grow upward (3, 7.5, 13.25, 21 … mm): every
+    // tick prints as a bar of its own at its true head, with white paper
+    // between neighbours and between the first tick and the baseline.
+    void ticksStandApart()
+    {
+        QFETCH(int, labelEvery);
+        GageDesign gage = NewGageDesign(1);
+        gage.hQDataFile = QStringLiteral(RHEOMARK_TEST_DATA "/growing-steps.txt");
+        const Status loaded = LoadRatingTextFile(gage);
+        QVERIFY2(loaded.ok, qPrintable(loaded.message));
+        gage.LabeledTickInterval = qint16(labelEvery);
+        gage.FirstLabelOffset = 0;
+        gage.Filename = m_dir.filePath(QStringLiteral("growing.gag"));
+        const QString pdf = m_dir.filePath(QStringLiteral("growing.pdf"));
+        const QSizeF a4(210, 297);
+        PdfFileTarget target(pdf, PaperSpec{a4, Margin});
+        const GagePrintOutcome outcome = PrintGage(target, gage, GageSlope(gage), GagePrintSettings());
+        QVERIFY2(outcome.status.ok, qPrintable(outcome.status.message));
+        QCOMPARE(outcome.pages, 1);
+
+        GageTicks ticks;
+        QVERIFY(BuildGageTicks(gage, 0, 1, ticks).ok);
+        QCOMPARE(ticks.size(), 11);
+        const Sheet sheet{a4};
+        const TickSizes &sizes = outcome.labels.sizes;
+        const QImage column = RenderPdfStrip(pdf, 1, TickDpi, m_dir.filePath(QStringLiteral("growing")),
+                                             sheet.spine() - sizes.MajorTickWidth - 0.35, 0.2);
+        QVERIFY(!column.isNull());
+        // The bars from just above the top tick down to the sill: the ticks,
+        // from the top, and the baseline last.
+        const double topTick = tickY(sheet, 1, 1, ticks.last().Distance);
+        QList<Stripe> bars;
+        for (const Stripe &stripe : StripesDown(column, TickDpi / 25.4)) {
+            if (stripe.centreMm > topTick - 3 && stripe.centreMm < sheet.bottomEdge() + 0.5)
+                bars << stripe;
+        }
+        QCOMPARE(bars.size(), ticks.size() + 1);
+        QVERIFY(std::fabs(bars.last().centreMm - (sheet.bottomEdge() - 1)) <= 0.05);
+        QVERIFY(std::fabs(bars.last().thicknessMm - 2) <= 0.05);
+        for (int i = 1; i <= ticks.size(); ++i) {
+            const Stripe &bar = bars[ticks.size() - i];
+            const double y = tickY(sheet, 1, 1, ticks[i - 1].Distance);
+            QVERIFY2(std::fabs(bar.centreMm - y) <= 0.05,
+                     qPrintable(QStringLiteral("tick %1 expected at %2 mm, printed at %3 mm").arg(i).arg(y).arg(bar.centreMm)));
+            // White below it, down to the tick below or the baseline.
+            const Stripe &below = bars[ticks.size() - i + 1];
+            const double spacing = below.centreMm - bar.centreMm;
+            const double white = (below.centreMm - below.thicknessMm / 2) - (bar.centreMm + bar.thicknessMm / 2);
+            const double needed = std::min(0.3, (i == 1 ? sheet.bottomEdge() - 2 - y : spacing) / 3);
+            QVERIFY2(white >= needed - 0.03,
+                     qPrintable(QStringLiteral("tick %1: %2 mm of white below it").arg(i).arg(white)));
         }
     }
 };

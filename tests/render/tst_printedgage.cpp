@@ -296,7 +296,7 @@ private slots:
         QCOMPARE(outcome.pages, 1);
         QVERIFY(QFile::exists(pdf));
 
-        // The command line completes the print and then warns.
+        // The command line warns first and completes the print.
         saveGage(gage);
         const Run run = cli({"print", gage.Filename, "-o", path(QStringLiteral("round-cli.pdf"))});
         QCOMPARE(run.exitCode, 0);
@@ -313,7 +313,8 @@ private slots:
                                           << QStringList{};
         QTest::newRow("V-notch example") << QStringLiteral(RHEOMARK_EXAMPLES "/vnotch-90-metric.gag") << 0.0f << 0
                                          << QStringList{};
-        QTest::newRow("labels 6 mm apart") << QString() << 0.006f << 1 << QStringList{};
+        QTest::newRow("labels 10 mm apart") << QString() << 0.01f << 1 << QStringList{};
+        QTest::newRow("labels 6 mm apart") << QString() << 0.006f << 1 << QStringList{"one column of digits"};
         QTest::newRow("labels 2 mm apart") << QString() << 0.002f << 1 << QStringList{"hard to read"};
         QTest::newRow("ticks 0.3 mm apart") << QString() << 0.0003f << 10 << QStringList{"hard to read", "cannot be told apart"};
     }

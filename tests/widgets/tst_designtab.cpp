@@ -462,25 +462,31 @@ private slots:
     }
 
     // Print on the plot tab writes the gage (here to the PDF file the dialog
-    // names) and warns afterwards when its labels misstate their discharge.
+    // names). Labels that misstate their discharge are said first, in one
+    // question: Print anyway prints, Cancel prints nothing and asks for no
+    // file. A gage that reads well is printed without a word.
     void print_data()
     {
         QTest::addColumn<int>("rows");
         QTest::addColumn<int>("decimals");
-        QTest::addColumn<QString>("answer");   // the file chosen, empty for Cancel
+        QTest::addColumn<int>("warningAnswer");  // to the question before printing; -1: none asked
+        QTest::addColumn<QString>("answer");     // the file chosen, empty for Cancel
         QTest::addColumn<bool>("written");
-        QTest::addColumn<QString>("message");  // the message after the print, if any
-        const QString rounding = RoundingWarningText();
-        QTest::newRow("labels rounded to misleading") << 21 << 0 << "gage.pdf" << true << rounding;
-        QTest::newRow("one decimal, no warning") << 21 << 1 << "gage.pdf" << true << "";
-        QTest::newRow("file dialog cancelled") << 21 << 0 << "" << false << "";
-        QTest::newRow("one row") << 1 << 1 << "gage.pdf" << false << CannotPrintGageText();
+        QTest::addColumn<QString>("message");    // the message after the print, if any
+        const int anyway = int(UserDialogs::Answer::Ok);
+        const int cancel = int(UserDialogs::Answer::Cancel);
+        QTest::newRow("misleading labels, Print anyway") << 21 << 0 << anyway << "gage.pdf" << true << "";
+        QTest::newRow("misleading labels, Cancel") << 21 << 0 << cancel << "gage.pdf" << false << "";
+        QTest::newRow("one decimal, no warning") << 21 << 1 << -1 << "gage.pdf" << true << "";
+        QTest::newRow("file dialog cancelled") << 21 << 1 << -1 << "" << false << "";
+        QTest::newRow("one row") << 1 << 1 << -1 << "gage.pdf" << false << CannotPrintGageText();
     }
 
     void print()
     {
         QFETCH(int, rows);
         QFETCH(int, decimals);
+        QFETCH(int, warningAnswer);
         QFETCH(QString, answer);
         QFETCH(bool, written);
         QFETCH(QString, message);
@@ -501,14 +507,35 @@ private slots:
         scripted->asked.clear();
 
         const QString pdf = answer.isEmpty() ? QString() : dir->filePath(answer);
+        if (warningAnswer >= 0)
+            scripted->messageAnswers << UserDialogs::Answer(warningAnswer);
         scripted->fileAnswers << pdf;
         auto *print = child<QPushButton>(*window, "CmdPrint");
         QVERIFY(print->isEnabled());
         print->click();
         QCOMPARE(QFileInfo::exists(dir->filePath(QStringLiteral("gage.pdf"))), written);
-        if (rows > 1)
-            QCOMPARE(scripted->asked.value(0).kind, QStringLiteral("save"));
-        QCOMPARE(scripted->messages(), message.isEmpty() ? QStringList() : QStringList{message});
+
+        QList<ScriptedDialogs::Question> asked = scripted->asked;
+        if (warningAnswer >= 0) {
+            QVERIFY(!asked.isEmpty());
+            const ScriptedDialogs::Question question = asked.takeFirst();
+            QCOMPARE(question.kind, QStringLiteral("message"));
+            QCOMPARE(question.buttons, UserDialogs::Buttons::PrintAnywayCancel);
+            QVERIFY2(question.text.startsWith(RoundingWarningText()), qPrintable(question.text));
+            QVERIFY(!question.text.contains(QLatin1String("just printed")));
+            QVERIFY(question.text.endsWith(QLatin1String("Print it anyway?")));
+        }
+        // Cancel asks for no file; otherwise the file dialog comes next.
+        if (warningAnswer == int(UserDialogs::Answer::Cancel))
+            QVERIFY(asked.isEmpty());
+        else if (rows > 1)
+            QCOMPARE(asked.value(0).kind, QStringLiteral("save"));
+        QStringList after;
+        for (const ScriptedDialogs::Question &q : asked) {
+            if (q.kind == QLatin1String("message"))
+                after << q.text;
+        }
+        QCOMPARE(after, message.isEmpty() ? QStringList() : QStringList{message});
         if (!message.isEmpty() && message == CannotPrintGageText())
             QCOMPARE(scripted->asked.last().icon, UserDialogs::Icon::None);
     }
@@ -614,7 +641,7 @@ private slots:
     }
 
     // Under the picture, a notice of what would make the printed gage hard to
-    // read; after a print, the same in a message.
+    // read; before a print, the same in a question.
     void readabilityNotice_data()
     {
         QTest::addColumn<float>("step");
@@ -648,14 +675,21 @@ private slots:
             QVERIFY(label->geometry().bottom() < label->parentWidget()->height());
         }
 
+        // The same before printing, as a question Print anyway answers.
         scripted->asked.clear();
+        if (!notice.isEmpty())
+            scripted->messageAnswers << UserDialogs::Answer::Ok;
         scripted->fileAnswers << dir->filePath(QStringLiteral("notice.pdf"));
         child<QPushButton>(*window, "CmdPrint")->click();
         QVERIFY(QFileInfo::exists(dir->filePath(QStringLiteral("notice.pdf"))));
         const QStringList messages = scripted->messages();
         QCOMPARE(messages.size(), notice.isEmpty() ? 0 : 1);
-        if (!notice.isEmpty())
+        if (!notice.isEmpty()) {
             QVERIFY2(messages.first().contains(notice), qPrintable(messages.first()));
+            QCOMPARE(scripted->asked.first().kind, QStringLiteral("message"));
+            QCOMPARE(scripted->asked.first().buttons, UserDialogs::Buttons::PrintAnywayCancel);
+        }
+        QCOMPARE(scripted->unanswered, 0);
     }
 
     // Print works on both tabs (the report on the rating tab); the

@@ -172,7 +172,7 @@ private slots:
         }
         chooser.setChoice(choice(QStringLiteral("parshall-1in"), 0, 0));
         QVERIFY2(chooser.detailsText().contains(Dec("Valid head range: 0.05 ft to 0.69 ft")), qPrintable(chooser.detailsText()));
-        QVERIFY2(chooser.detailsText().contains(Dec("in steps of 0.00002 m^3/s")), qPrintable(chooser.detailsText()));
+        QVERIFY2(chooser.detailsText().contains(Dec("in steps of 0.0001 m^3/s")), qPrintable(chooser.detailsText()));
     }
 
     // A weir rated per crest length cannot be chosen without a positive one.
@@ -448,7 +448,7 @@ private slots:
         const StructureRating rating = ratingOf(chosen.id, chosen.headUnit, chosen.flowUnit, chosen.crestLength);
         const DischargeRange range = *ProposeDischargeRange(rating);
         QCOMPARE(gage.Qmin, range.Qmin);
-        QVERIFY(gage.rating.size() >= 100);
+        QCOMPARE(gage.rating.size(), qRound((range.Qmax - range.Qmin) / range.Qinc) + 1);
         for (const RatingRow &row : gage.rating)
             QVERIFY(std::fabs(rating.dischargeAt(double(row.h) * gage.LF) / row.Q - 1) < 1e-5);
         QCOMPARE(child<QTableView>(window, "QGageGrid")->model()->rowCount(), gage.rating.size());

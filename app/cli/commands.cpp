@@ -10,6 +10,7 @@
 #include "core/gagedesign.h"
 #include "core/gagfile.h"
 #include "core/numberformat.h"
+#include "core/paper.h"
 #include "core/ratingcomputation.h"
 #include "core/ratingimport.h"
 #include "core/ratingreport.h"
@@ -642,11 +643,15 @@ int Cli::printGages(const QStringList &arguments)
         *font = family;
     }
 
-    PaperSpec paper;
+    Paper sheet;
+    ParsePaperSize(QStringLiteral("A4"), sheet);
     if (line.isSet(QStringLiteral("paper"))) {
-        if (Status status = ParsePaperSize(line.value(QStringLiteral("paper")), paper.sizeMm); !status)
+        if (Status status = ParsePaperSize(line.value(QStringLiteral("paper")), sheet); !status)
             return usageError(QStringLiteral("--paper: %1").arg(status.message), "print");
     }
+    sheet.landscape = line.isSet(QStringLiteral("landscape"));
+    PaperSpec paper;
+    paper.sizeMm = sheet.sheetMm();
     if (line.isSet(QStringLiteral("margin"))) {
         const QString text = line.value(QStringLiteral("margin"));
         const std::optional<float> margin = ParseOptionNumber(text);

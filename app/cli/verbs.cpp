@@ -2,6 +2,8 @@
 
 #include "cli/designoptions.h"
 
+#include "core/paper.h"
+
 #include <array>
 
 namespace {
@@ -114,7 +116,7 @@ const VerbHelp ReportHelp{
 const VerbHelp PrintHelp{
     "print",
     "print FILE.gag -o OUT.pdf|OUT.svg [--ratio R] [--paper SIZE]\n"
-    "      [--margin MM] [--labels-font NAME]\n"
+    "      [--landscape] [--margin MM] [--labels-font NAME]\n"
     "      [--notes-font NAME]\n"
     "print FILE.gag... -o DIR/ [same options]",
     "prints wall gages at true scale to PDF or SVG",
@@ -179,8 +181,12 @@ QList<QCommandLineOption> PrintOptions()
                          "exists) to print one PDF per gage into (required).", "OUT"),
         valueOption("ratio", "The printer calibration ratio every distance is multiplied by, strictly "
                              "between 0.5 and 1.5. Default: 1.", "R"),
-        valueOption("paper", "The paper: A4, Letter, Legal or WIDTHxHEIGHTmm (e.g. 150x600mm). "
-                             "Default: A4.", "SIZE"),
+        {QStringLiteral("paper"),
+         QStringLiteral("The paper: %1 (any letter case), or WIDTHxHEIGHTmm for a custom size (e.g. "
+                        "150x1000mm); the sizes of the window's Printer Setup. Default: A4.")
+             .arg(NamedPaperList()),
+         QStringLiteral("SIZE")},
+        flagOption("landscape", "Prints on the paper turned: its long side across. Default: portrait."),
         valueOption("margin", "The unprinted margin on each side of the paper, in millimetres. "
                               "Default: 6.35.", "MM"),
         valueOption("labels-font", "The font of the labels and the unit label. Default: Arial.", "NAME"),

@@ -1035,7 +1035,7 @@ private slots:
         QTest::newRow("structures") << "structures" << QStringList{"--json"};
         QTest::newRow("show") << "show" << QStringList{"--json"};
         QTest::newRow("report") << "report" << QStringList{"-o OUT.txt", "--append"};
-        QTest::newRow("print") << "print" << QStringList{"-o OUT", "--ratio R", "--paper SIZE", "--margin MM",
+        QTest::newRow("print") << "print" << QStringList{"-o OUT", "--ratio R", "--paper SIZE", "--landscape", "--margin MM",
                                                          "--labels-font NAME", "--notes-font NAME"};
     }
     void verbHelp()

@@ -145,9 +145,15 @@ QList<QCommandLineOption> ComputeOptions()
         valueOption("k2", "K2 of the rating equation, in the head unit. Default: 0.", "N"),
         valueOption("u", "The exponent u of the rating equation. Default: 1.5.", "N"),
     };
-    options << rangeOptions({"1; from a structure, proposed from its published head range",
-                             "10; from a structure, the discharge at the top of its published head range",
-                             "0.1; from a structure, proposed with the range"});
+    // With --structure the range not given is proposed, so the defaults of
+    // an equation do not apply there: each says which applies when.
+    options << rangeOptions({"1 for an equation. With --structure, proposed: a round discharge near the "
+                             "bottom of its published head range, whether or not --qmax or --qinc is given",
+                             "10 for an equation. With --structure, proposed: a round discharge near the top "
+                             "of its published head range",
+                             "0.1 for an equation. With --structure, proposed: a step of 1, 2 or 5 times a "
+                             "power of ten giving about 100 to 300 ticks from the lowest discharge to the "
+                             "highest"});
     options << valueOption("head-units", "The head unit. Default: ft, or the structure's own.", "UNIT")
             << valueOption("flow-units", "The discharge unit. Default: cfs, or the structure's own.", "UNIT")
             << valueOption("structure", "The id of a standard structure of the catalogue, whose rating "

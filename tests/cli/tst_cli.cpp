@@ -1410,12 +1410,16 @@ private slots:
         const QString file = path("roundtrip.gag");
         QCOMPARE(cli({"compute", "-o", file, "--k1", "0.0138", "--k2", "-0.003", "--u", "2.48", "--qmin", "0.3",
                       "--qmax", "7.7", "--qinc", "0.1", "--head-units", "cm", "--flow-units", "L/s",
-                      "--text-size", "1.15", "--slope", "1.7"}).exitCode, 0);
+                      "--text-size", "1.15", "--slope", "1.7",
+                      // What JSON must escape, and text beyond ASCII.
+                      "--description", "Weir \"A\\B\" \u2013 Z\u00fcrich \x01 end"}).exitCode, 0);
         const Run run = cli({"show", file, "--json"});
         QCOMPARE(run.exitCode, 0);
         QVERIFY2(run.out.contains(QStringLiteral("\"Qinc\": 0.1,")), qPrintable(run.out.left(600)));
         QVERIFY(run.out.contains(QStringLiteral("\"TextSize\": 1.15,")));
-        const QJsonObject json = QJsonDocument::fromJson(run.out.toUtf8()).object();
+        QJsonParseError error;
+        const QJsonObject json = QJsonDocument::fromJson(run.out.toUtf8(), &error).object();
+        QCOMPARE(error.error, QJsonParseError::NoError);
 
         GageDesign gage;
         QVERIFY(OpenGAGFile(gage, file));
@@ -1446,6 +1450,8 @@ private slots:
         QCOMPARE(json.value("Decimals").toInt(), gage.Decimals);
         QCOMPARE(json.value("SlopeChoice").toInt(), 1);
         QCOMPARE(json.value("Hunits").toString(), gage.Hunits);
+        QCOMPARE(json.value("Description").toString(), gage.Description);
+        QVERIFY(gage.Description.contains(QStringLiteral("Weir \"A\\B\"")));
     }
 
     // The manual page and the bash completion know every option the verbs take.

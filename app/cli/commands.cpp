@@ -629,8 +629,7 @@ int Cli::show(const QStringList &arguments)
         return inputError(path, status);
 
     if (line.isSet(QStringLiteral("json"))) {
-        const QByteArray json = GageJson(gage);
-        std::fwrite(json.constData(), 1, std::size_t(json.size()), m_out);
+        WriteGageJson(gage, m_out);
     } else {
         print(m_out, GageText(gage));
     }

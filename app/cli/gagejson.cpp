@@ -111,13 +111,12 @@ void appendRatingSource(QByteArray &out, const GageDesign &gage)
 
 } // namespace
 
-QByteArray GageJson(const GageDesign &gage)
+void WriteGageJson(const GageDesign &gage, std::FILE *out)
 {
-    QByteArray out;
-    // About 30 characters a row.
-    out.reserve(2048 + gage.rating.size() * 32);
-    out += '{';
-    Members object(out, 1);
+    QByteArray text;
+    text.reserve(64 * 1024);
+    text += '{';
+    Members object(text, 1);
     object.string("Qunits", gage.Qunits);
     object.string("Hunits", gage.Hunits);
     object.string("Description", gage.Description);
@@ -138,6 +137,12 @@ QByteArray GageJson(const GageDesign &gage)
     appendRatingSource(object.key("RatingSource"), gage);
     QByteArray &rows = object.key("rows");
     rows += '[';
+    // The rows go out a piece at a time: a buffer of the whole table would
+    // cost more in fresh memory than the writing itself.
+    const auto flush = [&text, out] {
+        std::fwrite(text.constData(), 1, std::size_t(text.size()), out);
+        text.clear();
+    };
     for (qsizetype i = 0; i < gage.rating.size(); ++i) {
         // One append a row: ",\n        [h, Q]".
         char line[96];
@@ -148,8 +153,10 @@ QByteArray GageJson(const GageDesign &gage)
         *end++ = ']';
         const qsizetype skip = i == 0 ? 1 : 0;
         rows.append(line + skip, end - line - skip);
+        if (text.size() > 60 * 1024)
+            flush();
     }
     rows += gage.rating.isEmpty() ? "]" : "\n    ]";
-    out += "\n}\n";
-    return out;
+    text += "\n}\n";
+    flush();
 }

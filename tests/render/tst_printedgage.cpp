@@ -387,7 +387,7 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("heads fall") << "falling" << "must rise";
         QTest::newRow("one row") << "onerow" << "Cannot print gage";
-        QTest::newRow("missing folder") << "nofolder" << "cannot be written";
+        QTest::newRow("output folder is a file") << "nofolder" << "cannot be written";
     }
 
     // A failed print reports why and leaves the output as it was: no new
@@ -404,7 +404,7 @@ private slots:
         const QString gageFile = saveGage(gage);
         QString out = path(problem + QStringLiteral("-out.pdf"));
         if (problem == QLatin1String("nofolder"))
-            out = path(QStringLiteral("no-such-folder/out.pdf"));
+            out = path(QStringLiteral("nofolder.gag/out.pdf"));
         else
             WriteTestFile(out, "old contents");
 
@@ -445,7 +445,7 @@ private slots:
         QTest::newRow("other type") << QStringList{"-o", "x.png"} << "must end in .pdf or .svg";
         QTest::newRow("ratio out of range") << QStringList{"-o", "x.pdf", "--ratio", "1.5"} << "--ratio";
         QTest::newRow("ratio not a number") << QStringList{"-o", "x.pdf", "--ratio", "abc"} << "--ratio";
-        QTest::newRow("unknown paper") << QStringList{"-o", "x.pdf", "--paper", "A5"} << "--paper";
+        QTest::newRow("unknown paper") << QStringList{"-o", "x.pdf", "--paper", "A2"} << "--paper";
         QTest::newRow("margin eats the page") << QStringList{"-o", "x.pdf", "--margin", "100"} << "printable area";
         QTest::newRow("empty font") << QStringList{"-o", "x.pdf", "--labels-font", ""} << "--labels-font";
     }

@@ -3,6 +3,7 @@
 #include "cli/designoptions.h"
 #include "cli/gagejson.h"
 #include "cli/gagetext.h"
+#include "cli/outputs.h"
 #include "cli/verbline.h"
 #include "cli/verbs.h"
 
@@ -10,6 +11,7 @@
 #include "core/gagedesign.h"
 #include "core/gagfile.h"
 #include "core/numberformat.h"
+#include "core/paper.h"
 #include "core/ratingcomputation.h"
 #include "core/ratingimport.h"
 #include "core/ratingreport.h"
@@ -24,6 +26,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QJsonArray>
@@ -42,9 +45,74 @@ enum Exit { Success = 0, BadInput = 1, Usage = 2 };
 // Reads a layout file into a freshly created gage, as opening it in a window does.
 Status openGage(const QString &path, GageDesign &gage)
 {
-    if (!FileExists(path))
-        return Status::failure(QStringLiteral("no such file"));
+    if (const std::optional<QString> why = NotAFileToRead(path, QStringLiteral("gage layout file")))
+        return Status::failure(*why);
     return OpenGAGFile(gage, path);
+}
+
+// Why a file given to import is no rating table before reading it as one:
+// missing, a folder, empty or not text. Nothing when it may be one.
+std::optional<QString> notATable(const QString &path)
+{
+    if (std::optional<QString> why = NotAFileToRead(path, QStringLiteral("rating table file")))
+        return why;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;  // the reader says why
+    const QByteArray start = file.read(qint64(1) << 20);
+    const std::optional<QString> why = NotText(start, start.size() == file.size());
+    if (!why)
+        return std::nullopt;
+    return *why + QStringLiteral("; a rating table is a text file: a first line with the head and discharge "
+                                 "units (e.g. 'cm L/s'), then head and discharge pairs.");
+}
+
+QString rowsText(qsizetype rows)
+{
+    return rows == 1 ? QStringLiteral("1 rating table row") : QStringLiteral("%1 rating table rows").arg(rows);
+}
+
+QString withFullStop(QString text)
+{
+    if (!text.endsWith(QLatin1Char('.')))
+        text += QLatin1Char('.');
+    return text;
+}
+
+const char *const RangeNames[] = {"qmin", "qmax", "qinc"};
+
+// Why a discharge range that options gave (given[i] for --qmin, --qmax, --qinc)
+// cannot make a rating table; nothing when it can, or when no option gave
+// any of the values a check reads (what the program proposes is its own to
+// answer for). A value not known yet is left out; those not given are named
+// as what stands for them: "the default", "the proposed", "the gage's".
+std::optional<QString> rangeProblem(const std::array<std::optional<float>, 3> &values,
+                                    const std::array<bool, 3> &given, const QString &otherwise)
+{
+    const auto named = [&](int i) {
+        const QString option = QStringLiteral("--%1 %2").arg(QLatin1String(RangeNames[i]), GeneralText(*values[i]));
+        return given[i] ? option : QStringLiteral("%1 %2").arg(otherwise, option);
+    };
+    const auto [qmin, qmax, qinc] = values;
+    if (given[2] && qinc && !(*qinc > 0))
+        return QStringLiteral("%1: the discharge step must be above 0.").arg(named(2));
+    if (given[0] && qmin && *qmin < 0)
+        return QStringLiteral("%1: a discharge cannot be below 0.").arg(named(0));
+    if ((given[0] || given[1]) && qmin && qmax && !(*qmin < *qmax))
+        return QStringLiteral("%1 is not below %2: the lowest discharge must be below the highest.")
+            .arg(named(0), named(1));
+    if ((given[0] || given[1] || given[2]) && qmin && qmax && qinc
+        && !(RatingTableTop(*qmin, *qmax, *qinc) > *qmin))
+        return QStringLiteral("%1 is more than the range from %2 to %3: a rating table needs at least two "
+                              "discharges.")
+            .arg(named(2), named(0), named(1));
+    return std::nullopt;
+}
+
+std::optional<QString> rangeProblem(const DischargeRange &range, const std::array<bool, 3> &given,
+                                    const QString &otherwise)
+{
+    return rangeProblem(std::array<std::optional<float>, 3>{range.Qmin, range.Qmax, range.Qinc}, given, otherwise);
 }
 
 // The PDF a gage prints to in a folder: named after the gage file, without its ".gag".
@@ -54,17 +122,6 @@ QString pdfNameOf(const QString &gagePath)
     if (name.size() > 4 && name.endsWith(QLatin1String(".gag"), Qt::CaseInsensitive))
         name.chop(4);
     return name + QStringLiteral(".pdf");
-}
-
-// The folders of a path that are not there yet, the deepest first: what
-// making the path would add.
-QStringList missingFolders(const QString &path)
-{
-    QStringList missing;
-    for (QString dir = QDir::cleanPath(QDir(path).absolutePath()); !QFileInfo::exists(dir);
-         dir = QFileInfo(dir).path())
-        missing << dir;
-    return missing;
 }
 
 class Cli
@@ -96,6 +153,7 @@ private:
 
     int usageError(const QString &message, const char *verb = nullptr);
     int inputError(const QString &file, const Status &status);
+    int outputError(const QString &file, const Status &status);
     int saveGage(GageDesign &gage, const QString &path);
     void print(std::FILE *stream, const QString &text);
 
@@ -152,12 +210,11 @@ std::optional<int> Cli::readDesign(const VerbLine &line, DesignChoices &choices)
     return std::nullopt;
 }
 
+// A design option's value refused is a usage error, as any option's value out
+// of its range: the command line cannot be carried out as written.
 int Cli::designError(const VerbLine &line, const DesignOptionError &error)
 {
-    if (error.usage)
-        return usageError(error.message, line.help().name);
-    print(m_err, QStringLiteral("rheomark-cli: %1\n").arg(error.message));
-    return BadInput;
+    return usageError(error.message, line.help().name);
 }
 
 // A number option: nothing when not given; a usage error when not a number.
@@ -247,6 +304,18 @@ int Cli::compute(const QStringList &arguments)
         equation.Hunits = HeadUnitTable()[equation.headUnit].abbreviation;
     if (line.isSet(QStringLiteral("flow-units")))
         equation.Qunits = FlowUnitTable()[equation.flowUnit].abbreviation;
+    if (equation.K1 == 0)
+        return usageError(QStringLiteral("--k1 0: K1 must not be 0, or no head would give a discharge."), "compute");
+    if (equation.U == 0)
+        return usageError(QStringLiteral("--u 0: the exponent u must not be 0, or every head would give the same "
+                                         "discharge."),
+                          "compute");
+    if (const std::optional<QString> why =
+            rangeProblem(DischargeRange{equation.Qmin, equation.Qmax, equation.Qinc},
+                         {line.isSet(QStringLiteral("qmin")), line.isSet(QStringLiteral("qmax")),
+                          line.isSet(QStringLiteral("qinc"))},
+                         QStringLiteral("the default")))
+        return usageError(*why, "compute");
 
     if (Status status = ApplyRatingEquation(gage, equation); !status) {
         print(m_err, QStringLiteral("rheomark-cli: %1\n").arg(status.message));
@@ -284,8 +353,8 @@ int Cli::import(const QStringList &arguments)
         return *exit;
 
     const QString tablePath = line.positional().first();
-    if (!FileExists(tablePath))
-        return inputError(tablePath, Status::failure(QStringLiteral("no such file")));
+    if (const std::optional<QString> why = notATable(tablePath))
+        return inputError(tablePath, Status::failure(*why));
     GageDesign gage = NewGageDesign(1);
     ApplyLayoutChoices(gage, design);
     if (const std::optional<DesignOptionError> error = CheckFirstLabel(design, gage))
@@ -312,6 +381,9 @@ int Cli::import(const QStringList &arguments)
         chosen.Qmin = range[0].value_or(chosen.Qmin);
         chosen.Qmax = range[1].value_or(chosen.Qmax);
         chosen.Qinc = range[2].value_or(chosen.Qinc);
+        if (const std::optional<QString> why =
+                rangeProblem(chosen, {bool(range[0]), bool(range[1]), bool(range[2])}, QStringLiteral("the proposed")))
+            return usageError(*why, "import");
         if (Status status = ResampleRatingTable(gage, chosen); !status)
             return inputError(tablePath, status);
     }
@@ -351,6 +423,9 @@ int Cli::set(const QStringList &arguments)
         // Made again from what made it; what is not given stays the gage's own.
         const DischargeRange chosen{range[0].value_or(gage.Qmin), range[1].value_or(gage.Qmax),
                                     range[2].value_or(gage.Qinc)};
+        if (const std::optional<QString> why =
+                rangeProblem(chosen, {bool(range[0]), bool(range[1]), bool(range[2])}, QStringLiteral("the gage's")))
+            return usageError(*why, "set");
         if (Status status = RecomputeRating(gage, chosen); !status)
             return inputError(path, status);
     }
@@ -363,11 +438,10 @@ int Cli::computeStructure(const VerbLine &line, GageDesign &gage)
 {
     const QString id = line.value(QStringLiteral("structure"));
     const Structure *structure = Structures().find(id);
-    if (!structure) {
-        print(m_err, QStringLiteral("rheomark-cli: --structure: no structure '%1' in the catalogue; "
-                                    "'rheomark-cli structures' lists them\n").arg(id));
-        return BadInput;
-    }
+    if (!structure)
+        return usageError(QStringLiteral("--structure: no structure '%1' in the catalogue; "
+                                         "'rheomark-cli structures' lists them.").arg(id),
+                          "compute");
     const auto badInput = [this, &id](const QString &message) {
         print(m_err, QStringLiteral("rheomark-cli: %1: %2\n").arg(id, message));
         return int(BadInput);
@@ -385,13 +459,16 @@ int Cli::computeStructure(const VerbLine &line, GageDesign &gage)
         if (exit != Success)
             return exit;
         if (!structure->needsCrestLength)
-            return badInput(QStringLiteral("the %1 has no crest length to give").arg(structure->name()));
+            return usageError(QStringLiteral("--crest-length: the %1 has no crest length to give.").arg(structure->name()),
+                              "compute");
         crestLength = *value;
     }
     StructureRating rating;
+    // A crest length missing or not above 0: the command line is wrong.
     if (Status status = StructureRating::make(*structure, headUnit, flowUnit, crestLength, rating); !status)
-        return badInput(status.message + QStringLiteral(" Give it with --crest-length, in %1.")
-                                             .arg(HeadUnitTable()[headUnit].longName));
+        return usageError(QStringLiteral("%1: %2 Give it with --crest-length, in %3.")
+                              .arg(id, status.message, HeadUnitTable()[headUnit].longName),
+                          "compute");
 
     std::optional<float> given[3];
     const char *rangeNames[] = {"qmin", "qmax", "qinc"};
@@ -401,6 +478,10 @@ int Cli::computeStructure(const VerbLine &line, GageDesign &gage)
         if (exit != Success)
             return exit;
     }
+    // What the options give is checked before a proposal fills the rest.
+    if (const std::optional<QString> why =
+            rangeProblem(std::array<std::optional<float>, 3>{given[0], given[1], given[2]}, {bool(given[0]), bool(given[1]), bool(given[2])}, QString()))
+        return usageError(*why, "compute");
     DischargeRange range;
     if (!given[0] || !given[1] || !given[2]) {
         // The published head range proposes what is not given.
@@ -408,9 +489,11 @@ int Cli::computeStructure(const VerbLine &line, GageDesign &gage)
         if (!top && rating.hMax())
             top = rating.dischargeAt(*rating.hMax());
         if (!top)
-            return badInput(QStringLiteral("no valid head range is published for the %1, so no discharge "
-                                           "range can be proposed: give its top with --qmax (and --qmin, --qinc as you wish)")
-                                .arg(rating.name()));
+            return usageError(QStringLiteral("%1: no valid head range is published for the %2, so no discharge "
+                                             "range can be proposed: give its top with --qmax (and --qmin, --qinc "
+                                             "as you wish).")
+                                  .arg(id, rating.name()),
+                              "compute");
         if (!given[0] && !given[1] && rating.hMin() && rating.hMax() && !(*rating.hMin() < *rating.hMax()))
             return badInput(QStringLiteral("the %1 has no valid head range: %2. Give the discharges with "
                                            "--qmin, --qmax and --qinc")
@@ -424,6 +507,9 @@ int Cli::computeStructure(const VerbLine &line, GageDesign &gage)
     range.Qmin = given[0].value_or(range.Qmin);
     range.Qmax = given[1].value_or(range.Qmax);
     range.Qinc = given[2].value_or(range.Qinc);
+    if (const std::optional<QString> why =
+            rangeProblem(range, {bool(given[0]), bool(given[1]), bool(given[2])}, QStringLiteral("the proposed")))
+        return usageError(*why, "compute");
 
     const float top = range.Qinc > 0 ? RatingTableTop(range.Qmin, range.Qmax, range.Qinc) : range.Qmax;
     const double capacity = rating.capacity();
@@ -545,8 +631,7 @@ int Cli::show(const QStringList &arguments)
         return inputError(path, status);
 
     if (line.isSet(QStringLiteral("json"))) {
-        const QByteArray json = GageJson(gage);
-        std::fwrite(json.constData(), 1, std::size_t(json.size()), m_out);
+        WriteGageJson(gage, m_out);
     } else {
         print(m_out, GageText(gage));
     }
@@ -580,12 +665,12 @@ int Cli::report(const QStringList &arguments)
         print(m_out, text);
         return Success;
     }
-    if (Status status = WriteReportFile(outPath, text, append); !status) {
-        print(m_err, QStringLiteral("rheomark-cli: %1: The report cannot be written due to the following error:\n\n%2\n")
-                         .arg(outPath, status.message));
-        return BadInput;
-    }
-    print(m_out, QStringLiteral("%1: report of %2 rating table rows\n").arg(outPath).arg(gage.rating.size()));
+    OutputFolders folders;
+    if (Status status = folders.prepareFile(outPath); !status)
+        return outputError(outPath, status);
+    if (Status status = WriteReportFile(outPath, text, append); !status)
+        return outputError(outPath, status);
+    print(m_out, QStringLiteral("%1: report of %2\n").arg(outPath, rowsText(gage.rating.size())));
     return Success;
 }
 
@@ -644,11 +729,15 @@ int Cli::printGages(const QStringList &arguments)
         *font = family;
     }
 
-    PaperSpec paper;
+    Paper sheet;
+    ParsePaperSize(QStringLiteral("A4"), sheet);
     if (line.isSet(QStringLiteral("paper"))) {
-        if (Status status = ParsePaperSize(line.value(QStringLiteral("paper")), paper.sizeMm); !status)
+        if (Status status = ParsePaperSize(line.value(QStringLiteral("paper")), sheet); !status)
             return usageError(QStringLiteral("--paper: %1").arg(status.message), "print");
     }
+    sheet.landscape = line.isSet(QStringLiteral("landscape"));
+    PaperSpec paper;
+    paper.sizeMm = sheet.sheetMm();
     if (line.isSet(QStringLiteral("margin"))) {
         const QString text = line.value(QStringLiteral("margin"));
         const std::optional<float> margin = ParseOptionNumber(text);
@@ -659,15 +748,18 @@ int Cli::printGages(const QStringList &arguments)
     if (Status status = CheckPaper(paper); !status)
         return usageError(status.message, "print");
 
-    if (!intoFolder)
+    // The folders the output needs are made, as for every output; those
+    // made for a print that wrote nothing go again with `folders`.
+    OutputFolders folders;
+    if (!intoFolder) {
+        if (Status status = folders.prepareFile(outPath); !status)
+            return outputError(outPath, status);
         return printOne(gages.first(), outPath, paper, settings, QString());
+    }
 
     const QDir folder(outPath);
-    const QStringList made = missingFolders(outPath);
-    if (!folder.exists() && !QDir().mkpath(outPath)) {
-        print(m_err, QStringLiteral("rheomark-cli: %1: the folder cannot be made\n").arg(outPath));
-        return BadInput;
-    }
+    if (Status status = folders.prepareFolder(outPath); !status)
+        return outputError(outPath, status);
     // Each gage on its own: one that fails is named and the others still print.
     int exit = Success;
     for (const QString &gage : gages) {
@@ -675,9 +767,6 @@ int Cli::printGages(const QStringList &arguments)
         if (printOne(gage, QDir::cleanPath(folder.filePath(pdfNameOf(gage))), paper, settings, prefix) != Success)
             exit = BadInput;
     }
-    // Folders made for nothing go again; rmdir leaves any that hold a file.
-    for (const QString &dir : made)
-        QDir().rmdir(dir);
     return exit;
 }
 
@@ -687,6 +776,9 @@ int Cli::printOne(const QString &path, const QString &outPath, const PaperSpec &
     GageDesign gage;
     if (Status status = openGage(path, gage); !status)
         return inputError(path, status);
+    // The notes name the gage's file as the window does, by its whole path,
+    // whichever way the command line reached it.
+    gage.Filename = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 
     std::unique_ptr<PrintTarget> target;
     SvgFileTarget *svg = nullptr;
@@ -733,15 +825,21 @@ int Cli::inputError(const QString &file, const Status &status)
     return BadInput;
 }
 
+int Cli::outputError(const QString &file, const Status &status)
+{
+    print(m_err, QStringLiteral("rheomark-cli: %1 cannot be written: %2\n").arg(file, withFullStop(status.message)));
+    return BadInput;
+}
+
 int Cli::saveGage(GageDesign &gage, const QString &path)
 {
+    OutputFolders folders;
+    if (Status status = folders.prepareFile(path); !status)
+        return outputError(path, status);
     gage.Filename = path;
-    if (Status status = SaveGAGFile(gage); !status) {
-        print(m_err, QStringLiteral("rheomark-cli: %1: File cannot be saved due to the following error:\n\n%2\n")
-                         .arg(path, status.message));
-        return BadInput;
-    }
-    print(m_out, QStringLiteral("%1: %2 rating table rows\n").arg(path).arg(gage.rating.size()));
+    if (Status status = SaveGAGFile(gage); !status)
+        return outputError(path, status);
+    print(m_out, QStringLiteral("%1: %2\n").arg(path, rowsText(gage.rating.size())));
     return Success;
 }
 

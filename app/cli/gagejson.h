@@ -2,14 +2,10 @@
 
 #include "core/gagedesign.h"
 
-#include <QByteArray>
-#include <QJsonValue>
-
-// A float as JSON: the double that its shortest decimal text reads as, so the
-// number is written in that text (0.1f as 0.1, not 0.10000000149011612) and
-// reads back as the same float. Infinity and NaN, which JSON cannot hold, are null.
-QJsonValue FloatJson(float value);
+#include <cstdio>
 
 // One gage as a JSON object: every field a layout file holds, under its own
-// name, plus LF and rows, the [h, Q] pairs with h in metres as stored.
-QByteArray GageJson(const GageDesign &gage);
+// name, plus LF and rows, the [h, Q] pairs with h in metres as stored. Reals
+// are written in the shortest text that reads back as the same float (0.1f
+// as 0.1); infinity and NaN, which JSON cannot hold, as null. Written to out.
+void WriteGageJson(const GageDesign &gage, std::FILE *out);

@@ -2,7 +2,11 @@
 
 #include "core/units.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
+
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -18,17 +22,29 @@ void filterMessages(QtMsgType type, const QMessageLogContext &context, const QSt
         defaultHandler(type, context, message);
 }
 
+// Only print draws: it needs fonts and painting, though never a window. The
+// other verbs read and write files, and a plain core application starts in a
+// fraction of the time a graphical one takes.
+bool needsPainting(int argc, char *argv[])
+{
+    return argc > 1 && std::strcmp(argv[1], "print") == 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    // The printed gage needs fonts and painting but never a window: the
-    // offscreen platform serves when the caller has chosen none.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     defaultHandler = qInstallMessageHandler(filterMessages);
-    QGuiApplication app(argc, argv);
-    QGuiApplication::setApplicationName(QStringLiteral("rheomark-cli"));
+    std::unique_ptr<QCoreApplication> app;
+    if (needsPainting(argc, argv)) {
+        // The offscreen platform serves when the caller has chosen none.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    QCoreApplication::setApplicationName(QStringLiteral("rheomark-cli"));
     InitUnitTables();
-    return RunCli(QGuiApplication::arguments().mid(1), stdout, stderr);
+    return RunCli(QCoreApplication::arguments().mid(1), stdout, stderr);
 }

@@ -50,6 +50,28 @@ QString wrapped(const QString &text, int indent, int firstIndent, int width = He
     return out;
 }
 
+// The one rule of the exit status, in every help.
+QString exitStatusText()
+{
+    return QStringLiteral("Exit status:\n") + QStringLiteral("  0  success, also when warnings were written\n")
+           + QStringLiteral("  1  ")
+           + wrapped(QStringLiteral("the work failed: an input missing, unreadable or refused (a folder, an "
+                                    "empty file, not a gage or a table); an output that cannot be written; a "
+                                    "rating that cannot be made from what the files or the catalogue hold"),
+                     5, 5)
+           + QStringLiteral("\n  2  ")
+           + wrapped(QStringLiteral("a usage error: an unknown verb or option, a missing argument or value, "
+                                    "options that do not go together, or a value outside what its option "
+                                    "takes, alone or with the options beside it (--label-every 3, --ratio 2, "
+                                    "--qmin above --qmax)"),
+                     5, 5)
+           + QLatin1Char('\n')
+           + wrapped(QStringLiteral("The folders an output needs are made; those made for an output that "
+                                    "failed go again."),
+                     0, 0)
+           + QLatin1Char('\n');
+}
+
 QString usageLines(const VerbHelp &help, const QString &firstPrefix, const QString &prefix)
 {
     QString text;
@@ -161,7 +183,7 @@ QString VerbLine::helpText() const
             line = line.leftJustified(width);
         text += line + wrapped(m_options.at(i).description(), width, width) + QLatin1Char('\n');
     }
-    text += QStringLiteral("\nExit status: 0 success, 1 bad input, 2 usage error.\n");
+    text += QLatin1Char('\n') + exitStatusText();
     return text;
 }
 
@@ -180,8 +202,8 @@ QString OverallHelpText(const QList<VerbHelp> &verbs, const QString &afterUsage)
             QStringLiteral("  ") + QString::fromLatin1(verb.name).leftJustified(12);
         text += name + wrapped(QString::fromUtf8(verb.summary), 14, 14) + QLatin1Char('\n');
     }
-    text += QStringLiteral("\n'rheomark-cli VERB --help' explains a verb and each of its options.\n"
-                           "Exit status: 0 success, 1 bad input, 2 usage error.\n");
+    text += QStringLiteral("\n'rheomark-cli VERB --help' explains a verb and each of its options.\n")
+            + exitStatusText();
     return text;
 }
 

@@ -2,6 +2,8 @@
 
 #include "cli/designoptions.h"
 
+#include "core/paper.h"
+
 #include <array>
 
 namespace {
@@ -114,7 +116,7 @@ const VerbHelp ReportHelp{
 const VerbHelp PrintHelp{
     "print",
     "print FILE.gag -o OUT.pdf|OUT.svg [--ratio R] [--paper SIZE]\n"
-    "      [--margin MM] [--labels-font NAME]\n"
+    "      [--landscape] [--margin MM] [--labels-font NAME]\n"
     "      [--notes-font NAME]\n"
     "print FILE.gag... -o DIR/ [same options]",
     "prints wall gages at true scale to PDF or SVG",
@@ -143,9 +145,15 @@ QList<QCommandLineOption> ComputeOptions()
         valueOption("k2", "K2 of the rating equation, in the head unit. Default: 0.", "N"),
         valueOption("u", "The exponent u of the rating equation. Default: 1.5.", "N"),
     };
-    options << rangeOptions({"1; from a structure, proposed from its published head range",
-                             "10; from a structure, the discharge at the top of its published head range",
-                             "0.1; from a structure, proposed with the range"});
+    // With --structure the range not given is proposed, so the defaults of
+    // an equation do not apply there: each says which applies when.
+    options << rangeOptions({"1 for an equation. With --structure, proposed: a round discharge near the "
+                             "bottom of its published head range, whether or not --qmax or --qinc is given",
+                             "10 for an equation. With --structure, proposed: a round discharge near the top "
+                             "of its published head range",
+                             "0.1 for an equation. With --structure, proposed: a step of 1, 2 or 5 times a "
+                             "power of ten giving about 100 to 300 ticks from the lowest discharge to the "
+                             "highest"});
     options << valueOption("head-units", "The head unit. Default: ft, or the structure's own.", "UNIT")
             << valueOption("flow-units", "The discharge unit. Default: cfs, or the structure's own.", "UNIT")
             << valueOption("structure", "The id of a standard structure of the catalogue, whose rating "
@@ -179,8 +187,12 @@ QList<QCommandLineOption> PrintOptions()
                          "exists) to print one PDF per gage into (required).", "OUT"),
         valueOption("ratio", "The printer calibration ratio every distance is multiplied by, strictly "
                              "between 0.5 and 1.5. Default: 1.", "R"),
-        valueOption("paper", "The paper: A4, Letter, Legal or WIDTHxHEIGHTmm (e.g. 150x600mm). "
-                             "Default: A4.", "SIZE"),
+        {QStringLiteral("paper"),
+         QStringLiteral("The paper: %1 (any letter case), or WIDTHxHEIGHTmm for a custom size (e.g. "
+                        "150x1000mm); the sizes of the window's Printer Setup. Default: A4.")
+             .arg(NamedPaperList()),
+         QStringLiteral("SIZE")},
+        flagOption("landscape", "Prints on the paper turned: its long side across. Default: portrait."),
         valueOption("margin", "The unprinted margin on each side of the paper, in millimetres. "
                               "Default: 6.35.", "MM"),
         valueOption("labels-font", "The font of the labels and the unit label. Default: Arial.", "NAME"),

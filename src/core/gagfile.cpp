@@ -169,8 +169,6 @@ Status readKeyLine(GageDesign &gage, const LayoutLine &line, int lineNumber)
 // with the comma as the decimal point.
 QString withLegacyCommaRows(QStringView rows)
 {
-    if (!rows.contains(QLatin1Char(',')))
-        return rows.toString();
     static const QRegularExpression legacyRow(QStringLiteral(
         "^[ ]*[-+]?\\d+(,\\d+)?(E[-+]?\\d+)?\\t[-+]?\\d+(,\\d+)?(E[-+]?\\d+)?[ ]*$"),
         QRegularExpression::CaseInsensitiveOption);
@@ -334,8 +332,12 @@ Status OpenGAGFile(GageDesign &gage, const QString &filespec)
     // with a discharge at a head at or below zero (the sill), are dropped.
     RatingTable rows;
     if (rowsFound) {
-        const QString section = withLegacyCommaRows(QStringView(text).mid(pos));
-        NumberStream numbers(section);
+        // Rows without a comma are read where they stand: a copy of a
+        // 32,767-row section would cost more than reading it.
+        const QStringView rest = QStringView(text).mid(pos);
+        const bool commas = rest.contains(QLatin1Char(','));
+        const QString converted = commas ? withLegacyCommaRows(rest) : QString();
+        NumberStream numbers(commas ? QStringView(converted) : rest);
         float head = 0;
         float discharge = 0;
         bool flowing = false;

@@ -7,6 +7,7 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -77,6 +78,12 @@ bool ParsePlainNumber(QStringView token, float &value)
 
 QString DecodeText(const QByteArray &bytes)
 {
+    // Plain ASCII, as every file the program writes of numbers is, reads the
+    // same in each of the encodings below, and fastest as Latin-1.
+    const bool ascii = std::all_of(bytes.cbegin(), bytes.cend(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii)
+        return QString::fromLatin1(bytes);
     // What Windows editors call "Unicode" is UTF-16 with its byte order mark,
     // little-endian as a rule; neither mark can start UTF-8, nor a table or
     // layout file in Windows-1252.

@@ -7,7 +7,6 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSvgGenerator>
 #include <QTemporaryFile>
@@ -41,36 +40,6 @@ QStringList PrintTarget::fontFamilies() const
             scalable.append(family);
     }
     return scalable;
-}
-
-Status ParsePaperSize(const QString &text, QSizeF &sizeMm)
-{
-    const QString name = text.trimmed().toLower();
-    if (name == QLatin1String("a4")) {
-        sizeMm = QSizeF(210, 297);
-        return Status::success();
-    }
-    if (name == QLatin1String("letter")) {
-        sizeMm = QSizeF(215.9, 279.4);
-        return Status::success();
-    }
-    if (name == QLatin1String("legal")) {
-        sizeMm = QSizeF(215.9, 355.6);
-        return Status::success();
-    }
-    static const QRegularExpression custom(QStringLiteral("^(\\d+(?:\\.\\d+)?)x(\\d+(?:\\.\\d+)?)mm$"));
-    const QRegularExpressionMatch match = custom.match(name);
-    if (match.hasMatch()) {
-        const double w = match.captured(1).toDouble();
-        const double h = match.captured(2).toDouble();
-        // A sheet of several metres is a plotter roll; beyond that it is a typo.
-        if (w >= 10 && h >= 10 && w <= 5000 && h <= 20000) {
-            sizeMm = QSizeF(w, h);
-            return Status::success();
-        }
-        return Status::failure(QStringLiteral("paper '%1' is outside 10 mm to 5000 mm across and 20000 mm down").arg(text));
-    }
-    return Status::failure(QStringLiteral("paper '%1' is not A4, Letter, Legal or WxHmm (e.g. 210x297mm)").arg(text));
 }
 
 Status CheckPaper(const PaperSpec &paper)

@@ -45,7 +45,8 @@ public:
     virtual double dotsPerMm() const = 0;
 };
 
-// Paper: a named size (A4, Letter, Legal) or "WxHmm"; the margin is the same on
+// Paper: the sheet as printed on (turned already for landscape; the named
+// sizes and custom ones are read by core/paper.h); the margin is the same on
 // all four sides.
 struct PaperSpec
 {
@@ -53,9 +54,6 @@ struct PaperSpec
     double marginMm = 6.35;
 };
 
-// Reads "A4", "Letter", "Legal" (any letter case) or "WxHmm" with "." as the
-// point, e.g. "210x297mm".
-Status ParsePaperSize(const QString &text, QSizeF &sizeMm);
 // The printable size left by the margin, or a failure when nothing is left.
 Status CheckPaper(const PaperSpec &paper);
 

@@ -2,6 +2,7 @@
 
 #include "core/gagedesign.h"
 #include "core/gagfile.h"
+#include "core/paper.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,6 +36,7 @@ class TestCli : public QObject
 
 private:
     QTemporaryDir m_dir;
+    QString m_workingDirectory; // where cli() runs the program; empty: the test's own
 
     QString path(const QString &name) const { return m_dir.filePath(name); }
 
@@ -50,6 +52,8 @@ private:
         const QString name = locale.isEmpty() ? QLocale().name() : locale;
         environment.insert(variable, name + QStringLiteral(".UTF-8"));
         process.setProcessEnvironment(environment);
+        if (!m_workingDirectory.isEmpty())
+            process.setWorkingDirectory(m_workingDirectory);
         process.start(QStringLiteral(RHEOMARK_CLI), arguments);
         if (!process.waitForFinished(30000))
             return {};
@@ -253,23 +257,41 @@ private slots:
         QCOMPARE(readAll(file), before);
     }
 
+    // A range the options make wrong names the value and why, as a usage
+    // error; one the computation cannot make is a failure of the work.
+    // Either way the file -o names keeps every byte.
     void refusedComputationWritesNothing_data()
     {
         QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("message");
-        const QString range = QStringLiteral("Please specify valid discharge range and increments");
-        QTest::newRow("range shorter than a step") << QStringList{"--qmin", "2", "--qmax", "2.05"} << range;
-        QTest::newRow("negative step") << QStringList{"--qinc", "-0.1"} << range;
-        QTest::newRow("K1 of zero") << QStringList{"--k1", "0"} << range;
-        QTest::newRow("too many rows") << QStringList{"--qmax", "100000", "--qinc", "1"} << QStringLiteral("would need more than 32");
+        const QString falls = QStringLiteral(": the lowest discharge must be below the highest.\n");
+        QTest::newRow("range falls") << QStringList{"--qmin", "10", "--qmax", "1"} << 2 << "--qmin 10 is not below --qmax 1" + falls;
+        QTest::newRow("range falls to the default top") << QStringList{"--qmin", "20"} << 2
+                                                        << "--qmin 20 is not below the default --qmax 10" + falls;
+        QTest::newRow("range of one point") << QStringList{"--qmin", "3", "--qmax", "3"} << 2 << "--qmin 3 is not below --qmax 3" + falls;
+        QTest::newRow("range shorter than a step") << QStringList{"--qmin", "2", "--qmax", "2.05"} << 2
+                                                   << "the default --qinc " + Dec("0.1") + " is more than the range from --qmin 2 to "
+                                                      "--qmax " + Dec("2.05") + ": a rating table needs at least two discharges.\n";
+        QTest::newRow("step of zero") << QStringList{"--qinc", "0"} << 2 << "--qinc 0: the discharge step must be above 0.\n";
+        QTest::newRow("negative step") << QStringList{"--qinc", "-0.1"} << 2 << "--qinc " + Dec("-0.1") + ": the discharge step must be above 0.\n";
+        QTest::newRow("negative discharge") << QStringList{"--qmin", "-1"} << 2 << "--qmin -1: a discharge cannot be below 0.\n";
+        QTest::newRow("K1 of zero") << QStringList{"--k1", "0"} << 2 << "--k1 0: K1 must not be 0";
+        QTest::newRow("u of zero") << QStringList{"--u", "0"} << 2 << "--u 0: the exponent u must not be 0";
+        QTest::newRow("structure range falls") << QStringList{"--structure", "parshall-1ft", "--qmin", "20", "--qmax", "16"} << 2
+                                               << "--qmin 20 is not below --qmax 16" + falls;
+        QTest::newRow("structure step of zero") << QStringList{"--structure", "parshall-1ft", "--qinc", "0"} << 2
+                                                << "--qinc 0: the discharge step must be above 0.\n";
+        QTest::newRow("too many rows") << QStringList{"--qmax", "100000", "--qinc", "1"} << 1 << QStringLiteral("would need more than 32");
     }
     void refusedComputationWritesNothing()
     {
         QFETCH(QStringList, options);
+        QFETCH(int, exitCode);
         QFETCH(QString, message);
         const QString out = writeFile("kept.gag", "an older file\r\n");
         const Run run = cli(QStringList{"compute", "-o", out} + options);
-        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.exitCode, exitCode);
         QVERIFY2(run.err.contains(message), qPrintable(run.err));
         QFile file(out);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -302,6 +324,220 @@ private slots:
         QCOMPARE(run.exitCode, 2);
         QVERIFY(run.err.contains(QStringLiteral("--help")));
         QVERIFY(!QFile::exists(QStringLiteral("x.gag")));
+    }
+
+    // Each refusal gives its real reason, with the exit status of its kind:
+    // 2 for a command line that cannot be carried out as written, 1 for work
+    // that failed on what the files hold or where they go. In the arguments,
+    // "@" stands for the test's folder and "G" for a gage in it.
+    void refusalsGiveTheRealReason_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");  // the first line on stderr, after "rheomark-cli: "
+        const QString notATable = QStringLiteral("; a rating table is a text file: a first line with the head and "
+                                                 "discharge units (e.g. 'cm L/s'), then head and discharge pairs.");
+        const QString noFile = QStringLiteral(" cannot be written: no file can be made in the folder /proc (the system says: ");
+        QTest::newRow("print into /proc") << QStringList{"print", "G", "-o", "/proc/x.pdf"} << 1 << "/proc/x.pdf" + noFile;
+        QTest::newRow("gage into /proc") << QStringList{"compute", "-o", "/proc/x.gag"} << 1 << "/proc/x.gag" + noFile;
+        QTest::newRow("report into /proc") << QStringList{"report", "G", "-o", "/proc/x.txt"} << 1 << "/proc/x.txt" + noFile;
+        QTest::newRow("show a folder") << QStringList{"show", "@"} << 1 << "@: this is a folder, not a gage layout file.";
+        QTest::newRow("set a folder") << QStringList{"set", "@", "--decimals", "1"} << 1
+                                      << "@: this is a folder, not a gage layout file.";
+        QTest::newRow("print a folder") << QStringList{"print", "@", "-o", "@/x.pdf"} << 1
+                                        << "@: this is a folder, not a gage layout file.";
+        QTest::newRow("import a folder") << QStringList{"import", "@", "-o", "@/x.gag"} << 1
+                                         << "@: this is a folder, not a rating table file.";
+        QTest::newRow("show a missing file") << QStringList{"show", "@/absent.gag"} << 1 << "@/absent.gag: no such file.";
+        QTest::newRow("gage into a folder") << QStringList{"compute", "-o", "@"} << 1
+                                            << "@ cannot be written: it is a folder, not a file.";
+        QTest::newRow("report into a folder") << QStringList{"report", "G", "-o", "@"} << 1
+                                              << "@ cannot be written: it is a folder, not a file.";
+        QTest::newRow("gage under a file") << QStringList{"compute", "-o", "G/x.gag"} << 1
+                                           << "G/x.gag cannot be written: G is a file, not a folder.";
+        QTest::newRow("print under a file") << QStringList{"print", "G", "-o", "G/x.svg"} << 1
+                                            << "G/x.svg cannot be written: G is a file, not a folder.";
+        QTest::newRow("import an empty file") << QStringList{"import", "@/empty.txt", "-o", "@/x.gag"} << 1
+                                              << "@/empty.txt: the file is empty" + notATable;
+        QTest::newRow("import a byte order mark alone") << QStringList{"import", "@/mark.txt", "-o", "@/x.gag"} << 1
+                                                        << "@/mark.txt: the file is empty" + notATable;
+        QTest::newRow("import blank lines") << QStringList{"import", "@/blank.txt", "-o", "@/x.gag"} << 1
+                                            << "@/blank.txt: the file holds only blanks" + notATable;
+        QTest::newRow("import a binary file") << QStringList{"import", "@/binary.txt", "-o", "@/x.gag"} << 1
+                                              << "@/binary.txt: this is not a text file" + notATable;
+        QTest::newRow("set a range that falls") << QStringList{"set", "G", "--qmin", "5"} << 2
+                                                << "--qmin 5 is not below the gage's --qmax " + Dec("2.5")
+                                                       + ": the lowest discharge must be below the highest.";
+        QTest::newRow("resample with a step of zero")
+            << QStringList{"import", RHEOMARK_TEST_DATA "/vnotch-cm-ls.txt", "-o", "@/x.gag", "--resample", "--qinc", "0"} << 2
+            << "--qinc 0: the discharge step must be above 0.";
+        QTest::newRow("label interval out of its range") << QStringList{"compute", "-o", "@/x.gag", "--label-every", "3"} << 2
+                                                         << "--label-every: The labeled tick interval must be 1, 2, 4, 5 or 10";
+        QTest::newRow("unknown structure") << QStringList{"compute", "-o", "@/x.gag", "--structure", "weir-x"} << 2
+                                           << "--structure: no structure 'weir-x' in the catalogue; 'rheomark-cli structures' lists them.";
+        QTest::newRow("paper not in the list") << QStringList{"print", "G", "-o", "@/x.pdf", "--paper", "A2"} << 2
+                                               << "--paper: paper 'A2' is not A4, Letter, Legal, A3, Tabloid, A5, B5 or "
+                                                  "Executive, nor WIDTHxHEIGHTmm (e.g. 150x1000mm)";
+        QTest::newRow("custom paper too small") << QStringList{"print", "G", "-o", "@/x.pdf", "--paper", "5x1000mm"} << 2
+                                                << "--paper: a paper of 5 × 1000 mm is outside 10 to 5000 mm across";
+        QTest::newRow("ratio out of its range") << QStringList{"print", "G", "-o", "@/x.pdf", "--ratio", "2"} << 2
+                                                << "--ratio: '2' is not a ratio strictly between 0.5 and 1.5";
+    }
+    void refusalsGiveTheRealReason()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString folder = QDir(dir.path()).absolutePath();
+        const QString gage = folder + QStringLiteral("/weir.gag");
+        QVERIFY(QFile::copy(designedGage("weir.gag"), gage));
+        WriteTestFile(folder + QStringLiteral("/empty.txt"), "");
+        WriteTestFile(folder + QStringLiteral("/mark.txt"), "\xEF\xBB\xBF");
+        WriteTestFile(folder + QStringLiteral("/blank.txt"), " \r\n\t\r\n\r\n");
+        WriteTestFile(folder + QStringLiteral("/binary.txt"), QByteArray("\x7F" "ELF\x02\x01\x01\x00\x00\x00", 10));
+        const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        const QByteArray gageBefore = readAll(gage);
+        for (QString &argument : arguments) {
+            if (argument == QLatin1String("G") || argument.startsWith(QLatin1String("G/")))
+                argument.replace(0, 1, gage);
+            else if (argument.startsWith(QLatin1Char('@')))
+                argument.replace(0, 1, folder);
+        }
+        message.replace(QLatin1Char('@'), folder);
+        if (message.startsWith(QLatin1Char('G')))
+            message.replace(QStringLiteral("G/x"), gage + QStringLiteral("/x")).replace(QStringLiteral(": G "), ": " + gage + ' ');
+
+        const Run run = cli(arguments);
+        QCOMPARE(run.exitCode, exitCode);
+        QVERIFY2(run.err.startsWith(QStringLiteral("rheomark-cli: ") + message), qPrintable(run.err));
+        QVERIFY(run.out.isEmpty());
+        // Nothing written, nothing left behind.
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+        QCOMPARE(readAll(gage), gageBefore);
+    }
+
+    // What was written counts its rows in words that agree with the number.
+    void rowCountsInWords_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QString>("rows");
+        QTest::newRow("one row") << "one-row.gag" << "1 rating table row";
+        QTest::newRow("two rows") << "two-rows.gag" << "2 rating table rows";
+    }
+    void rowCountsInWords()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QString, rows);
+        const QString gage = copyOfFixture(fixture, fixture);
+        const Run set = cli({"set", gage, "--decimals", "1"});
+        QCOMPARE(set.exitCode, 0);
+        QCOMPARE(set.out, gage + ": " + rows + '\n');
+        const QString report = path("rows.txt");
+        const Run written = cli({"report", gage, "-o", report});
+        QCOMPARE(written.exitCode, 0);
+        QCOMPARE(written.out, report + ": report of " + rows + '\n');
+    }
+
+    // Every output gets the folders it needs made, file or folder alike, and
+    // a folder made for an output that failed goes again.
+    void outputFoldersMadeForEveryOutput_data()
+    {
+        QTest::addColumn<QStringList>("arguments");  // "@" the test's folder, "G" a gage in it
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("written");        // under @, or empty when nothing
+        QTest::newRow("compute") << QStringList{"compute", "-o", "@/new/deeper/x.gag"} << 0 << "new/deeper/x.gag";
+        QTest::newRow("import") << QStringList{"import", RHEOMARK_TEST_DATA "/vnotch-cm-ls.txt", "-o", "@/new/x.gag"} << 0
+                                << "new/x.gag";
+        QTest::newRow("report") << QStringList{"report", "G", "-o", "@/new/r.txt"} << 0 << "new/r.txt";
+        QTest::newRow("print to PDF") << QStringList{"print", "G", "-o", "@/new/p.pdf"} << 0 << "new/p.pdf";
+        QTest::newRow("print to SVG") << QStringList{"print", "G", "-o", "@/new/p.svg"} << 0 << "new/p-1.svg";
+        QTest::newRow("print into a folder") << QStringList{"print", "G", "-o", "@/new/"} << 0 << "new/weir.pdf";
+        QTest::newRow("a bad gage to PDF") << QStringList{"print", "@/bad.gag", "-o", "@/new/deeper/p.pdf"} << 1 << "";
+        QTest::newRow("a bad gage to SVG") << QStringList{"print", "@/bad.gag", "-o", "@/new/p.svg"} << 1 << "";
+        QTest::newRow("a bad table") << QStringList{"import", "@/bad.gag", "-o", "@/new/x.gag"} << 1 << "";
+        QTest::newRow("a report of a bad gage") << QStringList{"report", "@/bad.gag", "-o", "@/new/r.txt"} << 1 << "";
+    }
+    void outputFoldersMadeForEveryOutput()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, written);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString gage = dir.filePath("weir.gag");
+        QVERIFY(QFile::copy(designedGage("weir.gag"), gage));
+        WriteTestFile(dir.filePath("bad.gag"), "not a gage\r\n");
+        for (QString &argument : arguments) {
+            if (argument == QLatin1String("G"))
+                argument = gage;
+            else if (argument.startsWith(QLatin1Char('@')))
+                argument.replace(0, 1, dir.path());
+        }
+        const Run run = cli(arguments);
+        QCOMPARE(run.exitCode, exitCode);
+        if (written.isEmpty()) {
+            QVERIFY(!run.err.isEmpty());
+            QVERIFY(!QFileInfo::exists(dir.filePath("new")));
+        } else {
+            QVERIFY2(QFileInfo(dir.filePath(written)).isFile(), qPrintable(run.err));
+        }
+    }
+
+    // The notes of a printed gage name its file by the whole path, as the
+    // window's do, however the command line reached it.
+    void printedNotesNameTheFile()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString root = QDir(dir.path()).canonicalPath();
+        QVERIFY(QDir(root).mkpath("gages") && QDir(root).mkpath("work"));
+        QVERIFY(QFile::copy(designedGage("weir.gag"), root + "/gages/weir.gag"));
+        m_workingDirectory = root + QStringLiteral("/work");
+        const Run run = cli({"print", "../gages/weir.gag", "-o", "weir.svg"});
+        m_workingDirectory.clear();
+        QCOMPARE(run.exitCode, 0);
+        // The first of its three pages bears the notes by the baseline.
+        const QByteArray svg = readAll(root + QStringLiteral("/work/weir-1.svg"));
+        QVERIFY(svg.contains((root + QStringLiteral("/gages/weir.gag")).toUtf8()));
+        QVERIFY(!svg.contains("../gages"));
+    }
+
+    // --paper reads the window's list, names in any letter case and custom
+    // sizes; --landscape turns the sheet.
+    void printPaper_data()
+    {
+        QTest::addColumn<QString>("paper");
+        QTest::addColumn<bool>("landscape");
+        QTest::addColumn<QSizeF>("sheetMm");
+        for (const NamedPaper &named : NamedPapers())
+            QTest::addRow("%s", qPrintable(named.name)) << named.name << false << named.sizeMm;
+        QTest::newRow("b5 turned") << "b5" << true << QSizeF(250, 176);
+        QTest::newRow("TABLOID turned") << "TABLOID" << true << QSizeF(431.8, 279.4);
+        QTest::newRow("custom") << "150x1000mm" << false << QSizeF(150, 1000);
+        QTest::newRow("custom, spaced, turned") << "150 x 1000 mm" << true << QSizeF(1000, 150);
+    }
+    void printPaper()
+    {
+        QFETCH(QString, paper);
+        QFETCH(bool, landscape);
+        QFETCH(QSizeF, sheetMm);
+        const QString out = path("paper.pdf");
+        QStringList arguments{"print", designedGage("weir.gag"), "-o", out, "--paper", paper};
+        if (landscape)
+            arguments << "--landscape";
+        const Run run = cli(arguments);
+        QCOMPARE(run.exitCode, 0);
+        const QByteArray pdf = readAll(out);
+        const qsizetype box = pdf.indexOf("/MediaBox [0 0 ");
+        QVERIFY(box >= 0);
+        const QList<QByteArray> numbers = pdf.mid(box + 15, 40).split(']').first().split(' ');
+        QVERIFY(numbers.size() >= 2);
+        // Whole points, as the PDF writer rounds them.
+        QVERIFY2(qAbs(numbers[0].toDouble() - sheetMm.width() / 25.4 * 72) <= 1
+                     && qAbs(numbers[1].toDouble() - sheetMm.height() / 25.4 * 72) <= 1,
+                 pdf.mid(box, 50).constData());
     }
 
     void helpAndVersion()
@@ -812,11 +1048,11 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("message");
-        QTest::newRow("unknown id") << QStringList{"--structure", "parshall-7in"} << 1 << "no structure 'parshall-7in'";
-        QTest::newRow("no crest length") << QStringList{"--structure", "cipolletti", "--qmax", "5"} << 1 << "crest length";
-        QTest::newRow("crest length 0") << QStringList{"--structure", "rectangular-suppressed", "--crest-length", "0", "--qmax", "5"} << 1 << "crest length greater than 0";
-        QTest::newRow("negative crest length") << QStringList{"--structure", "cipolletti", "--crest-length", "-2", "--qmax", "5"} << 1 << "crest length greater than 0";
-        QTest::newRow("crest length of a flume") << QStringList{"--structure", "parshall-1ft", "--crest-length", "2"} << 1 << "no crest length";
+        QTest::newRow("unknown id") << QStringList{"--structure", "parshall-7in"} << 2 << "no structure 'parshall-7in'";
+        QTest::newRow("no crest length") << QStringList{"--structure", "cipolletti", "--qmax", "5"} << 2 << "crest length";
+        QTest::newRow("crest length 0") << QStringList{"--structure", "rectangular-suppressed", "--crest-length", "0", "--qmax", "5"} << 2 << "crest length greater than 0";
+        QTest::newRow("negative crest length") << QStringList{"--structure", "cipolletti", "--crest-length", "-2", "--qmax", "5"} << 2 << "crest length greater than 0";
+        QTest::newRow("crest length of a flume") << QStringList{"--structure", "parshall-1ft", "--crest-length", "2"} << 2 << "no crest length";
         QTest::newRow("beyond the valid range") << QStringList{"--structure", "vnotch-90", "--qmin", "1", "--qmax", "100", "--qinc", "1"} << 1 << "cannot pass";
         QTest::newRow("beyond the weir's peak") << QStringList{"--structure", "rectangular-contracted", "--crest-length", "1", "--qmax", "50"} << 1 << "cannot pass";
         QTest::newRow("crest too short for its range") << QStringList{"--structure", "cipolletti", "--crest-length", "0.5"} << 1 << "no valid head range";
@@ -928,7 +1164,8 @@ private slots:
     }
 
     // A value the window's design fields would refuse is refused with the
-    // same message, and the file that -o or set names keeps every byte.
+    // same message, as a usage error, and the file that -o or set names keeps
+    // every byte.
     void designOptionsRefused_data()
     {
         QTest::addColumn<QString>("verb");
@@ -947,37 +1184,37 @@ private slots:
             int exitCode;
             QString message;
         } cases[] = {
-            {"text size below 0.25", {"--text-size", "0.2"}, 1, textSize},
-            {"text size above 4", {"--text-size", "4.01"}, 1, textSize},
+            {"text size below 0.25", {"--text-size", "0.2"}, 2, textSize},
+            {"text size above 4", {"--text-size", "4.01"}, 2, textSize},
             {"text size not a number", {"--text-size", "big"}, 2, "--text-size: 'big' is not a number"},
-            {"negative decimals", {"--decimals", "-1"}, 1, decimals},
-            {"decimals not whole", {"--decimals", "1.5"}, 1, decimals},
-            {"decimals beyond 16 bits", {"--decimals", "40000"}, 1, decimals},
-            {"label interval 3", {"--label-every", "3"}, 1, interval},
-            {"label interval 2.5", {"--label-every", "2.5"}, 1, interval},
+            {"negative decimals", {"--decimals", "-1"}, 2, decimals},
+            {"decimals not whole", {"--decimals", "1.5"}, 2, decimals},
+            {"decimals beyond 16 bits", {"--decimals", "40000"}, 2, decimals},
+            {"label interval 3", {"--label-every", "3"}, 2, interval},
+            {"label interval 2.5", {"--label-every", "2.5"}, 2, interval},
             // Beyond what an int holds: refused as any other wrong value,
             // never converted.
-            {"label interval 1e10", {"--label-every", "1e10"}, 1, interval},
-            {"label interval 2147483648", {"--label-every", "2147483648"}, 1, interval},
-            {"label interval -2147483649", {"--label-every", "-2147483649"}, 1, interval},
-            {"label interval 65546", {"--label-every", "65546"}, 1, interval},
-            {"label interval 3e38", {"--label-every", "3e38"}, 1, interval},
-            {"decimals 1e10", {"--decimals", "1e10"}, 1, decimals},
-            {"decimals 2147483648", {"--decimals", "2147483648"}, 1, decimals},
-            {"decimals -1e10", {"--decimals", "-1e10"}, 1, decimals},
-            {"first label 1e10", {"--label-every", "10", "--first-label", "1e10"}, 1,
+            {"label interval 1e10", {"--label-every", "1e10"}, 2, interval},
+            {"label interval 2147483648", {"--label-every", "2147483648"}, 2, interval},
+            {"label interval -2147483649", {"--label-every", "-2147483649"}, 2, interval},
+            {"label interval 65546", {"--label-every", "65546"}, 2, interval},
+            {"label interval 3e38", {"--label-every", "3e38"}, 2, interval},
+            {"decimals 1e10", {"--decimals", "1e10"}, 2, decimals},
+            {"decimals 2147483648", {"--decimals", "2147483648"}, 2, decimals},
+            {"decimals -1e10", {"--decimals", "-1e10"}, 2, decimals},
+            {"first label 1e10", {"--label-every", "10", "--first-label", "1e10"}, 2,
              "--first-label: The first labeled tick position must be a whole number from 0 to 9"},
-            {"first label 2147483648", {"--first-label", "2147483648"}, 1,
+            {"first label 2147483648", {"--first-label", "2147483648"}, 2,
              "--first-label: The first labeled tick position"},
-            {"first label -1e10", {"--first-label", "-1e10"}, 1, "--first-label: The first labeled tick position"},
-            {"text size 1e10", {"--text-size", "1e10"}, 1, textSize},
+            {"first label -1e10", {"--first-label", "-1e10"}, 2, "--first-label: The first labeled tick position"},
+            {"text size 1e10", {"--text-size", "1e10"}, 2, textSize},
             {"number beyond a float", {"--label-every", "1e39"}, 2, "--label-every: '1e39' is not a number"},
-            {"first label at the interval", {"--label-every", "4", "--first-label", "4"}, 1,
+            {"first label at the interval", {"--label-every", "4", "--first-label", "4"}, 2,
              "--first-label: The first labeled tick position must be a whole number from 0 to 3"},
-            {"negative first label", {"--first-label", "-1"}, 1, "--first-label: The first labeled tick position"},
-            {"first label with every tick labelled", {"--label-every", "1", "--first-label", "1"}, 1,
+            {"negative first label", {"--first-label", "-1"}, 2, "--first-label: The first labeled tick position"},
+            {"first label with every tick labelled", {"--label-every", "1", "--first-label", "1"}, 2,
              "can only be 0"},
-            {"negative slope", {"--slope", "-0.5"}, 1, slope},
+            {"negative slope", {"--slope", "-0.5"}, 2, slope},
             {"slope and vertical", {"--slope", "2", "--vertical"}, 2, "--slope and --vertical do not go together"},
             {"option without its value", {"--decimals"}, 2, "option --decimals needs a value"},
         };
@@ -988,7 +1225,7 @@ private slots:
         }
         // The gage's own interval bounds the first label when none is given.
         QTest::newRow("set: first label beyond the gage's interval")
-            << "set" << QStringList{"--first-label", "5"} << 1 << "from 0 to 4";
+            << "set" << QStringList{"--first-label", "5"} << 2 << "from 0 to 4";
     }
     void designOptionsRefused()
     {
@@ -1100,7 +1337,7 @@ private slots:
         QTest::newRow("structures") << "structures" << QStringList{"--json"};
         QTest::newRow("show") << "show" << QStringList{"--json"};
         QTest::newRow("report") << "report" << QStringList{"-o OUT.txt", "--append"};
-        QTest::newRow("print") << "print" << QStringList{"-o OUT", "--ratio R", "--paper SIZE", "--margin MM",
+        QTest::newRow("print") << "print" << QStringList{"-o OUT", "--ratio R", "--paper SIZE", "--landscape", "--margin MM",
                                                          "--labels-font NAME", "--notes-font NAME"};
     }
     void verbHelp()
@@ -1238,12 +1475,16 @@ private slots:
         const QString file = path("roundtrip.gag");
         QCOMPARE(cli({"compute", "-o", file, "--k1", "0.0138", "--k2", "-0.003", "--u", "2.48", "--qmin", "0.3",
                       "--qmax", "7.7", "--qinc", "0.1", "--head-units", "cm", "--flow-units", "L/s",
-                      "--text-size", "1.15", "--slope", "1.7"}).exitCode, 0);
+                      "--text-size", "1.15", "--slope", "1.7",
+                      // What JSON must escape, and text beyond ASCII.
+                      "--description", "Weir \"A\\B\" \u2013 Z\u00fcrich \x01 end"}).exitCode, 0);
         const Run run = cli({"show", file, "--json"});
         QCOMPARE(run.exitCode, 0);
         QVERIFY2(run.out.contains(QStringLiteral("\"Qinc\": 0.1,")), qPrintable(run.out.left(600)));
         QVERIFY(run.out.contains(QStringLiteral("\"TextSize\": 1.15,")));
-        const QJsonObject json = QJsonDocument::fromJson(run.out.toUtf8()).object();
+        QJsonParseError error;
+        const QJsonObject json = QJsonDocument::fromJson(run.out.toUtf8(), &error).object();
+        QCOMPARE(error.error, QJsonParseError::NoError);
 
         GageDesign gage;
         QVERIFY(OpenGAGFile(gage, file));
@@ -1274,6 +1515,8 @@ private slots:
         QCOMPARE(json.value("Decimals").toInt(), gage.Decimals);
         QCOMPARE(json.value("SlopeChoice").toInt(), 1);
         QCOMPARE(json.value("Hunits").toString(), gage.Hunits);
+        QCOMPARE(json.value("Description").toString(), gage.Description);
+        QVERIFY(gage.Description.contains(QStringLiteral("Weir \"A\\B\"")));
     }
 
     // The manual page and the bash completion know every option the verbs take.

@@ -434,7 +434,7 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("heads fall") << "falling" << "must rise";
         QTest::newRow("one row") << "onerow" << "Cannot print gage";
-        QTest::newRow("missing folder") << "nofolder" << "cannot be written";
+        QTest::newRow("output folder is a file") << "nofolder" << "cannot be written";
         // No wall holds these: refused with the length before any page.
         QTest::newRow("slope factor 1,000,000") << "steep" << "m long, more than the 100 m any wall can hold";
         QTest::newRow("a head of 1E+09 ft") << "hugehead" << "m long, more than the 100 m any wall can hold";
@@ -460,7 +460,7 @@ private slots:
         const QString gageFile = saveGage(gage);
         QString out = path(problem + QStringLiteral("-out.pdf"));
         if (problem == QLatin1String("nofolder"))
-            out = path(QStringLiteral("no-such-folder/out.pdf"));
+            out = path(QStringLiteral("nofolder.gag/out.pdf"));
         else
             WriteTestFile(out, "old contents");
 
@@ -501,7 +501,7 @@ private slots:
         QTest::newRow("other type") << QStringList{"-o", "x.png"} << "must end in .pdf or .svg";
         QTest::newRow("ratio out of range") << QStringList{"-o", "x.pdf", "--ratio", "1.5"} << "--ratio";
         QTest::newRow("ratio not a number") << QStringList{"-o", "x.pdf", "--ratio", "abc"} << "--ratio";
-        QTest::newRow("unknown paper") << QStringList{"-o", "x.pdf", "--paper", "A5"} << "--paper";
+        QTest::newRow("unknown paper") << QStringList{"-o", "x.pdf", "--paper", "A2"} << "--paper";
         QTest::newRow("margin eats the page") << QStringList{"-o", "x.pdf", "--margin", "100"} << "printable area";
         QTest::newRow("empty font") << QStringList{"-o", "x.pdf", "--labels-font", ""} << "--labels-font";
     }

@@ -4,53 +4,73 @@
 
 #include <QPrinter>
 
-const QList<QPageSize::PageSizeId> &OfferedPaperSizes()
+namespace {
+
+Paper namedPaper(const QString &name)
 {
-    static const QList<QPageSize::PageSizeId> sizes{
-        QPageSize::A4, QPageSize::Letter, QPageSize::Legal, QPageSize::A3,
-        QPageSize::Tabloid, QPageSize::A5, QPageSize::B5, QPageSize::Executive,
-    };
-    return sizes;
+    Paper paper;
+    ParsePaperSize(name, paper);
+    return paper;
 }
 
-QPageSize::PageSizeId LocalePaperSize(const QLocale &locale)
+} // namespace
+
+Paper LocalePaper(const QLocale &locale)
 {
     const QLocale::Territory territory = locale.territory();
-    if (territory == QLocale::UnitedStates || territory == QLocale::Canada
-        || locale.measurementSystem() == QLocale::ImperialUSSystem)
-        return QPageSize::Letter;
-    return QPageSize::A4;
+    const bool usMeasures = territory == QLocale::UnitedStates || territory == QLocale::Canada
+                            || locale.measurementSystem() == QLocale::ImperialUSSystem;
+    return namedPaper(usMeasures ? QStringLiteral("Letter") : QStringLiteral("A4"));
 }
 
-QPageSize::PageSizeId PaperSizeOfSetting(const QString &setting, const QLocale &locale)
+Paper PaperOfSettings(const QString &size, const QString &orientation, const QLocale &locale)
 {
-    const QString text = setting.trimmed();
-    for (const QPageSize::PageSizeId id : OfferedPaperSizes()) {
-        if (!text.isEmpty() && text.compare(QPageSize::key(id), Qt::CaseInsensitive) == 0)
-            return id;
+    Paper paper;
+    if (size.trimmed().isEmpty() || !ParsePaperSize(size, paper))
+        paper = LocalePaper(locale);
+    paper.landscape = orientation.trimmed().compare(QLatin1String("Landscape"), Qt::CaseInsensitive) == 0;
+    return paper;
+}
+
+QString PaperOrientationSetting(const Paper &paper)
+{
+    return paper.landscape ? QStringLiteral("Landscape") : QStringLiteral("Portrait");
+}
+
+QPageSize PageSizeOf(const Paper &paper)
+{
+    if (const NamedPaper *named = paper.isCustom() ? nullptr : FindNamedPaper(paper.name)) {
+        for (int id = 0; id <= int(QPageSize::LastPageSize); ++id) {
+            if (QPageSize::key(QPageSize::PageSizeId(id)) == named->settingKey)
+                return QPageSize(QPageSize::PageSizeId(id));
+        }
     }
-    return LocalePaperSize(locale);
+    return QPageSize(paper.sizeMm, QPageSize::Millimeter, PaperCaption(paper), QPageSize::ExactMatch);
 }
 
-QString PaperSizeSetting(QPageSize::PageSizeId id)
+QPageLayout::Orientation OrientationOf(const Paper &paper)
 {
-    return QPageSize::key(id);
+    return paper.landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
 }
 
-QPageLayout::Orientation PaperOrientationOfSetting(const QString &setting)
+std::optional<Paper> PaperOfPageLayout(const QPageLayout &layout)
 {
-    return setting.trimmed().compare(QLatin1String("Landscape"), Qt::CaseInsensitive) == 0
-               ? QPageLayout::Landscape
-               : QPageLayout::Portrait;
-}
-
-QString PaperOrientationSetting(QPageLayout::Orientation orientation)
-{
-    return orientation == QPageLayout::Landscape ? QStringLiteral("Landscape") : QStringLiteral("Portrait");
+    const QPageSize size = layout.pageSize();
+    Paper paper;
+    const bool named = size.id() != QPageSize::Custom && FindNamedPaper(QPageSize::key(size.id()))
+                       && ParsePaperSize(QPageSize::key(size.id()), paper);
+    if (!named) {
+        const QSizeF mm = size.size(QPageSize::Millimeter);
+        if (!CustomPaper(mm.width(), mm.height(), paper))
+            return std::nullopt;
+    }
+    paper.landscape = layout.orientation() == QPageLayout::Landscape;
+    return paper;
 }
 
 void ApplyPaperSettings(QPrinter &printer)
 {
-    printer.setPageSize(QPageSize(PaperSizeOfSetting(AppSettings.PaperSize)));
-    printer.setPageOrientation(PaperOrientationOfSetting(AppSettings.PaperOrientation));
+    const Paper paper = PaperOfSettings(AppSettings.PaperSize, AppSettings.PaperOrientation);
+    printer.setPageSize(PageSizeOf(paper));
+    printer.setPageOrientation(OrientationOf(paper));
 }

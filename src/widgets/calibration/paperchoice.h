@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QList>
+#include "core/paper.h"
+
 #include <QLocale>
 #include <QPageLayout>
 #include <QPageSize>
@@ -8,28 +9,31 @@
 
 class QPrinter;
 
-// The paper the program prints on: chosen in Printer Setup and kept in the
+// The paper the program prints on: chosen in Printer Setup from the papers
+// of core/paper.h (the same list rheomark-cli's --paper reads) and kept in the
 // settings (PaperSize, PaperOrientation); until the user chooses, the paper
 // of the user's country.
 
-// The sizes Printer Setup offers, in the order of its list.
-const QList<QPageSize::PageSizeId> &OfferedPaperSizes();
-
 // Letter in the United States and Canada (and wherever US measures are the
-// norm), A4 elsewhere.
-QPageSize::PageSizeId LocalePaperSize(const QLocale &locale = QLocale());
+// norm), A4 elsewhere; portrait.
+Paper LocalePaper(const QLocale &locale = QLocale());
 
-// The size a stored PaperSize text names (a key such as "A4" or "Letter", in
-// any letter case); the locale's paper for an empty or unknown text.
-QPageSize::PageSizeId PaperSizeOfSetting(const QString &setting, const QLocale &locale = QLocale());
+// The paper stored settings name: PaperSize a named size (by its name or key,
+// in any letter case) or a custom "WxHmm", PaperOrientation "Landscape" or
+// not. An empty or unknown size is the locale's paper.
+Paper PaperOfSettings(const QString &size, const QString &orientation, const QLocale &locale = QLocale());
 
-// The text stored for a size.
-QString PaperSizeSetting(QPageSize::PageSizeId id);
+// The texts stored for a paper: PaperSizeSetting (core/paper.h) and this.
+QString PaperOrientationSetting(const Paper &paper);
 
-// The orientation a stored PaperOrientation text names; portrait unless it
-// says "Landscape".
-QPageLayout::Orientation PaperOrientationOfSetting(const QString &setting);
-QString PaperOrientationSetting(QPageLayout::Orientation orientation);
+// Qt's page size for a paper: a named one by Qt's own size, so that a
+// printer recognises it; a custom one by its millimetres.
+QPageSize PageSizeOf(const Paper &paper);
+QPageLayout::Orientation OrientationOf(const Paper &paper);
+
+// The paper a printer's page layout holds: named where Qt's size is one of the
+// list, custom where its size is within a custom size's bounds; nothing else.
+std::optional<Paper> PaperOfPageLayout(const QPageLayout &layout);
 
 // Puts the paper of the program's settings on a printer; its margins stay.
 void ApplyPaperSettings(QPrinter &printer);

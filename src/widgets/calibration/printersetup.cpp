@@ -1,10 +1,12 @@
 #include "widgets/calibration/printersetup.h"
 
 #include "core/appsettings.h"
+#include "core/numberformat.h"
 #include "core/settingsstore.h"
 #include "widgets/calibration/paperchoice.h"
 #include "widgets/formscaling.h"
 #include "widgets/mainwindow.h"
+#include "widgets/numericfield.h"
 #include "widgets/qprintertarget.h"
 #include "widgets/userdialogs.h"
 
@@ -43,8 +45,8 @@ PrinterSetupHooks MainWindowPrinterSetupHooks(MainWindow &main)
     hooks.changePrinter = [&main] { main.ChangePrinter(); };
     hooks.fontFamilies = [&main] { return QPrinterTarget(main.printer()).fontFamilies(); };
     hooks.pageLayout = [&main] { return main.printer().pageLayout(); };
-    hooks.setPaper = [&main](QPageSize::PageSizeId size, QPageLayout::Orientation orientation) {
-        main.printer().setPageSize(QPageSize(size));
+    hooks.setPaper = [&main](const QPageSize &size, QPageLayout::Orientation orientation) {
+        main.printer().setPageSize(size);
         main.printer().setPageOrientation(orientation);
     };
     return hooks;
@@ -75,8 +77,13 @@ PrnSetupForm::PrnSetupForm(PrinterSetupHooks hooks, SettingsStore &store, QWidge
     m_paperList = new QComboBox(this);
     m_paperList->setObjectName(QStringLiteral("PaperSizeList"));
     m_paperList->setGeometry(TwipsToRect(1080, 720, 2700, 400));
-    for (const QPageSize::PageSizeId id : OfferedPaperSizes())
-        m_paperList->addItem(QPageSize::name(id), int(id));
+    // The papers of the program's list, then a size of the user's own.
+    for (const NamedPaper &named : NamedPapers()) {
+        Paper paper;
+        ParsePaperSize(named.name, paper);
+        m_paperList->addItem(PaperCaption(paper), named.name);
+    }
+    m_paperList->addItem(QStringLiteral("Custom size"), QString());
     paperCaption->setBuddy(m_paperList);
     m_portrait = new QRadioButton(QStringLiteral("Po&rtrait"), this);
     m_portrait->setObjectName(QStringLiteral("PortraitOption"));
@@ -88,8 +95,37 @@ PrnSetupForm::PrnSetupForm(PrinterSetupHooks hooks, SettingsStore &store, QWidge
     orientation->addButton(m_portrait);
     orientation->addButton(m_landscape);
 
+    // A custom size: width × height in millimetres, typed as any number of
+    // the program.
+    auto *customCaption = new QLabel(QStringLiteral("&Width × height"), this);
+    customCaption->setObjectName(QStringLiteral("CustomSizeCaption"));
+    customCaption->setGeometry(TwipsToRect(1080, 1260, 1500, 300));
+    const char *fieldNames[] = {"PaperWidthField", "PaperHeightField"};
+    const double fieldLeft[] = {2640, 3780};
+    for (int side = 0; side < 2; ++side) {
+        auto *field = new NumericField(this);
+        field->setObjectName(QLatin1String(fieldNames[side]));
+        field->setGeometry(TwipsToRect(fieldLeft[side], 1200, 900, 400));
+        field->setMinusAllowed(false);
+        connect(field, &NumericField::committed, this, [this, side](float value) { commitCustomSide(side, value); });
+        m_customFields[size_t(side)] = field;
+    }
+    customCaption->setBuddy(m_customFields[0]);
+    auto *by = new QLabel(QStringLiteral("×"), this);
+    by->setAlignment(Qt::AlignCenter);
+    by->setGeometry(TwipsToRect(3540, 1260, 240, 300));
+    auto *unit = new QLabel(QStringLiteral("mm"), this);
+    unit->setGeometry(TwipsToRect(4740, 1260, 500, 300));
+    for (QWidget *widget : std::initializer_list<QWidget *>{customCaption, by, unit, m_customFields[0], m_customFields[1]})
+        widget->setEnabled(false);
+    connect(m_paperList, &QComboBox::currentIndexChanged, this, [this, customCaption, by, unit] {
+        const bool custom = m_paperList->currentData().toString().isEmpty();
+        for (QWidget *widget : std::initializer_list<QWidget *>{customCaption, by, unit, m_customFields[0], m_customFields[1]})
+            widget->setEnabled(custom);
+    });
+
     auto *frame = new QGroupBox(QStringLiteral("Fonts"), this);
-    frame->setGeometry(TwipsToRect(120, 1260, 6640, 1980));
+    frame->setGeometry(TwipsToRect(120, 1740, 6640, 1980));
     const QString captions[] = {QStringLiteral("Gage Labels"),
                                 QStringLiteral("Gage Annotations"),
                                 QStringLiteral("Reports, Rating Tables, etc.")};
@@ -113,11 +149,11 @@ PrnSetupForm::PrnSetupForm(PrinterSetupHooks hooks, SettingsStore &store, QWidge
 
     auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
     cancel->setObjectName(QStringLiteral("CmdCancel"));
-    cancel->setGeometry(TwipsToRect(1800, 3480, 1300, 420));
+    cancel->setGeometry(TwipsToRect(1800, 3960, 1300, 420));
     cancel->setAutoDefault(false);
     auto *ok = new QPushButton(QStringLiteral("&OK"), this);
     ok->setObjectName(QStringLiteral("CmdOK"));
-    ok->setGeometry(TwipsToRect(3900, 3480, 1300, 420));
+    ok->setGeometry(TwipsToRect(3900, 3960, 1300, 420));
     ok->setDefault(true);
     changePrinter->setAutoDefault(false);
 
@@ -134,7 +170,7 @@ PrnSetupForm::PrnSetupForm(PrinterSetupHooks hooks, SettingsStore &store, QWidge
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
-    ScaleFormToScreen(this, 9600, 7200, 7000, 4520, true);
+    ScaleFormToScreen(this, 9600, 7200, 7000, 5000, true);
     CenterForm(this);
     fill();
 }
@@ -144,14 +180,42 @@ QString PrnSetupForm::fontName(int i) const
     return i >= 0 && i < 3 ? m_fontLabels[size_t(i)]->text() : QString();
 }
 
-QPageSize::PageSizeId PrnSetupForm::paperSize() const
+Paper PrnSetupForm::paper() const
 {
-    return QPageSize::PageSizeId(m_paperList->currentData().toInt());
+    Paper paper;
+    const QString name = m_paperList->currentData().toString();
+    if (name.isEmpty() || !ParsePaperSize(name, paper))
+        CustomPaper(m_customMm[0], m_customMm[1], paper);
+    paper.landscape = m_landscape->isChecked();
+    return paper;
 }
 
-QPageLayout::Orientation PrnSetupForm::paperOrientation() const
+void PrnSetupForm::showCustomSize()
 {
-    return m_landscape->isChecked() ? QPageLayout::Landscape : QPageLayout::Portrait;
+    for (int side = 0; side < 2; ++side)
+        m_customFields[size_t(side)]->setText(FieldText(float(m_customMm[size_t(side)])));
+}
+
+void PrnSetupForm::commitCustomSide(int side, float value)
+{
+    NumericField *field = m_customFields[size_t(side)];
+    std::array<double, 2> trial = m_customMm;
+    // The decimals typed, not the float's binary neighbour: 215.9, not 215.8999939.
+    trial[size_t(side)] = ShortestDecimal(value);
+    Paper paper;
+    const Status custom = field->holdsNumber() && !field->text().trimmed().isEmpty()
+                              ? CustomPaper(trial[0], trial[1], paper)
+                              : Status::failure(QStringLiteral("the %1 must be a number of millimetres")
+                                                    .arg(side == 0 ? QStringLiteral("width") : QStringLiteral("height")));
+    m_customRefused = !custom;
+    if (!custom) {
+        QString why = custom.message;
+        why[0] = why[0].toUpper();
+        field->refuse(why + QLatin1Char('.'), FieldText(float(m_customMm[size_t(side)])));
+        return;
+    }
+    m_customMm = trial;
+    field->setText(FieldText(value));
 }
 
 void PrnSetupForm::fill()
@@ -161,10 +225,9 @@ void PrnSetupForm::fill()
         m_fontLabels[size_t(i)]->setText(fonts[size_t(i)]);
     if (m_hooks.printerName)
         m_printerLabel->setText(m_hooks.printerName());
-    // The printer's paper where it has one of the listed sizes, else the
-    // paper of the settings.
-    QPageLayout layout(QPageSize(PaperSizeOfSetting(AppSettings.PaperSize)),
-                       PaperOrientationOfSetting(AppSettings.PaperOrientation), QMarginsF());
+    // The printer's paper, else the paper of the settings.
+    const Paper stored = PaperOfSettings(AppSettings.PaperSize, AppSettings.PaperOrientation);
+    QPageLayout layout(PageSizeOf(stored), OrientationOf(stored), QMarginsF());
     if (m_hooks.pageLayout)
         layout = m_hooks.pageLayout();
     showPaper(layout);
@@ -172,11 +235,13 @@ void PrnSetupForm::fill()
 
 void PrnSetupForm::showPaper(const QPageLayout &layout)
 {
-    int index = m_paperList->findData(int(layout.pageSize().id()));
-    if (index < 0)
-        index = m_paperList->findData(int(PaperSizeOfSetting(AppSettings.PaperSize)));
-    m_paperList->setCurrentIndex(qMax(index, 0));
-    (layout.orientation() == QPageLayout::Landscape ? m_landscape : m_portrait)->setChecked(true);
+    const Paper paper = PaperOfPageLayout(layout).value_or(
+        PaperOfSettings(AppSettings.PaperSize, AppSettings.PaperOrientation));
+    if (paper.isCustom())
+        m_customMm = {paper.sizeMm.width(), paper.sizeMm.height()};
+    showCustomSize();
+    m_paperList->setCurrentIndex(qMax(m_paperList->findData(paper.name), 0));
+    (paper.landscape ? m_landscape : m_portrait)->setChecked(true);
 }
 
 void PrnSetupForm::showEvent(QShowEvent *event)
@@ -200,13 +265,27 @@ void PrnSetupForm::changeFont(int i)
 
 void PrnSetupForm::accept()
 {
+    // A custom size typed but not yet committed (OK clicked from the field)
+    // is taken now; one refused keeps the dialog open for another try.
+    if (paper().isCustom()) {
+        for (int side = 0; side < 2; ++side) {
+            NumericField *field = m_customFields[size_t(side)];
+            if (field->text() == FieldText(float(m_customMm[size_t(side)])))
+                continue;
+            m_customRefused = false;
+            field->commit();
+            if (m_customRefused)
+                return;
+        }
+    }
+    const Paper chosen = paper();
     AppSettings.GageLabelsFont = fontName(0);
     AppSettings.GageNotesFont = fontName(1);
     AppSettings.ReportsFont = fontName(2);
-    AppSettings.PaperSize = PaperSizeSetting(paperSize());
-    AppSettings.PaperOrientation = PaperOrientationSetting(paperOrientation());
+    AppSettings.PaperSize = PaperSizeSetting(chosen);
+    AppSettings.PaperOrientation = PaperOrientationSetting(chosen);
     if (m_hooks.setPaper)
-        m_hooks.setPaper(paperSize(), paperOrientation());
+        m_hooks.setPaper(PageSizeOf(chosen), OrientationOf(chosen));
     const Status saved = m_store.apply(
         {SettingsChange::save(QStringLiteral("GageLabelsFont"), AppSettings.GageLabelsFont),
          SettingsChange::save(QStringLiteral("GageNotesFont"), AppSettings.GageNotesFont),
@@ -228,8 +307,7 @@ bool PrnSetupForm::userCloseRequested()
     for (int i = 0; i < 3; ++i)
         same = same && fontName(i) == fonts[size_t(i)];
     if (m_hooks.pageLayout) {
-        const QPageLayout layout = m_hooks.pageLayout();
-        same = same && layout.pageSize().id() == paperSize() && layout.orientation() == paperOrientation();
+        same = same && PaperOfPageLayout(m_hooks.pageLayout()) == paper();
     }
     if (same)
         return true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/paper.h"
+
 #include <QDialog>
 #include <QPageLayout>
 #include <QPageSize>
@@ -9,6 +11,7 @@
 #include <functional>
 
 class MainWindow;
+class NumericField;
 class QComboBox;
 class QLabel;
 class QRadioButton;
@@ -23,17 +26,17 @@ struct PrinterSetupHooks
     std::function<QStringList()> fontFamilies;
     // The printer's paper, and putting the paper chosen here on it.
     std::function<QPageLayout()> pageLayout;
-    std::function<void(QPageSize::PageSizeId, QPageLayout::Orientation)> setPaper;
+    std::function<void(const QPageSize &, QPageLayout::Orientation)> setPaper;
 };
 
 // The main window's printer.
 PrinterSetupHooks MainWindowPrinterSetupHooks(MainWindow &main);
 
-// The printer in use, its paper size and orientation, and the three font
-// names of printed output: gage labels, gage annotations and reports. OK puts
-// the paper on the printer and writes the paper and fonts to the settings
-// store at once; the printer chosen here stays chosen however the dialog is
-// left.
+// The printer in use, its paper (a size of the program's list or a custom
+// width × height, and its orientation), and the three font names of printed
+// output: gage labels, gage annotations and reports. OK puts the paper on the
+// printer and writes the paper and fonts to the settings store at once; the
+// printer chosen here stays chosen however the dialog is left.
 class PrnSetupForm : public QDialog
 {
     Q_OBJECT
@@ -44,8 +47,7 @@ public:
     // The working font names: labels, annotations, reports.
     QString fontName(int i) const;
     // The working paper choice.
-    QPageSize::PageSizeId paperSize() const;
-    QPageLayout::Orientation paperOrientation() const;
+    Paper paper() const;
 
     // What a close from the window's close box does: true when the window may
     // close (nothing changed, or the user agreed to discard the changes).
@@ -58,6 +60,8 @@ protected:
 private:
     void fill();
     void showPaper(const QPageLayout &layout);
+    void showCustomSize();
+    void commitCustomSide(int side, float value);
     void changeFont(int i);
     void accept() override;
 
@@ -66,6 +70,11 @@ private:
     QLabel *m_printerLabel = nullptr;
     std::array<QLabel *, 3> m_fontLabels{};
     QComboBox *m_paperList = nullptr;
+    // Width and height of a custom size, millimetres; the fields are
+    // enabled when the list's last entry, "Custom size", is chosen.
+    std::array<NumericField *, 2> m_customFields{};
+    std::array<double, 2> m_customMm{150, 1000};
+    bool m_customRefused = false; // the last commit of a custom side refused it
     QRadioButton *m_portrait = nullptr;
     QRadioButton *m_landscape = nullptr;
 };

@@ -332,7 +332,7 @@ void TestCalibratedPrint::paperChosenInSetupReachesThePdf()
     QVERIFY(setup->isEnabled());
     const bool answered = AnswerModalDialog<PrnSetupForm>([&] { setup->click(); }, [&](PrnSetupForm &form) {
         auto *list = Child<QComboBox>(form, "PaperSizeList");
-        list->setCurrentIndex(list->findData(paper));
+        list->setCurrentIndex(list->findData(QPageSize::key(QPageSize::PageSizeId(paper))));
         Child<QRadioButton>(form, landscape ? "LandscapeOption" : "PortraitOption")->setChecked(true);
         Child<QPushButton>(form, "CmdOK")->click();
     });

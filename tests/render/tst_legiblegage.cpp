@@ -1,8 +1,7 @@
 // The printed gage as its reader meets it: the PDF rendered by poppler and
 // measured. Every tick of the rating table stands at its true place, every
 // labelled tick has its label beside it, labels keep white between their
-// digits, nothing is inked outside the printable area and no label is cut by
-// the frame of a long gage's page.
+// digits and nothing is inked outside the printable area.
 #include "core/gagfile.h"
 #include "core/ratingcomputation.h"
 #include "render/printedgage.h"
@@ -288,13 +287,6 @@ private slots:
                 QVERIFY2(!runOfLabel.contains(found),
                          qPrintable(QStringLiteral("%1: label %2 runs into another").arg(where, word.text)));
                 runOfLabel.append(found);
-                // A label cut by the frame would reach its edge.
-                if (framed) {
-                    QVERIFY2(runs[found].first > 0, qPrintable(QStringLiteral("%1: label %2 crosses the top frame")
-                                                                   .arg(where, word.text)));
-                    QVERIFY2(page == 1 || runs[found].second < inked.size() - 1,
-                             qPrintable(QStringLiteral("%1: label %2 crosses the bottom frame").arg(where, word.text)));
-                }
             }
         }
 

@@ -249,7 +249,10 @@ private slots:
                      qPrintable(QStringLiteral("%1: frame at %2 mm").arg(where).arg(frameX)));
 
             const QString text = PdfPageText(pdf, page);
-            QVERIFY2(text.contains(QStringLiteral("longgage.gag (Page %1)").arg(page)), qPrintable(text));
+            QVERIFY2(text.contains(QStringLiteral("longgage.gag \u2014 Page %1 of 3").arg(page)), qPrintable(text));
+            // How to join it, in the margin above its frame.
+            const QString join = JoinNoteText(page, 3);
+            QVERIFY2(text.simplified().contains(join.simplified()), qPrintable(text));
             // The bottom notes on page 1, the unit label and top notes on the last.
             QCOMPARE(text.contains(QLatin1String("Gage shows discharge in liters/s")), page == 1);
             QCOMPARE(text.contains(QLatin1String("L/s")), page == 3);

@@ -173,8 +173,11 @@ public:
         placement.ruleBottom = 0;
         placement.ruleTop = 1000.0 * ticks.last().Distance;
         const GageLayout layout = LayoutGage(ticks, fit.sizes, placement, m_metrics.labels);
-        for (const LayoutBox &box : layout.boxes)
-            strip.boxes.append({boxRole(box.role), {box.left, box.bottom, box.right, box.top}});
+        for (const LayoutBox &box : layout.boxes) {
+            const PlanBoxRole role = boxRole(box.role);
+            const PlanRect rect{box.left, box.bottom, box.right, box.top};
+            strip.boxes.append({role, rect, isTickBox(role) ? tickAt(ticks, (box.bottom + box.top) / 2) : 0, rect});
+        }
         for (const LayoutText &label : layout.texts) {
             PlanText text = makeText(label.text, PlanFont::Labels, label.pointSize, label.left, label.top);
             text.role = PlanTextRole::Label;
@@ -235,6 +238,24 @@ private:
         return 0;
     }
 
+    static bool isTickBox(PlanBoxRole role)
+    {
+        return role == PlanBoxRole::MajorTick || role == PlanBoxRole::MidTick || role == PlanBoxRole::MinorTick
+               || role == PlanBoxRole::Nib;
+    }
+
+    // The tick (from 1) whose strip position lies nearest to y.
+    static int tickAt(const GageTicks &ticks, double y)
+    {
+        const auto above = std::lower_bound(ticks.begin(), ticks.end(), y, [](const GageTick &tick, double value) {
+            return 1000.0 * tick.Distance < value;
+        });
+        qsizetype i = above - ticks.begin();
+        if (i == ticks.size() || (i > 0 && y - 1000.0 * ticks.at(i - 1).Distance < 1000.0 * ticks.at(i).Distance - y))
+            --i;
+        return int(i + 1);
+    }
+
     static PlanBoxRole boxRole(BoxRole role)
     {
         switch (role) {
@@ -291,7 +312,8 @@ private:
         const double x = m_page.noteLeft();
         strip.texts.append(makeText(sillNote(m_input.slope, QStringLiteral("   ")), PlanFont::Notes, NotesPointSize, x,
                                     NoteAboveBaseline + th));
-        strip.boxes.append({PlanBoxRole::Baseline, {x, 0, m_page.rightEdge() - 10, BaselineHeight}});
+        const PlanRect baseline{x, 0, m_page.rightEdge() - 10, BaselineHeight};
+        strip.boxes.append({PlanBoxRole::Baseline, baseline, 0, baseline});
         const QStringList lines = {
             QStringLiteral("Gage shows discharge in ") + GageFlowUnitName(m_gage.Qunits),
             noteName(m_gage, m_input),
@@ -320,7 +342,7 @@ private:
         const double half = 0.15;
         page.frame = {fl, b, fr, t};
         const auto box = [&page](PlanBoxRole role, double x1, double y1, double x2, double y2) {
-            page.boxes.append({role, {x1, y1, x2, y2}});
+            page.boxes.append({role, {x1, y1, x2, y2}, 0, {x1, y1, x2, y2}});
         };
 
         // Frame lines 0.3 mm thick, reaching 0.15 mm beyond the corners.
@@ -355,12 +377,6 @@ private:
     PageGeometry m_page;
 };
 
-bool isTickBox(PlanBoxRole role)
-{
-    return role == PlanBoxRole::MajorTick || role == PlanBoxRole::MidTick || role == PlanBoxRole::MinorTick
-           || role == PlanBoxRole::Nib;
-}
-
 PlanRect shifted(PlanRect rect, double dy)
 {
     rect.bottom += dy;
@@ -375,6 +391,7 @@ GagePlanPage wholeStripPage(const Planner::Strip &strip, double stripStart)
     page.stripStart = stripStart;
     for (PlanBox box : strip.boxes) {
         box.rect = shifted(box.rect, -stripStart);
+        box.whole = box.rect;
         page.boxes.append(box);
     }
     for (PlanText text : strip.texts) {
@@ -385,23 +402,20 @@ GagePlanPage wholeStripPage(const Planner::Strip &strip, double stripStart)
     return page;
 }
 
-// What of the strip lies within a framed page's frame: ticks whose centre it
-// holds, the rule and baseline cut at the frame, and every text that leaves
-// ink inside it, clipped to the frame where it reaches beyond.
+// What of the strip lies within a framed page's frame: every box and every
+// text that leaves ink inside it, a box cut and a text clipped at the frame
+// where it reaches beyond, so that a trim anywhere in the overlap leaves
+// each whole on the joined strip.
 void cutStrip(GagePlanPage &page, const Planner::Strip &strip)
 {
     const double low = page.stripOf(page.frame.bottom);
     const double high = page.stripOf(page.frame.top);
     for (PlanBox box : strip.boxes) {
-        const double centre = (box.rect.bottom + box.rect.top) / 2;
-        const bool inside = isTickBox(box.role) ? centre >= low && centre <= high
-                                                : box.rect.top > low && box.rect.bottom < high;
-        if (!inside)
+        if (!(box.rect.top > low && box.rect.bottom < high))
             continue;
+        box.whole = shifted(box.rect, -page.stripStart);
         box.rect.bottom = std::max(box.rect.bottom, low);
         box.rect.top = std::min(box.rect.top, high);
-        if (box.rect.isEmpty())
-            continue;
         box.rect = shifted(box.rect, -page.stripStart);
         page.boxes.append(box);
     }

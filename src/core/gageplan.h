@@ -36,12 +36,13 @@ struct PlanRect
 
 enum class PlanBoxRole { MajorTick, MidTick, MinorTick, Nib, Rule, Baseline, Frame, Mark, Bar };
 
-// A filled black box.
+// A filled black box; where a page's frame cuts it, whole is the box uncut.
 struct PlanBox
 {
     PlanBoxRole role;
     PlanRect rect;
-    int tick = 0;  // the tick it marks, from 1; 0 for the others
+    int tick = 0;  // the tick a tick box or nib marks, from 1; 0 for the others
+    PlanRect whole;
 };
 
 enum class PlanFont { Labels, Notes };

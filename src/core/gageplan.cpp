@@ -45,16 +45,26 @@ QString sillNote(float slope, const QString &gap)
     return QStringLiteral("Bottom of baseline is top of sill.") + gap + SlopeNoteText(slope);
 }
 
-// The gage as the notes name it: its file, or the name it goes by until it
-// has one.
+// The gage as the notes name it: its file, or, while it is saved nowhere yet,
+// the name it goes by (not a file that does not exist).
+bool savedNowhere(const GageDesign &gage)
+{
+    return gage.UntitledGage || gage.Filename.isEmpty();
+}
+
+QString unsavedName(const GageDesign &gage, const GagePlanInput &input)
+{
+    return input.name.isEmpty() ? GageName(gage.Filename) : input.name;
+}
+
 QString noteName(const GageDesign &gage, const GagePlanInput &input)
 {
-    return gage.Filename.isEmpty() ? input.name : gage.Filename;
+    return savedNowhere(gage) ? unsavedName(gage, input) : gage.Filename;
 }
 
 QString pageLabelName(const GageDesign &gage, const GagePlanInput &input)
 {
-    return gage.Filename.isEmpty() ? input.name : FileNameOfPath(gage.Filename);
+    return savedNowhere(gage) ? unsavedName(gage, input) : FileNameOfPath(gage.Filename);
 }
 
 // Builds the strip, then cuts it into pages.

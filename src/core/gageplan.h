@@ -114,7 +114,7 @@ struct GagePlanInput
     float slope = 0;    // S of the layout
     QString labelsFont = QStringLiteral("Arial");
     QString notesFont = QStringLiteral("Arial");
-    QString name;       // names a gage that has no file yet (its window title)
+    QString name;       // names a gage saved nowhere yet (its window title)
 };
 
 // The plan of the gage on pages of the printable area: one page when the gage

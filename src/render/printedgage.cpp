@@ -255,6 +255,7 @@ GagePrintOutcome PrintGageOnePiece(const QString &path, const GageDesign &gage, 
         return outcome;
     }
     outcome.pages = 1;
+    outcome.sheetMm = paper.sizeMm;
     outcome.labels = plan.labels;
     outcome.misleadingLabels = plan.misleadingLabels;
     outcome.readabilityWarnings = plan.readabilityWarnings;

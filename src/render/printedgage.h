@@ -41,6 +41,7 @@ struct GagePrintOutcome
     bool outputFailed = false;      // the target failed, not the gage
     LabelFit labels;                // the labels' size and what limited it
     QStringList readabilityWarnings;  // what makes the printed gage hard to read
+    QSizeF sheetMm;                 // the sheet of a one-piece print
 };
 
 // The plan of the gage on pages of the printable size, measured with the

@@ -58,6 +58,10 @@ public:
 
     QString caption() const;
 
+    // The whole gage on a single PDF or SVG page of its own length, without
+    // frames or marks, to a file the user names.
+    void printOnePiece();
+
     // The printer the window prints on and fits its preview to: the main
     // window's, unless one is set here (nullptr goes back to it). A window
     // outside the main window has a PDF printer of its own.

@@ -142,6 +142,7 @@ private:
     QAction *m_saveAction = nullptr;
     QAction *m_saveAsAction = nullptr;
     QAction *m_closeAction = nullptr;
+    QAction *m_onePieceAction = nullptr;
     QAction *m_saveOnExitAction = nullptr;
     QAction *m_recentSeparator = nullptr;
     QList<QAction *> m_recentActions;

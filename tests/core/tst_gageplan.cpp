@@ -69,6 +69,7 @@ GageDesign tableGage(const QList<double> &heads, int labelEvery)
 {
     GageDesign gage = NewGageDesign(1);
     gage.Filename = QStringLiteral("/gages/table.gag");
+    gage.UntitledGage = false;
     gage.Hunits = QStringLiteral("cm");
     gage.LF = 100;
     gage.Qunits = QStringLiteral("L/s");
@@ -343,11 +344,13 @@ private slots:
     void gageName_data()
     {
         QTest::addColumn<QString>("filename");
+        QTest::addColumn<bool>("untitled");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("noted");      // in the notes
         QTest::addColumn<QString>("pageLabel");  // before " — Page"
-        QTest::newRow("saved") << "/gages/weir.gag" << "Gage3" << "/gages/weir.gag" << "weir.gag";
-        QTest::newRow("saved nowhere yet") << "" << "Gage3" << "Gage3" << "Gage3";
+        QTest::newRow("saved") << "/gages/weir.gag" << false << "Gage3" << "/gages/weir.gag" << "weir.gag";
+        QTest::newRow("saved nowhere yet") << "Gage3.gag" << true << "Gage3" << "Gage3" << "Gage3";
+        QTest::newRow("no file name") << "" << false << "Weir" << "Weir" << "Weir";
     }
 
     // A gage saved nowhere yet goes by its window's name, never by a file
@@ -355,6 +358,7 @@ private slots:
     void gageName()
     {
         QFETCH(QString, filename);
+        QFETCH(bool, untitled);
         QFETCH(QString, name);
         QFETCH(QString, noted);
         QFETCH(QString, pageLabel);
@@ -363,6 +367,7 @@ private slots:
             heads.append(0.005 * i);
         GageDesign gage = tableGage(heads, 10);
         gage.Filename = filename;
+        gage.UntitledGage = untitled;
         const GagePlan planned = plan(gage, QSizeF(150, 250), name);
         QVERIFY(planned.pageCount() > 1);
         QStringList texts;

@@ -425,6 +425,35 @@ private slots:
                  problem == QLatin1String("nofolder") ? 0 : 1);
     }
 
+    void onePiece_data()
+    {
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("PDF, the paper's width") << "piece.pdf" << QStringList{} << "1 page, 210.0 x ";
+        QTest::newRow("SVG, 100 mm wide") << "piece.svg" << QStringList{"--width", "100"} << "1 page, 100.0 x ";
+    }
+
+    // A gage several pages long prints in one piece: one file of one page,
+    // the sheet as wide as asked.
+    void onePiece()
+    {
+        QFETCH(QString, output);
+        QFETCH(QStringList, options);
+        QFETCH(QString, said);
+        for (const QString &old : filesStartingWith(QStringLiteral("piece")))
+            QFile::remove(path(old));
+        const QString gageFile = saveGage(makeGage(path(QStringLiteral("piece.gag")), 100, 0.005f, 1));
+        const Run run = cli(QStringList{"print", gageFile, "-o", path(output), "--one-piece"} + options);
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QVERIFY2(run.out.contains(said), qPrintable(run.out));
+        QStringList written = filesStartingWith(QStringLiteral("piece"));
+        written.removeAll(QStringLiteral("piece.gag"));
+        QCOMPARE(written, QStringList{output});
+        if (output.endsWith(QLatin1String(".pdf")))
+            QCOMPARE(PdfPageCount(path(output)), 1);
+    }
+
     // An aborted document leaves the old file and no temporary one.
     void abortKeepsOldFile()
     {
@@ -451,6 +480,11 @@ private slots:
         QTest::newRow("unknown paper") << QStringList{"-o", "x.pdf", "--paper", "A5"} << "--paper";
         QTest::newRow("margin eats the page") << QStringList{"-o", "x.pdf", "--margin", "100"} << "printable area";
         QTest::newRow("empty font") << QStringList{"-o", "x.pdf", "--labels-font", ""} << "--labels-font";
+        QTest::newRow("width without one piece") << QStringList{"-o", "x.pdf", "--width", "100"} << "--one-piece";
+        QTest::newRow("one piece into a folder") << QStringList{"-o", "x.dir/", "--one-piece"} << "one file";
+        QTest::newRow("one piece narrower than its margins")
+            << QStringList{"-o", "x.pdf", "--one-piece", "--width", "12"} << "--width";
+        QTest::newRow("one piece too wide") << QStringList{"-o", "x.pdf", "--one-piece", "--width", "9000"} << "--width";
     }
 
     void commandLineErrors()

@@ -1,4 +1,5 @@
 #include "core/gagfile.h"
+#include "core/numberformat.h"
 #include "render/printedgage.h"
 #include "render/printtarget.h"
 #include "support/pdfmeasure.h"
@@ -429,9 +430,9 @@ private slots:
     {
         QTest::addColumn<QString>("output");
         QTest::addColumn<QStringList>("options");
-        QTest::addColumn<QString>("said");
-        QTest::newRow("PDF, the paper's width") << "piece.pdf" << QStringList{} << "1 page, 210.0 x ";
-        QTest::newRow("SVG, 100 mm wide") << "piece.svg" << QStringList{"--width", "100"} << "1 page, 100.0 x ";
+        QTest::addColumn<double>("width");
+        QTest::newRow("PDF, the paper's width") << "piece.pdf" << QStringList{} << 210.0;
+        QTest::newRow("SVG, 100 mm wide") << "piece.svg" << QStringList{"--width", "100"} << 100.0;
     }
 
     // A gage several pages long prints in one piece: one file of one page,
@@ -440,7 +441,9 @@ private slots:
     {
         QFETCH(QString, output);
         QFETCH(QStringList, options);
-        QFETCH(QString, said);
+        QFETCH(double, width);
+        // Widths read as the user's locale writes them.
+        const QString said = QStringLiteral("1 page, %1 x ").arg(FormatPattern(width, u"0.0"));
         for (const QString &old : filesStartingWith(QStringLiteral("piece")))
             QFile::remove(path(old));
         const QString gageFile = saveGage(makeGage(path(QStringLiteral("piece.gag")), 100, 0.005f, 1));

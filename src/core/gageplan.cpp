@@ -232,7 +232,6 @@ public:
     }
 
     const PageGeometry &geometry() const { return m_page; }
-    const PlanMetrics &metrics() const { return m_metrics; }
 
 private:
     double notesLineHeight() const { return m_metrics.notes.lineHeight(NotesPointSize); }

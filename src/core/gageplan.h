@@ -30,7 +30,6 @@ struct PlanRect
     double right = 0;
     double top = 0;
 
-    bool isEmpty() const { return !(right > left) || !(top > bottom); }
     double height() const { return top - bottom; }
 };
 

@@ -142,6 +142,8 @@ private:
     int printGages(const QStringList &arguments);
     int printOne(const QString &path, const QString &outPath, const PaperSpec &paper,
                  const GagePrintSettings &settings, const QString &warningPrefix);
+    int printOnePiece(const QString &path, const QString &outPath, const PaperSpec &paper,
+                      const GagePrintSettings &settings, double widthMm);
 
     // Reads the verb's arguments; an exit status when the verb is done
     // (its help shown, or a usage error).
@@ -748,12 +750,35 @@ int Cli::printGages(const QStringList &arguments)
     if (Status status = CheckPaper(paper); !status)
         return usageError(status.message, "print");
 
+    const bool onePiece = line.isSet(QStringLiteral("one-piece"));
+    if (line.isSet(QStringLiteral("width")) && !onePiece)
+        return usageError(QStringLiteral("--width sets the sheet of a one-piece print: give --one-piece too"), "print");
+    double width = paper.sizeMm.width();
+    if (onePiece) {
+        if (intoFolder)
+            return usageError(QStringLiteral("--one-piece prints one gage to one file: -o OUT.pdf or -o OUT.svg"),
+                              "print");
+        if (line.isSet(QStringLiteral("width"))) {
+            const QString text = line.value(QStringLiteral("width"));
+            const std::optional<float> given = ParseOptionNumber(text);
+            if (!given || !(*given > 2 * paper.marginMm + 20) || *given > MaxOnePieceWidthMm)
+                return usageError(QStringLiteral("--width: '%1' is not a sheet width in millimetres, more than "
+                                                 "20 mm beyond the margins and at most %2")
+                                      .arg(text)
+                                      .arg(MaxOnePieceWidthMm),
+                                  "print");
+            width = *given;
+        }
+    }
+
     // The folders the output needs are made, as for every output; those
     // made for a print that wrote nothing go again with `folders`.
     OutputFolders folders;
     if (!intoFolder) {
         if (Status status = folders.prepareFile(outPath); !status)
             return outputError(outPath, status);
+        if (onePiece)
+            return printOnePiece(gages.first(), outPath, paper, settings, width);
         return printOne(gages.first(), outPath, paper, settings, QString());
     }
 
@@ -807,6 +832,40 @@ int Cli::printOne(const QString &path, const QString &outPath, const PaperSpec &
                      .arg(written)
                      .arg(outcome.pages)
                      .arg(outcome.pages == 1 ? QStringLiteral("page") : QStringLiteral("pages")));
+    return Success;
+}
+
+// The whole gage on one sheet of its own length, for a plotter, a roll
+// printer or a plate maker.
+int Cli::printOnePiece(const QString &path, const QString &outPath, const PaperSpec &paper,
+                       const GagePrintSettings &settings, double widthMm)
+{
+    GageDesign gage;
+    if (Status status = openGage(path, gage); !status)
+        return inputError(path, status);
+    gage.Filename = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const GagePrintOutcome outcome = PrintGageOnePiece(outPath, gage, GageSlope(gage), settings, widthMm,
+                                                       paper.marginMm);
+    if (!outcome.status) {
+        if (outcome.outputFailed) {
+            print(m_err, QStringLiteral("rheomark-cli: %1\n").arg(outcome.status.message));
+            return BadInput;
+        }
+        return inputError(path, outcome.status);
+    }
+    const double length = outcome.sheetMm.height();
+    print(m_out, QStringLiteral("%1: 1 page, %2 x %3 mm\n")
+                     .arg(outPath, FormatPattern(widthMm, u"0.0"), FormatPattern(length, u"0.0")));
+    const bool pdf = QFileInfo(outPath).suffix().compare(QLatin1String("svg"), Qt::CaseInsensitive) != 0;
+    if (pdf && length > LongestPdfPageMm) {
+        print(m_err, QStringLiteral("rheomark-cli: warning: the page is %1 mm long; some PDF readers show no more "
+                                    "than %2 mm of a page: print to SVG (-o NAME.svg) for such a reader.\n")
+                         .arg(FormatPattern(length, u"0"), FormatPattern(LongestPdfPageMm, u"0")));
+    }
+    if (outcome.misleadingLabels)
+        print(m_err, QStringLiteral("rheomark-cli: warning: %1\n").arg(RoundingWarningText()));
+    for (const QString &warning : outcome.readabilityWarnings)
+        print(m_err, QStringLiteral("rheomark-cli: warning: %1\n").arg(warning));
     return Success;
 }
 

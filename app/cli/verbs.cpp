@@ -118,7 +118,9 @@ const VerbHelp PrintHelp{
     "print FILE.gag -o OUT.pdf|OUT.svg [--ratio R] [--paper SIZE]\n"
     "      [--landscape] [--margin MM] [--labels-font NAME]\n"
     "      [--notes-font NAME]\n"
-    "print FILE.gag... -o DIR/ [same options]",
+    "print FILE.gag... -o DIR/ [same options]\n"
+    "print FILE.gag -o OUT.pdf|OUT.svg --one-piece [--width MM]\n"
+    "      [same options]",
     "prints wall gages at true scale to PDF or SVG",
     "Prints the wall gage at true scale: one page, or for a gage longer than the page the overlapping "
     "framed pages, to a PDF file (all pages in one) or to SVG files (NAME-1.svg, NAME-2.svg ... when "
@@ -126,6 +128,9 @@ const VerbHelp PrintHelp{
     "Several gages print into a folder, one PDF each named after its gage (A.gag to DIR/A.pdf); -o "
     "names a folder when it ends in '/' or is one. A gage that cannot be printed is named with the "
     "reason and the others are still printed.\n\n"
+    "With --one-piece the whole gage goes on a single page as long as the gage (plus the margins), "
+    "--width MM wide, at true scale times the ratio and without frames or marks: for a plotter, a "
+    "roll printer, a sign maker or a laser engraver making a durable plate.\n\n"
     "Warnings on standard error, before anything is written (exit status still 0), say when labels round their discharges so "
     "coarsely that they mislead, or when the gage would be hard to read.",
 };
@@ -197,6 +202,11 @@ QList<QCommandLineOption> PrintOptions()
                               "Default: 6.35.", "MM"),
         valueOption("labels-font", "The font of the labels and the unit label. Default: Arial.", "NAME"),
         valueOption("notes-font", "The font of the notes. Default: Arial.", "NAME"),
+        flagOption("one-piece", "Prints the whole gage on a single page of its own length plus the margins, "
+                                "without frames or marks: for a plotter, a roll printer, a sign maker or a "
+                                "laser engraver."),
+        valueOption("width", "The sheet width of a one-piece print, in millimetres. Default: the --paper "
+                             "width.", "MM"),
     };
 }
 

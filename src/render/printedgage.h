@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/gagedesign.h"
+#include "core/gageplan.h"
 #include "core/labelfit.h"
 #include "core/status.h"
 
@@ -10,6 +11,7 @@
 
 #include <memory>
 
+class DrawingSurface;
 class PrintTarget;
 
 // The printed wall gage: a scale at true size (times the printer's calibration
@@ -22,6 +24,7 @@ struct GagePrintSettings
     float ratio = 1;                                  // the printer's calibration ratio
     QString labelsFont = QStringLiteral("Arial");     // labels and the unit label
     QString notesFont = QStringLiteral("Arial");      // notes, at 8 points
+    QString name;  // names a gage saved nowhere yet (its window title)
 };
 
 // The ratio and fonts from the program's settings.
@@ -38,13 +41,34 @@ struct GagePrintOutcome
     bool outputFailed = false;      // the target failed, not the gage
     LabelFit labels;                // the labels' size and what limited it
     QStringList readabilityWarnings;  // what makes the printed gage hard to read
+    QSizeF sheetMm;                 // the sheet of a one-piece print
 };
+
+// The plan of the gage on pages of the printable size, measured with the
+// fonts as the surface draws them.
+GagePlan PlanPrintedGage(const DrawingSurface &surface, const GageDesign &gage, float slope,
+                         const GagePrintSettings &settings, const QSizeF &printableMm);
+
+// One page of a plan (from 1) on a surface whose user scale is millimetres
+// upward from the bottom-left corner of the printable area.
+void PaintGagePlanPage(DrawingSurface &surface, const GagePlan &plan, int page);
 
 // Prints the gage as one document on the target: the labels with the gage's
 // Decimals, labelled ticks every LabeledTickInterval from FirstLabelOffset.
 // Texts name the current discharge unit. On failure the document is aborted.
 GagePrintOutcome PrintGage(PrintTarget &target, const GageDesign &gage, float slope,
                            const GagePrintSettings &settings);
+
+// The whole gage on a single page of its own length plus the margins, the
+// sheet widthMm wide, at true scale times the ratio, without frames or marks:
+// a PDF file, or an SVG file when the path ends in .svg.
+GagePrintOutcome PrintGageOnePiece(const QString &path, const GageDesign &gage, float slope,
+                                   const GagePrintSettings &settings, double widthMm, double marginMm);
+
+// The widest sheet a one-piece print accepts, and the longest page a PDF
+// reader is sure to show (200 inches).
+constexpr double MaxOnePieceWidthMm = 5000;
+constexpr double LongestPdfPageMm = 5080;
 
 // The labels as PrintGage would size them on a printable area of a given size
 // (millimetres), without printing: the preview shows its labels by this. It
@@ -67,12 +91,6 @@ private:
     struct Scratch;
     std::unique_ptr<Scratch> m_scratch;
 };
-
-// "Bottom of baseline is top of sill." is followed by this.
-QString SlopeNoteText(float slope);
-
-// Shown when a rating table has fewer than two rows.
-QString CannotPrintGageText();
 
 // Shown before printing a gage whose labels misstate their discharges.
 QString RoundingWarningText();

@@ -68,6 +68,9 @@ public:
     void print();
     // File > Print Rating Table: the report, whichever tab shows.
     void printRatingTable();
+    // The whole gage on a single PDF or SVG page of its own length, without
+    // frames or marks, to a file the user names.
+    void printOnePiece();
 
     // The printer the window prints on and fits its preview to: the main
     // window's, unless one is set here (nullptr goes back to it). A window

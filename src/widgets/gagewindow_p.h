@@ -12,6 +12,8 @@
 #include <QGuiApplication>
 #include <QObject>
 #include <QPointer>
+
+struct GagePrintOutcome;
 #include <QPrinter>
 #include <QString>
 
@@ -183,6 +185,8 @@ public:
     void CmdCalibrateScreen_Click();
     void CmdPrint_Click();
     void printGage();
+    void printOnePiece();
+    void reportPrintOutcome(const GagePrintOutcome &outcome, bool cancelled);
     void printReport();
     void CmdPrintToDisk_Click();
     bool OpenReportFile(QString &path, bool &append);

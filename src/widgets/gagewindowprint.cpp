@@ -5,6 +5,7 @@
 #include "core/paths.h"
 #include "core/ratingreport.h"
 #include "render/printedgage.h"
+#include "render/printtarget.h"
 #include "render/printwarnings.h"
 #include "render/reportprinter.h"
 #include "widgets/calibration/paperchoice.h"
@@ -120,23 +121,65 @@ void GageWindow::Private::printGage()
         folder = host.lastDirectory();
     target.setSuggestedPath(QDir(folder).filePath(GageName(design.Filename) + QStringLiteral(".pdf")));
 
+    GagePrintSettings settings = GagePrintSettingsFromApp();
+    settings.name = q->caption();  // for a gage saved nowhere yet
     GagePrintOutcome outcome;
     if (target.printsToFile()) {
         // The file dialog comes first; no wait cursor over it.
-        outcome = PrintGage(target, design, GageSlope(design), GagePrintSettingsFromApp());
+        outcome = PrintGage(target, design, GageSlope(design), settings);
     } else {
         WaitCursor wait;
-        outcome = PrintGage(target, design, GageSlope(design), GagePrintSettingsFromApp());
+        outcome = PrintGage(target, design, GageSlope(design), settings);
     }
+    reportPrintOutcome(outcome, target.cancelled());
+}
 
+// A failed print says why; a finished one what may mislead or be hard to read.
+void GageWindow::Private::reportPrintOutcome(const GagePrintOutcome &outcome, bool cancelled)
+{
     if (!outcome.status) {
-        if (target.cancelled())
+        if (cancelled)
             return;
         const bool tooFewRows = outcome.status.message == CannotPrintGageText();
         Dialogs().message(q, AppTitle, outcome.status.message, UserDialogs::Buttons::Ok,
                           tooFewRows ? UserDialogs::Icon::None : UserDialogs::Icon::Warning);
         return;
     }
+}
+
+void GageWindow::printOnePiece()
+{
+    d->printOnePiece();
+}
+
+// The whole gage on one long page, as wide as the program's paper, to a PDF or
+// SVG file: for a plotter, a roll printer or a plate maker.
+void GageWindow::Private::printOnePiece()
+{
+    letEventsRun();
+    if (design.rating.size() < 2) {
+        Dialogs().message(q, AppTitle, CannotPrintGageText());
+        return;
+    }
+    QString folder = FolderOfPath(design.Filename);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = host.lastDirectory();
+    const QString path = AskSaveFileName(q, QStringLiteral("Print to One Long Page"), folder,
+                                         GageName(design.Filename) + QStringLiteral(".pdf"),
+                                         QStringLiteral("PDF Files (*.pdf);;SVG Files (*.svg)"), true);
+    if (path.isEmpty())
+        return;
+    const PaperSpec paper;
+    const double width = printer().pageLayout().fullRect(QPageLayout::Millimeter).width();
+    GagePrintSettings settings = GagePrintSettingsFromApp();
+    settings.name = q->caption();
+    GagePrintOutcome outcome;
+    {
+        WaitCursor wait;
+        outcome = PrintGageOnePiece(path, design, GageSlope(design), settings, width > 0 ? width : 210,
+                                    paper.marginMm);
+    }
+    reportPrintOutcome(outcome, false);
 }
 
 // The rating table report on the program's printer, in the reports font.

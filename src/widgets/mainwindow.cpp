@@ -234,6 +234,12 @@ void MainWindow::createMenus()
     };
     QAction *printerSetup = addCommand(file, QStringLiteral("mnuPrinterSetup"), QStringLiteral("&Printer Setup"));
     connect(printerSetup, &QAction::triggered, this, showPrinterSetup);
+    m_onePieceAction = addCommand(file, QStringLiteral("mnuPrintOnePiece"),
+                                  QStringLiteral("Print to One &Long Page..."));
+    connect(m_onePieceAction, &QAction::triggered, this, [this] {
+        if (GageWindow *gage = activeGageWindow())
+            gage->printOnePiece();
+    });
     file->addSeparator();
     m_closeAction = addCommand(file, QStringLiteral("mnuClose"), QStringLiteral("&Close"));
     connect(m_closeAction, &QAction::triggered, this, &MainWindow::closeActiveGage);
@@ -382,6 +388,7 @@ void MainWindow::EnableDocumentCommands(bool enabled)
     m_closeAction->setEnabled(enabled);
     m_printAction->setEnabled(enabled);
     m_printReportAction->setEnabled(enabled);
+    m_onePieceAction->setEnabled(enabled);
     m_toolButtons[2]->setVisible(enabled);
     m_anyDocumentOpen = enabled;
 }

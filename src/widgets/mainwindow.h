@@ -158,6 +158,7 @@ private:
     QAction *m_closeAction = nullptr;
     QAction *m_printAction = nullptr;
     QAction *m_printReportAction = nullptr;
+    QAction *m_onePieceAction = nullptr;
     QAction *m_saveOnExitAction = nullptr;
     QAction *m_recentSeparator = nullptr;
     QList<QAction *> m_recentActions;

@@ -1,8 +1,7 @@
 // The printed gage as its reader meets it: the PDF rendered by poppler and
 // measured. Every tick of the rating table stands at its true place, every
 // labelled tick has its label beside it, labels keep white between their
-// digits, nothing is inked outside the printable area and no label is cut by
-// the frame of a long gage's page.
+// digits and nothing is inked outside the printable area.
 #include "core/gagfile.h"
 #include "core/ratingcomputation.h"
 #include "core/ratingimport.h"
@@ -11,6 +10,11 @@
 #include "support/pdfmeasure.h"
 #include "testsupport.h"
 
+#include "render/drawingsurface.h"
+
+#include <QDir>
+#include <QPainter>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -88,6 +92,63 @@ QList<bool> inkedRows(const QImage &image, int from, int to, int left, int right
         rows.append(ink);
     }
     return rows;
+}
+
+// Whether row y of a grey picture holds ink between columns left and right.
+bool rowInked(const QImage &image, int y, int left, int right)
+{
+    return inkedRows(image, y, y, left, right).first();
+}
+
+// The centres (mm from the top) of the dark runs down column x of a picture.
+QList<double> runsDown(const QImage &image, int x, double dotsPerMm)
+{
+    QList<double> centres;
+    int start = -1;
+    for (int y = 0; y <= image.height(); ++y) {
+        const bool dark = y < image.height() && image.constScanLine(y)[x] < 128;
+        if (dark && start < 0)
+            start = y;
+        if (!dark && start >= 0) {
+            centres.append((start + y) / 2.0 / dotsPerMm);
+            start = -1;
+        }
+    }
+    return centres;
+}
+
+// A gage with a tick every `spacing` metres up to `length`, labelled every
+// 10th, in cm and L/s.
+GageDesign evenGage(double spacing, double length)
+{
+    GageDesign gage = NewGageDesign(1);
+    gage.Hunits = QStringLiteral("cm");
+    gage.LF = 100;
+    gage.Qunits = QStringLiteral("L/s");
+    gage.Decimals = 0;
+    gage.LabeledTickInterval = 10;
+    gage.FirstLabelOffset = 0;
+    const int rows = int(std::lround(length / spacing));
+    for (int i = 1; i <= rows; ++i)
+        gage.rating.append({float(spacing * i), float(i)});
+    return gage;
+}
+
+// One column of an SVG sheet, [xMm, xMm + widthMm) over its whole height,
+// drawn in grey at dpi.
+QImage RenderSvgColumn(const QString &svg, const QSizeF &sheetMm, int dpi, double xMm, double widthMm)
+{
+    QSvgRenderer renderer(svg);
+    if (!renderer.isValid())
+        return {};
+    const double dpmm = dpi / 25.4;
+    QImage image(int(std::ceil(widthMm * dpmm)), int(std::ceil(sheetMm.height() * dpmm)), QImage::Format_Grayscale8);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // The whole sheet, moved so that the column starts at the picture's left.
+    renderer.render(&painter, QRectF(-xMm * dpmm, 0, sheetMm.width() * dpmm, sheetMm.height() * dpmm));
+    return image;
 }
 
 } // namespace
@@ -289,13 +350,6 @@ private slots:
                 QVERIFY2(!runOfLabel.contains(found),
                          qPrintable(QStringLiteral("%1: label %2 runs into another").arg(where, word.text)));
                 runOfLabel.append(found);
-                // A label cut by the frame would reach its edge.
-                if (framed) {
-                    QVERIFY2(runs[found].first > 0, qPrintable(QStringLiteral("%1: label %2 crosses the top frame")
-                                                                   .arg(where, word.text)));
-                    QVERIFY2(page == 1 || runs[found].second < inked.size() - 1,
-                             qPrintable(QStringLiteral("%1: label %2 crosses the bottom frame").arg(where, word.text)));
-                }
             }
         }
 
@@ -365,6 +419,158 @@ private slots:
             const double needed = std::min(0.3, (i == 1 ? sheet.bottomEdge() - 2 - y : spacing) / 3);
             QVERIFY2(white >= needed - 0.03,
                      qPrintable(QStringLiteral("tick %1: %2 mm of white below it").arg(i).arg(white)));
+        }
+    }
+
+    void joinedStripOnPaper_data()
+    {
+        QTest::addColumn<GageDesign>("gage");
+        QTest::addColumn<QSizeF>("paper");
+        const QSizeF letter(215.9, 279.4);
+        GageDesign sloped = equationGage(4, 1.522f, 0.5f, 20, 1, QStringLiteral("ft"), QStringLiteral("cfs"));
+        sloped.TextSize = 3;
+        sloped.SlopeChoice = 1;
+        sloped.Z = 2;
+        sloped.LabeledTickInterval = 2;
+        sloped.FirstLabelOffset = 0;
+        sloped.Decimals = 1;
+        QTest::newRow("text size 3 on a 2:1 slope") << sloped << letter;
+        GageDesign tenth = equationGage(4, 1.522f, 0.2f, 16, 0.1f, QStringLiteral("ft"), QStringLiteral("cfs"));
+        tenth.LabeledTickInterval = 10;
+        tenth.FirstLabelOffset = 0;
+        QTest::newRow("1-ft Parshall every 10th tick from 0.2") << tenth << letter;
+    }
+
+    // The printed pages, rendered and laid over each other at their marks,
+    // then trimmed just above the upper page's bottom frame line, on the
+    // marks, or just below the lower page's top frame line: every label shows
+    // whole and once, with white above and below it.
+    void joinedStripOnPaper()
+    {
+        QFETCH(GageDesign, gage);
+        QFETCH(QSizeF, paper);
+        gage.Filename = m_dir.filePath(QStringLiteral("joined.gag"));
+        const QString pdf = m_dir.filePath(QStringLiteral("joined.pdf"));
+        PdfFileTarget target(pdf, PaperSpec{paper, Margin});
+        const GagePrintOutcome outcome = PrintGage(target, gage, GageSlope(gage), GagePrintSettings());
+        QVERIFY2(outcome.status.ok, qPrintable(outcome.status.message));
+
+        // Where the labels are meant to be, in strip positions.
+        QImage scratch(1, 1, QImage::Format_Mono);
+        scratch.setDotsPerMeterX(47244);
+        scratch.setDotsPerMeterY(47244);
+        QPainter scratchPainter(&scratch);
+        const QSizeF printable(paper.width() - 2 * Margin, paper.height() - 2 * Margin);
+        DrawingSurface measuring(scratchPainter, QRectF(0, 0, printable.width() * 47.244, printable.height() * 47.244),
+                                 47.244, 47.244);
+        measuring.setMillimetresUp();
+        const GagePlan plan = PlanPrintedGage(measuring, gage, GageSlope(gage), GagePrintSettings(), printable);
+        QVERIFY(plan.framed);
+        QCOMPARE(outcome.pages, plan.pageCount());
+
+        const int dpi = 200;
+        const double dpmm = dpi / 25.4;
+        const Sheet sheet{paper};
+        QList<QImage> pages;
+        QList<double> bottomMark;  // sheet mm from the top
+        for (int k = 1; k <= plan.pageCount(); ++k) {
+            pages.append(RenderPdfPage(pdf, k, dpi, m_dir.filePath(QStringLiteral("joined-page"))));
+            QVERIFY(!pages.last().isNull());
+            const QList<double> marks = runsDown(pages.last(), int(std::lround((sheet.leftEdge() + 3) * dpmm)), dpmm);
+            QCOMPARE(marks.size(), 4);  // frame top, top mark, bottom mark, frame bottom
+            QVERIFY(std::fabs(marks.at(2) - marks.at(1) - plan.pageStepMm) < 0.1);
+            bottomMark.append(marks.at(2));
+        }
+
+        const double inf = std::numeric_limits<double>::infinity();
+        for (const double trim : {-PageOverlapMm / 2 + 0.2, 0.0, PageOverlapMm / 2 - 0.2}) {
+            // The page that shows strip position d, and the picture row there.
+            const auto pageAt = [&](double d) {
+                for (int k = 1; k <= plan.pageCount(); ++k) {
+                    const double high = k == plan.pageCount() ? inf : plan.joinAt(k) + trim;
+                    if (d < high)
+                        return k;
+                }
+                return plan.pageCount();
+            };
+            const auto inked = [&](double d, const PlanRect &ink) {
+                const int k = pageAt(d);
+                const double row = bottomMark.at(k - 1) - (d - plan.joinAt(k - 1));
+                return rowInked(pages.at(k - 1), int(std::lround(row * dpmm)), int(std::lround((ink.left + Margin) * dpmm)),
+                                int(std::lround((ink.right + Margin) * dpmm)));
+            };
+            QSet<int> checked;
+            for (const GagePlanPage &page : plan.pages) {
+                for (const PlanText &text : page.texts) {
+                    if (text.role != PlanTextRole::Label || checked.contains(text.tick))
+                        continue;
+                    checked.insert(text.tick);
+                    const double bottom = page.stripOf(text.ink.bottom);
+                    const double top = page.stripOf(text.ink.top);
+                    const QString what = QStringLiteral("trim %1 mm from the marks: label %2").arg(trim).arg(text.text);
+                    // Half a pixel of anti-aliasing and the rounding of rows
+                    // blur the edges by up to a quarter millimetre.
+                    for (double d = bottom + 0.3; d <= top - 0.3; d += 0.5 / dpmm)
+                        QVERIFY2(inked(d, text.ink), qPrintable(what + QStringLiteral(" lacks ink at %1 mm").arg(d)));
+                    for (const double d : {bottom - 0.45, bottom - 0.35, top + 0.35, top + 0.45})
+                        QVERIFY2(!inked(d, text.ink), qPrintable(what + QStringLiteral(" has ink beyond it at %1 mm").arg(d)));
+                }
+            }
+            int labelled = 0;
+            for (int i = 1; i <= plan.ticks.size(); ++i)
+                labelled += TickKindOf(i, gage.LabeledTickInterval, gage.FirstLabelOffset, TickSurface::Paper) == TickKind::Labelled;
+            QCOMPARE(checked.size(), labelled);
+        }
+    }
+
+    void onePiece_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::newRow("PDF") << "pdf";
+        QTest::newRow("SVG") << "svg";
+    }
+
+    // A 3 m gage in one piece: one page of its own length, every tick within
+    // 0.05 mm of its place over the whole length.
+    void onePiece()
+    {
+        QFETCH(QString, format);
+        const GageDesign gage = evenGage(0.01, 3);
+        const QString file = m_dir.filePath(QStringLiteral("onepiece.") + format);
+        const double width = 120;
+        const GagePrintOutcome outcome = PrintGageOnePiece(file, gage, 0, GagePrintSettings(), width, Margin);
+        QVERIFY2(outcome.status.ok, qPrintable(outcome.status.message));
+        QCOMPARE(outcome.pages, 1);
+        QCOMPARE(outcome.sheetMm.width(), width);
+        QVERIFY(outcome.sheetMm.height() > 3000 + 2 * Margin + 12);
+
+        // A column just left of the rule (3 mm thick) crosses every tick and the baseline.
+        const double spine = width - Margin - 8 - 10;
+        const double column = spine - 3 - 1;
+        const int dpi = 1200;
+        QImage strip;
+        if (format == QLatin1String("pdf")) {
+            QCOMPARE(PdfPageCount(file), 1);
+            strip = RenderPdfStrip(file, 1, dpi, m_dir.filePath(QStringLiteral("onepiece-column")), column, 0.2);
+        } else {
+            QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("onepiece*.svg")}), QStringList{"onepiece.svg"});
+            strip = RenderSvgColumn(file, outcome.sheetMm, dpi, column, 0.2);
+        }
+        QVERIFY(!strip.isNull());
+        // From the bottom: the 2 mm baseline, then the ticks upward (and
+        // the notes, which the column crosses too).
+        QList<Stripe> stripes = StripesDown(strip, dpi / 25.4);
+        std::reverse(stripes.begin(), stripes.end());
+        QVERIFY(stripes.size() >= 301);
+        QVERIFY2(std::fabs(stripes.first().thicknessMm - 2.0) < 0.05, qPrintable(QString::number(stripes.first().thicknessMm)));
+        const double sill = stripes.first().centreMm + stripes.first().thicknessMm / 2;
+        for (int i = 1; i <= 300; ++i) {
+            const double expected = sill - 10.0 * i;
+            const auto nearest = std::min_element(stripes.begin(), stripes.end(), [expected](const Stripe &a, const Stripe &b) {
+                return std::fabs(a.centreMm - expected) < std::fabs(b.centreMm - expected);
+            });
+            QVERIFY2(std::fabs(nearest->centreMm - expected) <= 0.05,
+                     qPrintable(QStringLiteral("tick %1 at %2 mm, expected %3 mm").arg(i).arg(sill - nearest->centreMm).arg(10.0 * i)));
         }
     }
 };

@@ -1,4 +1,5 @@
 #include "core/gagfile.h"
+#include "core/numberformat.h"
 #include "render/printedgage.h"
 #include "render/printtarget.h"
 #include "support/pdfmeasure.h"
@@ -260,7 +261,10 @@ private slots:
                      qPrintable(QStringLiteral("%1: frame at %2 mm").arg(where).arg(frameX)));
 
             const QString text = PdfPageText(pdf, page);
-            QVERIFY2(text.contains(QStringLiteral("longgage.gag (Page %1)").arg(page)), qPrintable(text));
+            QVERIFY2(text.contains(QStringLiteral("longgage.gag \u2014 Page %1 of 3").arg(page)), qPrintable(text));
+            // How to join it, in the margin above its frame.
+            const QString join = JoinNoteText(page, 3);
+            QVERIFY2(text.simplified().contains(join.simplified()), qPrintable(text));
             // The bottom notes on page 1, the unit label and top notes on the last.
             QCOMPARE(text.contains(QLatin1String("Gage shows discharge in liters/s")), page == 1);
             QCOMPARE(text.contains(QLatin1String("L/s")), page == 3);
@@ -478,6 +482,37 @@ private slots:
                  problem == QLatin1String("nofolder") ? 0 : 1);
     }
 
+    void onePiece_data()
+    {
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<double>("width");
+        QTest::newRow("PDF, the paper's width") << "piece.pdf" << QStringList{} << 210.0;
+        QTest::newRow("SVG, 100 mm wide") << "piece.svg" << QStringList{"--width", "100"} << 100.0;
+    }
+
+    // A gage several pages long prints in one piece: one file of one page,
+    // the sheet as wide as asked.
+    void onePiece()
+    {
+        QFETCH(QString, output);
+        QFETCH(QStringList, options);
+        QFETCH(double, width);
+        // Widths read as the user's locale writes them.
+        const QString said = QStringLiteral("1 page, %1 x ").arg(FormatPattern(width, u"0.0"));
+        for (const QString &old : filesStartingWith(QStringLiteral("piece")))
+            QFile::remove(path(old));
+        const QString gageFile = saveGage(makeGage(path(QStringLiteral("piece.gag")), 100, 0.005f, 1));
+        const Run run = cli(QStringList{"print", gageFile, "-o", path(output), "--one-piece"} + options);
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QVERIFY2(run.out.contains(said), qPrintable(run.out));
+        QStringList written = filesStartingWith(QStringLiteral("piece"));
+        written.removeAll(QStringLiteral("piece.gag"));
+        QCOMPARE(written, QStringList{output});
+        if (output.endsWith(QLatin1String(".pdf")))
+            QCOMPARE(PdfPageCount(path(output)), 1);
+    }
+
     // An aborted document leaves the old file and no temporary one.
     void abortKeepsOldFile()
     {
@@ -504,6 +539,11 @@ private slots:
         QTest::newRow("unknown paper") << QStringList{"-o", "x.pdf", "--paper", "A2"} << "--paper";
         QTest::newRow("margin eats the page") << QStringList{"-o", "x.pdf", "--margin", "100"} << "printable area";
         QTest::newRow("empty font") << QStringList{"-o", "x.pdf", "--labels-font", ""} << "--labels-font";
+        QTest::newRow("width without one piece") << QStringList{"-o", "x.pdf", "--width", "100"} << "--one-piece";
+        QTest::newRow("one piece into a folder") << QStringList{"-o", "x.dir/", "--one-piece"} << "one file";
+        QTest::newRow("one piece narrower than its margins")
+            << QStringList{"-o", "x.pdf", "--one-piece", "--width", "12"} << "--width";
+        QTest::newRow("one piece too wide") << QStringList{"-o", "x.pdf", "--one-piece", "--width", "9000"} << "--width";
     }
 
     void commandLineErrors()

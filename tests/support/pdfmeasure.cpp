@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -40,6 +41,29 @@ QList<Stripe> stripesAlong(int length, double dotsPerMm, DarknessAt darknessAt)
 
 } // namespace
 
+// A grey picture as pdftoppm writes it (binary PGM). Qt's own reader refuses
+// pictures taller than 32767 rows, which a column of a long page is.
+static QImage readGreyPicture(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    static const QRegularExpression header(QStringLiteral(R"re(^P5\s+(\d+)\s+(\d+)\s+255\s)re"));
+    const QRegularExpressionMatch m = header.match(QString::fromLatin1(bytes.left(64)));
+    if (!m.hasMatch())
+        return QImage(path);
+    const int width = m.captured(1).toInt();
+    const int height = m.captured(2).toInt();
+    const qsizetype start = m.capturedLength(0);
+    if (width <= 0 || height <= 0 || bytes.size() - start < qsizetype(width) * height)
+        return {};
+    QImage image(width, height, QImage::Format_Grayscale8);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(image.scanLine(y), bytes.constData() + start + qsizetype(y) * width, size_t(width));
+    return image;
+}
+
 bool HasPoppler()
 {
     return !QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty()
@@ -63,7 +87,7 @@ QImage RenderPdfStrip(const QString &pdf, int page, int dpi, const QString &scra
     QFile::remove(picture);
     if (QProcess::execute(QStringLiteral("pdftoppm"), arguments) != 0)
         return {};
-    return QImage(picture);
+    return readGreyPicture(picture);
 }
 
 QList<Stripe> StripesDown(const QImage &image, double dotsPerMm)

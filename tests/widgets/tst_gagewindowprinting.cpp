@@ -1,0 +1,137 @@
+// Printing from the gage window as its user meets it: a long gage saved
+// nowhere yet goes by the window's name on its pages, and "Print to One Long
+// Page..." writes the whole gage on a single page to the file the user names.
+#include "render/printedgage.h"
+#include "widgets/gagewindow.h"
+#include "support/fakegagewindowhost.h"
+#include "support/pdfmeasure.h"
+#include "support/scripteddialogs.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+class TestGageWindowPrinting : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ScriptedDialogs> scripted;
+    std::unique_ptr<FakeGageWindowHost> host;
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<QPrinter> pdfPrinter;
+
+    // A new, untitled gage, 0.6 m long with 60 rows: longer than an A4 page.
+    std::unique_ptr<GageWindow> newGage(int rows)
+    {
+        auto window = std::make_unique<GageWindow>(*host);
+        window->setPrinter(pdfPrinter.get());
+        window->startNewGage(3);
+        window->design().LF = 1;
+        window->design().Description = QStringLiteral("Window print test");
+        window->design().Decimals = 1;
+        for (int i = 1; i <= rows; ++i)
+            window->design().rating.append({0.01f * i, 0.5f * i});
+        window->activated();
+        return window;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        PinTestLocale();
+        if (!HasPoppler())
+            QFAIL("pdftoppm and pdftotext (poppler-utils) are needed: run scripts/ensure-deps");
+    }
+
+    void init()
+    {
+        scripted = std::make_unique<ScriptedDialogs>();
+        host = std::make_unique<FakeGageWindowHost>();
+        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir->isValid());
+        host->folder = dir->path();
+        pdfPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        pdfPrinter->setOutputFormat(QPrinter::PdfFormat);
+        pdfPrinter->setPageSize(QPageSize(QPageSize::A4));
+        pdfPrinter->setOutputFileName(dir->filePath(QStringLiteral("unused.pdf")));
+    }
+
+    void cleanup()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        pdfPrinter.reset();
+        dir.reset();
+        host.reset();
+        scripted.reset();
+    }
+
+    // The pages of a gage saved nowhere yet name it by its window title, in
+    // the notes and on every page label.
+    void untitledGageNamedByItsWindow()
+    {
+        auto window = newGage(60);
+        QVERIFY(window->design().UntitledGage);
+        window->findChild<QTabWidget *>(QStringLiteral("SSTab1"))->setCurrentIndex(1);
+        const QString pdf = dir->filePath(QStringLiteral("untitled.pdf"));
+        scripted->fileAnswers << pdf;
+        window->findChild<QPushButton *>(QStringLiteral("CmdPrint"))->click();
+        QVERIFY(QFileInfo::exists(pdf));
+        const int pages = PdfPageCount(pdf);
+        QVERIFY(pages > 1);
+        const QString title = window->windowTitle();
+        QVERIFY(!title.isEmpty());
+        for (int page = 1; page <= pages; ++page) {
+            const QString text = PdfPageText(pdf, page);
+            QVERIFY2(text.contains(QStringLiteral("%1 \u2014 Page %2 of %3").arg(title).arg(page).arg(pages)),
+                     qPrintable(text));
+        }
+    }
+
+    void onePiece_data()
+    {
+        QTest::addColumn<QString>("answer");  // the file named, empty for Cancel
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("PDF") << "long.pdf" << 60 << "";
+        QTest::newRow("SVG") << "long.svg" << 60 << "";
+        QTest::newRow("cancelled") << "" << 60 << "";
+        QTest::newRow("one row") << "long.pdf" << 1 << CannotPrintGageText();
+    }
+
+    // The whole gage on one page of its own length, to the file named.
+    void onePiece()
+    {
+        QFETCH(QString, answer);
+        QFETCH(int, rows);
+        QFETCH(QString, message);
+        auto window = newGage(rows);
+        const QString file = answer.isEmpty() ? QString() : dir->filePath(answer);
+        scripted->fileAnswers << file;
+        window->printOnePiece();
+
+        QVERIFY2(scripted->messages() == (message.isEmpty() ? QStringList() : QStringList{message}),
+                 qPrintable(scripted->messages().join('|')));
+        const QStringList written = QDir(dir->path()).entryList({QStringLiteral("long*")}, QDir::Files);
+        if (answer.isEmpty() || !message.isEmpty()) {
+            QVERIFY2(written.isEmpty(), qPrintable(written.join(' ')));
+            return;
+        }
+        QCOMPARE(scripted->asked.value(0).kind, QStringLiteral("save"));
+        QCOMPARE(written, QStringList{answer});
+        if (answer.endsWith(QLatin1String(".pdf"))) {
+            QCOMPARE(PdfPageCount(file), 1);
+            QVERIFY(PdfPageText(file, 1).contains(window->windowTitle()));
+        }
+    }
+};
+
+QTEST_MAIN(TestGageWindowPrinting)
+#include "tst_gagewindowprinting.moc"

@@ -818,6 +818,14 @@ int Cli::printOne(const QString &path, const QString &outPath, const PaperSpec &
     for (const QString &warning :
          CheckGagePrint(gage, GageSlope(gage), settings, target->printableSizeMm()).texts())
         print(m_err, QStringLiteral("rheomark-cli: %1warning: %2\n").arg(warningPrefix, warning));
+    // A pile of paper is announced before it is written.
+    const GagePrintSize size = PlanPrintSize(gage, GageSlope(gage), settings, target->printableSizeMm());
+    if (size.pages > PagesToConfirm) {
+        print(m_err, QStringLiteral("rheomark-cli: %1: %2 pages (%3 m) to print\n")
+                         .arg(path)
+                         .arg(size.pages)
+                         .arg(FormatPattern(size.lengthMm / 1000, u"0.0")));
+    }
     const GagePrintOutcome outcome = PrintGage(*target, gage, GageSlope(gage), settings);
     if (!outcome.status) {
         if (outcome.outputFailed) {

@@ -7,6 +7,7 @@
 
 #include <QFileInfo>
 #include <QImage>
+#include <QLocale>
 #include <QPainter>
 
 #include <cmath>
@@ -151,6 +152,29 @@ void PaintGagePlanPage(DrawingSurface &surface, const GagePlan &plan, int page)
         paintText(surface, plan, text);
 }
 
+GagePrintSize PlanPrintSize(const GageDesign &gage, float slope, const GagePrintSettings &settings,
+                            const QSizeF &printableMm)
+{
+    if (!CanPlanGage(gage, planInput(slope, settings, printableMm)))
+        return {};
+    PaperScratch scratch;
+    const GagePlan plan = PlanPrintedGage(scratch.surfaceFor(printableMm), gage, slope, settings, printableMm);
+    if (!plan.status)
+        return {};
+    return {plan.pageCount(), plan.lengthMm};
+}
+
+QString ManyPagesQuestion(const GagePrintSize &size)
+{
+    return QStringLiteral("This gage prints on %1 pages (%2 m). Print them?")
+        .arg(QLocale().toString(size.pages), QLocale().toString(size.lengthMm / 1000, 'f', 1));
+}
+
+QString PrintCancelledText()
+{
+    return QStringLiteral("Printing was cancelled; nothing was printed.");
+}
+
 GagePrintOutcome PrintGage(PrintTarget &target, const GageDesign &gage, float slope,
                            const GagePrintSettings &settings)
 {
@@ -175,7 +199,13 @@ GagePrintOutcome PrintGage(PrintTarget &target, const GageDesign &gage, float sl
     if (!plan.status)
         return failedPlan(target, plan.status);
 
+    const auto goOn = [&](int done) { return !settings.progress || settings.progress(done, plan.pageCount()); };
     for (int page = 1; page <= plan.pageCount(); ++page) {
+        if (!goOn(page - 1)) {
+            outcome = failedPlan(target, Status::failure(PrintCancelledText()));
+            outcome.cancelled = true;
+            return outcome;
+        }
         if (page > 1) {
             if (Status paged = target.newPage(); !paged) {
                 outcome = failedPlan(target, paged);
@@ -190,6 +220,7 @@ GagePrintOutcome PrintGage(PrintTarget &target, const GageDesign &gage, float sl
         outcome.outputFailed = true;
         return outcome;
     }
+    goOn(plan.pageCount());
     outcome.pages = plan.pageCount();
     outcome.labels = plan.labels;
     outcome.misleadingLabels = plan.misleadingLabels;

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class DrawingSurface;
@@ -25,6 +26,10 @@ struct GagePrintSettings
     QString labelsFont = QStringLiteral("Arial");     // labels and the unit label
     QString notesFont = QStringLiteral("Arial");      // notes, at 8 points
     QString name;  // names a gage saved nowhere yet (its window title)
+    // Told before each page is painted (pages done so far, pages in all) and
+    // once when all are; false cancels the print, and the document is
+    // aborted: nothing half-written is left.
+    std::function<bool(int done, int pages)> progress;
 };
 
 // The ratio and fonts from the program's settings.
@@ -42,7 +47,27 @@ struct GagePrintOutcome
     LabelFit labels;                // the labels' size and what limited it
     QStringList readabilityWarnings;  // what makes the printed gage hard to read
     QSizeF sheetMm;                 // the sheet of a one-piece print
+    bool cancelled = false;         // stopped by the progress answer
 };
+
+// How much paper a print takes, found by planning the gage with paper's font
+// metrics before anything is begun; no pages for a gage that cannot print.
+struct GagePrintSize
+{
+    int pages = 0;
+    double lengthMm = 0;  // the sill to the last tick on paper
+};
+GagePrintSize PlanPrintSize(const GageDesign &gage, float slope, const GagePrintSettings &settings,
+                            const QSizeF &printableMm);
+
+// More pages than this are asked about before they are printed.
+constexpr int PagesToConfirm = 40;
+
+// "This gage prints on 354 pages (63 m). Print them?"
+QString ManyPagesQuestion(const GagePrintSize &size);
+
+// What a print stopped by the user says.
+QString PrintCancelledText();
 
 // The plan of the gage on pages of the printable size, measured with the
 // fonts as the surface draws them.

@@ -123,6 +123,19 @@ void GageWindow::Private::printGage()
 
     GagePrintSettings settings = GagePrintSettingsFromApp();
     settings.name = q->caption();  // for a gage saved nowhere yet
+    // A gage that would take a pile of paper is asked about first.
+    const GagePrintSize size = PlanPrintSize(design, GageSlope(design), settings, target.printableSizeMm());
+    if (size.pages > PagesToConfirm
+        && Dialogs().message(q, AppTitle, ManyPagesQuestion(size), UserDialogs::Buttons::YesNo,
+                             UserDialogs::Icon::Question, UserDialogs::Answer::No)
+               != UserDialogs::Answer::Yes)
+        return;
+
+    // The pages are painted with a progress box that can stop them; the
+    // window keeps answering meanwhile.
+    const std::unique_ptr<UserDialogs::Progress> progress =
+        Dialogs().progress(q, AppTitle, QStringLiteral("Printing the wall gage..."));
+    settings.progress = [&progress](int done, int pages) { return progress->step(done, pages); };
     GagePrintOutcome outcome;
     if (target.printsToFile()) {
         // The file dialog comes first; no wait cursor over it.
@@ -131,7 +144,7 @@ void GageWindow::Private::printGage()
         WaitCursor wait;
         outcome = PrintGage(target, design, GageSlope(design), settings);
     }
-    reportPrintOutcome(outcome, target.cancelled());
+    reportPrintOutcome(outcome, target.cancelled() || outcome.cancelled);
 }
 
 // A failed print says why; a finished one what may mislead or be hard to read.

@@ -2,6 +2,7 @@
 
 #include "widgets/structuredialog.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFont>
@@ -10,6 +11,8 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
 
 namespace {
@@ -181,4 +184,51 @@ std::optional<QString> QtUserDialogs::choosePrinter(QWidget *parent, const QStri
     if (!ok || chosen.isEmpty())
         return std::nullopt;
     return chosen;
+}
+
+namespace {
+
+// Made at the first step, so that nothing shows while a file dialog of the
+// same work is still open; the dialog shows itself after half a second.
+class QtProgress : public UserDialogs::Progress
+{
+public:
+    QtProgress(QWidget *parent, const QString &title, const QString &label)
+        : m_parent(parent), m_title(title), m_label(label)
+    {
+    }
+    ~QtProgress() override { delete m_dialog; }
+
+    bool step(int done, int total) override
+    {
+        if (!m_dialog) {
+            m_dialog = new QProgressDialog(m_label, QStringLiteral("Cancel"), 0, qMax(total, 1), m_parent);
+            m_dialog->setWindowTitle(m_title);
+            m_dialog->setWindowModality(Qt::WindowModal);
+            m_dialog->setMinimumDuration(500);
+            m_dialog->setAutoClose(false);
+            m_dialog->setAutoReset(false);
+        }
+        m_dialog->setMaximum(qMax(total, 1));
+        m_dialog->setValue(qBound(0, done, qMax(total, 1)));
+        // Until the box shows (and blocks the window behind it), clicks and
+        // keys wait: the work must not run into itself.
+        QCoreApplication::processEvents(m_dialog->isVisible() ? QEventLoop::AllEvents
+                                                              : QEventLoop::ExcludeUserInputEvents);
+        return !m_dialog->wasCanceled();
+    }
+
+private:
+    QPointer<QWidget> m_parent;
+    QString m_title;
+    QString m_label;
+    QPointer<QProgressDialog> m_dialog;
+};
+
+} // namespace
+
+std::unique_ptr<UserDialogs::Progress> QtUserDialogs::progress(QWidget *parent, const QString &title,
+                                                               const QString &label)
+{
+    return std::make_unique<QtProgress>(parent, title, label);
 }

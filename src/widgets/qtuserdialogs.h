@@ -34,4 +34,5 @@ public:
                                                      const StructureChoice &current) override;
     std::optional<QString> choosePrinter(QWidget *parent, const QStringList &printers,
                                          const QString &current) override;
+    std::unique_ptr<Progress> progress(QWidget *parent, const QString &title, const QString &label) override;
 };

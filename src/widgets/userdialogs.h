@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <memory>
 #include <optional>
 
 class QWidget;
@@ -61,6 +62,16 @@ public:
     virtual std::optional<QString> choosePrinter(QWidget *parent, const QStringList &printers,
                                                  const QString &current) = 0;
 
+    // A progress box for long work, shown only once the work takes a while:
+    // step tells it how far the work has come and answers false once the
+    // user has cancelled. The box goes when the object does.
+    class Progress
+    {
+    public:
+        virtual ~Progress() = default;
+        virtual bool step(int done, int total) = 0;
+    };
+    virtual std::unique_ptr<Progress> progress(QWidget *parent, const QString &title, const QString &label) = 0;
     // The standard structure chooser, opened on current; nothing when it is
     // cancelled.
     virtual std::optional<StructureChoice> standardStructure(QWidget *parent,

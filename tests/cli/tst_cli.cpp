@@ -954,11 +954,14 @@ private slots:
         }
         QVERIFY(!run.err.contains(QLatin1String("just printed")));
 
-        // Warned before writing: a print that cannot be written still warns.
+        // An output that cannot be written is found before the gage is
+        // looked at: its reason alone, and nothing written.
         if (!warnings.isEmpty()) {
-            const Run blocked = cli({"print", gage, "-o", path("no-such-folder/warned.pdf")});
+            const QString notAFolder = WriteTestFile(path("not-a-folder"), "a file");
+            const Run blocked = cli({"print", gage, "-o", notAFolder + QStringLiteral("/warned.pdf")});
             QCOMPARE(blocked.exitCode, 1);
-            QVERIFY2(blocked.err.startsWith(QLatin1String("rheomark-cli: warning: ")), qPrintable(blocked.err));
+            QVERIFY2(blocked.err.startsWith(QLatin1String("rheomark-cli: ")), qPrintable(blocked.err));
+            QVERIFY2(blocked.err.contains(QLatin1String("is a file, not a folder")), qPrintable(blocked.err));
         }
     }
 

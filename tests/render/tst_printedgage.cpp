@@ -6,6 +6,7 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -511,6 +512,87 @@ private slots:
         QCOMPARE(written, QStringList{output});
         if (output.endsWith(QLatin1String(".pdf")))
             QCOMPARE(PdfPageCount(path(output)), 1);
+    }
+
+    void progressAndCancel_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<int>("cancelAt");  // pages done when the answer is no; -1 never
+        QTest::newRow("PDF, all pages") << "pdf" << -1;
+        QTest::newRow("PDF, cancelled on page 3") << "pdf" << 2;
+        QTest::newRow("SVG, cancelled on page 2") << "svg" << 1;
+        QTest::newRow("PDF, cancelled after the last page is no cancel") << "pdf" << 99;
+    }
+
+    // The print tells its progress page by page and stops when told to:
+    // the document is aborted, an older file keeps its contents and no page
+    // or temporary file is left. The page count planned beforehand is what
+    // prints.
+    void progressAndCancel()
+    {
+        QFETCH(QString, format);
+        QFETCH(int, cancelAt);
+        const GageDesign gage = makeGage(path(QStringLiteral("progress.gag")), 100, 0.005f, 1);
+        const QString out = path(QStringLiteral("progress.") + format);
+        for (const QString &old : filesStartingWith(QStringLiteral("progress")))
+            QFile::remove(path(old));
+        WriteTestFile(out, "old contents");
+        const PaperSpec paper{QSizeF(150, 262.7), Margin};
+        std::unique_ptr<PrintTarget> target;
+        if (format == QLatin1String("svg"))
+            target = std::make_unique<SvgFileTarget>(out, paper);
+        else
+            target = std::make_unique<PdfFileTarget>(out, paper);
+
+        const GagePrintSize size = PlanPrintSize(gage, 0, GagePrintSettings(), target->printableSizeMm());
+        QCOMPARE(size.pages, 3);
+        QVERIFY(std::fabs(size.lengthMm - 500) < 0.01);
+        QList<std::pair<int, int>> steps;
+        GagePrintSettings settings;
+        settings.progress = [&](int done, int pages) {
+            steps.append({done, pages});
+            return cancelAt < 0 || done < cancelAt;
+        };
+        const GagePrintOutcome outcome = PrintGage(*target, gage, 0, settings);
+        const bool cancelled = cancelAt >= 0 && cancelAt < size.pages;
+        QCOMPARE(outcome.cancelled, cancelled);
+        QCOMPARE(outcome.status.ok, !cancelled);
+        QCOMPARE(steps.first(), std::make_pair(0, 3));
+        if (cancelled) {
+            QCOMPARE(outcome.status.message, PrintCancelledText());
+            QCOMPARE(steps.last(), std::make_pair(cancelAt, 3));
+            QFile file(out);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), QByteArray("old contents"));
+            QCOMPARE(filesStartingWith(QStringLiteral("progress.")), QStringList{QFileInfo(out).fileName()});
+            QCOMPARE(hiddenFiles(), QStringList());
+        } else {
+            QCOMPARE(outcome.pages, 3);
+            QCOMPARE(steps.last(), std::make_pair(3, 3));
+        }
+    }
+
+    // A print of more than a few dozen pages says so on stderr before it
+    // writes; a short one says nothing there.
+    void manyPagesAnnounced()
+    {
+        GageDesign gage = makeGage(path(QStringLiteral("announced.gag")), 100, 0.005f, 1);
+        gage.SlopeChoice = 1;
+        gage.Z = 40;
+        const QString gageFile = saveGage(gage);
+        const Run run = cli({"print", gageFile, "-o", path(QStringLiteral("announced.pdf"))});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        const QRegularExpression announced(QStringLiteral("^rheomark-cli: .*announced.gag: (\\d+) pages \\((\\d+[.,]\\d) m\\) to print$"),
+                                           QRegularExpression::MultilineOption);
+        const QRegularExpressionMatch match = announced.match(run.err);
+        QVERIFY2(match.hasMatch(), qPrintable(run.err));
+        QVERIFY(match.captured(1).toInt() > PagesToConfirm);
+        QVERIFY2(run.out.contains(match.captured(1) + QStringLiteral(" pages")), qPrintable(run.out));
+
+        const Run shortRun = cli({"print", saveGage(makeGage(path(QStringLiteral("short.gag")), 10, 0.01f, 1)),
+                                  "-o", path(QStringLiteral("short.pdf"))});
+        QCOMPARE(shortRun.exitCode, 0);
+        QVERIFY2(!shortRun.err.contains(QLatin1String("to print")), qPrintable(shortRun.err));
     }
 
     // An aborted document leaves the old file and no temporary one.

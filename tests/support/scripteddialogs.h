@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 // Dialogs for widget tests: each question is recorded, and each answer comes
@@ -40,6 +41,10 @@ public:
     QList<std::optional<QString>> fontAnswers;
     QList<std::optional<StructureChoice>> structureAnswers;
     QList<std::optional<QString>> printerAnswers;
+    // Progress boxes: each step reported (work done, of total), and the step
+    // at which the user cancels (never when negative).
+    QList<std::pair<int, int>> progressSteps;
+    int cancelProgressAt = -1;
     // Runs at each message box, before its answer: what the program shows
     // at that moment can be looked at.
     std::function<void(const QString &text)> whenAsked;
@@ -102,6 +107,22 @@ public:
             return std::nullopt;
         }
         return printerAnswers.takeFirst();
+    }
+
+    // A progress box is no question: it is recorded, not asked.
+    std::unique_ptr<Progress> progress(QWidget *, const QString &, const QString &) override
+    {
+        struct Scripted : Progress
+        {
+            ScriptedDialogs &dialogs;
+            explicit Scripted(ScriptedDialogs &d) : dialogs(d) {}
+            bool step(int done, int total) override
+            {
+                dialogs.progressSteps.append({done, total});
+                return dialogs.cancelProgressAt < 0 || done < dialogs.cancelProgressAt;
+            }
+        };
+        return std::make_unique<Scripted>(*this);
     }
 
     QString openFile(QWidget *, const QString &title, const QString &folder, const QString &fileName,

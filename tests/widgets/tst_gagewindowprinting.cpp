@@ -2,6 +2,7 @@
 // nowhere yet goes by the window's name on its pages, and "Print to One Long
 // Page..." writes the whole gage on a single page to the file the user names.
 #include "render/printedgage.h"
+#include "render/printwarnings.h"
 #include "widgets/gagewindow.h"
 #include "support/fakegagewindowhost.h"
 #include "support/pdfmeasure.h"
@@ -10,6 +11,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTabWidget>
@@ -86,12 +88,74 @@ private slots:
         QVERIFY(QFileInfo::exists(pdf));
         const int pages = PdfPageCount(pdf);
         QVERIFY(pages > 1);
-        const QString title = window->windowTitle();
+        const QString title = window->caption();
         QVERIFY(!title.isEmpty());
         for (int page = 1; page <= pages; ++page) {
             const QString text = PdfPageText(pdf, page);
             QVERIFY2(text.contains(QStringLiteral("%1 \u2014 Page %2 of %3").arg(title).arg(page).arg(pages)),
                      qPrintable(text));
+        }
+    }
+
+    void manyPages_data()
+    {
+        QTest::addColumn<QString>("answer");   // to "Print them?"
+        QTest::addColumn<int>("cancelAt");     // the page at which the progress box is cancelled
+        QTest::addColumn<bool>("printed");
+        QTest::newRow("No") << "no" << -1 << false;
+        QTest::newRow("Yes") << "yes" << -1 << true;
+        QTest::newRow("Yes, then Cancel on page 5") << "yes" << 4 << false;
+    }
+
+    // A gage that takes more than a few dozen pages is asked about first,
+    // with its page count and length; the pages go with a progress box whose
+    // Cancel stops them and leaves no file at all.
+    void manyPages()
+    {
+        QFETCH(QString, answer);
+        QFETCH(int, cancelAt);
+        QFETCH(bool, printed);
+        auto window = newGage(60);
+        window->design().SlopeChoice = 1;
+        window->design().Z = 40;  // 24 m of gage along the slope
+        window->FillForm();
+        window->findChild<QTabWidget *>(QStringLiteral("SSTab1"))->setCurrentIndex(1);
+        const QSizeF printable = pdfPrinter->pageLayout().paintRect(QPageLayout::Millimeter).size();
+        const GagePrintSize size = PlanPrintSize(window->design(), GageSlope(window->design()),
+                                                 GagePrintSettings(), printable);
+        QVERIFY2(size.pages > PagesToConfirm, qPrintable(QString::number(size.pages)));
+
+        const QString pdf = dir->filePath(QStringLiteral("long.pdf"));
+        // Warnings about reading the gage, if any, come first: printed anyway.
+        const bool warned =
+            !CheckGagePrint(window->design(), GageSlope(window->design()), GagePrintSettings(), printable).isEmpty();
+        if (warned)
+            scripted->messageAnswers << UserDialogs::Answer::Ok;
+        scripted->messageAnswers << (answer == QLatin1String("yes") ? UserDialogs::Answer::Yes : UserDialogs::Answer::No);
+        scripted->fileAnswers << pdf;
+        scripted->cancelProgressAt = cancelAt;
+        window->findChild<QPushButton *>(QStringLiteral("CmdPrint"))->click();
+
+        const QStringList messages = scripted->messages();
+        QCOMPARE(messages.size(), warned ? 2 : 1);  // a cancel says nothing more
+        QCOMPARE(messages.last(), QStringLiteral("This gage prints on %1 pages (%2 m). Print them?")
+                                      .arg(QLocale().toString(size.pages), QLocale().toString(size.lengthMm / 1000, 'f', 1)));
+        QCOMPARE(QFileInfo::exists(pdf), printed);
+        // Nothing half-written beside it either.
+        QCOMPARE(QDir(dir->path()).entryList({QStringLiteral("*long*")}, QDir::Files | QDir::Hidden),
+                 printed ? QStringList{"long.pdf"} : QStringList());
+        if (answer == QLatin1String("no")) {
+            QCOMPARE(scripted->asked.size(), messages.size());  // no file dialog, no pages
+            QVERIFY(scripted->progressSteps.isEmpty());
+            return;
+        }
+        QVERIFY(!scripted->progressSteps.isEmpty());
+        QCOMPARE(scripted->progressSteps.first(), std::make_pair(0, size.pages));
+        if (printed) {
+            QCOMPARE(PdfPageCount(pdf), size.pages);
+            QCOMPARE(scripted->progressSteps.last(), std::make_pair(size.pages, size.pages));
+        } else {
+            QCOMPARE(scripted->progressSteps.last().first, cancelAt);
         }
     }
 
@@ -128,7 +192,7 @@ private slots:
         QCOMPARE(written, QStringList{answer});
         if (answer.endsWith(QLatin1String(".pdf"))) {
             QCOMPARE(PdfPageCount(file), 1);
-            QVERIFY(PdfPageText(file, 1).contains(window->windowTitle()));
+            QVERIFY(PdfPageText(file, 1).contains(window->caption()));
         }
     }
 };

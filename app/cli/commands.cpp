@@ -13,12 +13,14 @@
 #include "core/numberformat.h"
 #include "core/paper.h"
 #include "core/ratingcomputation.h"
+#include "core/ratingcsv.h"
 #include "core/ratingimport.h"
 #include "core/ratingreport.h"
 #include "core/ratingsource.h"
 #include "core/resampling.h"
 #include "core/startup.h"
 #include "core/structures.h"
+#include "core/textfiles.h"
 #include "core/units.h"
 #include "render/printedgage.h"
 #include "render/printwarnings.h"
@@ -139,6 +141,7 @@ private:
     int structures(const QStringList &arguments);
     int show(const QStringList &arguments);
     int report(const QStringList &arguments);
+    int reportCsv(const GageDesign &gage, const QString &path, const QString &outPath);
     int printGages(const QStringList &arguments);
     int printOne(const QString &path, const QString &outPath, const PaperSpec &paper,
                  const GagePrintSettings &settings, const QString &warningPrefix);
@@ -654,6 +657,9 @@ int Cli::report(const QStringList &arguments)
     const bool append = line.isSet(QStringLiteral("append"));
     if (append && !toFile)
         return usageError(QStringLiteral("--append needs an output file: -o OUT.txt"), "report");
+    const bool csv = line.isSet(QStringLiteral("csv"));
+    if (csv && append)
+        return usageError(QStringLiteral("--append cannot add to a CSV file: leave out one of them"), "report");
 
     const QString path = line.positional().first();
     GageDesign gage;
@@ -661,6 +667,9 @@ int Cli::report(const QStringList &arguments)
         return inputError(path, status);
     if (Status status = ReportAvailable(gage); !status)
         return inputError(path, status);
+
+    if (csv)
+        return reportCsv(gage, path, toFile ? outPath : QString());
 
     const QString text = RatingReportText(gage, QDateTime::currentDateTime());
     if (!toFile) {
@@ -673,6 +682,25 @@ int Cli::report(const QStringList &arguments)
     if (Status status = WriteReportFile(outPath, text, append); !status)
         return outputError(outPath, status);
     print(m_out, QStringLiteral("%1: report of %2\n").arg(outPath, rowsText(gage.rating.size())));
+    return Success;
+}
+
+// The rating table as comma-separated values, to standard output or to outPath.
+int Cli::reportCsv(const GageDesign &gage, const QString &path, const QString &outPath)
+{
+    QByteArray bytes;
+    if (Status status = RatingTableCsv(gage, bytes); !status)
+        return inputError(path, status);
+    if (outPath.isEmpty()) {
+        print(m_out, QString::fromUtf8(bytes));
+        return Success;
+    }
+    OutputFolders folders;
+    if (Status status = folders.prepareFile(outPath); !status)
+        return outputError(outPath, status);
+    if (Status status = WriteFileAtomically(outPath, bytes); !status)
+        return outputError(outPath, status);
+    print(m_out, QStringLiteral("%1: rating table of %2\n").arg(outPath, rowsText(gage.rating.size())));
     return Success;
 }
 

@@ -107,10 +107,14 @@ const VerbHelp ShowHelp{
 
 const VerbHelp ReportHelp{
     "report",
-    "report FILE.gag [-o OUT.txt [--append]]",
+    "report FILE.gag [-o OUT.txt [--append]]\n"
+    "report FILE.gag --csv [-o OUT.csv]",
     "writes the rating table report of a gage",
     "Writes the rating table report of the gage in FILE.gag (title, headings, one line per row; UTF-8 "
-    "with CR LF line ends) to standard output, or to OUT.txt.",
+    "with CR LF line ends) to standard output, or to OUT.txt. With --csv, the rating table as "
+    "comma-separated values instead: comment lines (\"# \") with the description and what the rows "
+    "come from, a heading line naming the units, then one head,discharge line per row in full "
+    "precision, \".\" as the decimal point; import reads it back to the same table.",
 };
 
 const VerbHelp PrintHelp{
@@ -225,5 +229,6 @@ QList<QCommandLineOption> ReportOptions()
     return {
         valueOption("o", "The text file to write the report to. Default: standard output.", "OUT.txt"),
         flagOption("append", "Adds the report after what OUT.txt holds, following three empty lines."),
+        flagOption("csv", "Writes the rating table as comma-separated values, which import reads back."),
     };
 }

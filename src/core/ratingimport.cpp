@@ -9,6 +9,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -57,6 +58,116 @@ QString trimBlanksAndTabs(const QString &text)
     return text.mid(begin, end - begin);
 }
 
+bool isLineEnd(QChar c)
+{
+    return c == QLatin1Char('\r') || c == QLatin1Char('\n');
+}
+
+// The end of the line that starts at pos, before its line end.
+qsizetype lineEnd(QStringView text, qsizetype pos)
+{
+    while (pos < text.size() && !isLineEnd(text.at(pos)))
+        ++pos;
+    return pos;
+}
+
+// The start of the line after the one that ends at end: CR LF, CR or LF.
+qsizetype nextLine(QStringView text, qsizetype end)
+{
+    if (end < text.size() && text.at(end) == QLatin1Char('\r') && end + 1 < text.size()
+        && text.at(end + 1) == QLatin1Char('\n'))
+        return end + 2;
+    return end < text.size() ? end + 1 : end;
+}
+
+// A comment line has "#" as its first character after blanks and TABs.
+bool isCommentLine(QStringView text, qsizetype pos)
+{
+    while (pos < text.size() && isBlankOrTab(text.at(pos)))
+        ++pos;
+    return pos < text.size() && text.at(pos) == QLatin1Char('#');
+}
+
+// Past the comment lines at pos.
+qsizetype skipCommentLines(QStringView text, qsizetype pos)
+{
+    while (isCommentLine(text, pos))
+        pos = nextLine(text, lineEnd(text, pos));
+    return pos;
+}
+
+// The comment lines from pos on blanked out, their line ends kept, so that
+// the rows' reader skips them and still names the lines as the file has them.
+void blankCommentLines(QString &text, qsizetype pos)
+{
+    while (pos < text.size()) {
+        const qsizetype end = lineEnd(text, pos);
+        if (isCommentLine(text, pos))
+            std::fill(text.begin() + pos, text.begin() + end, QLatin1Char(' '));
+        pos = nextLine(text, end);
+    }
+}
+
+// The fields of one comma-separated line; a field in double quotes may hold
+// commas, and "" stands for a quote in it.
+QStringList csvFields(QStringView line)
+{
+    QStringList fields;
+    QString field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        if (quoted) {
+            if (c != QLatin1Char('"'))
+                field += c;
+            else if (i + 1 < line.size() && line.at(i + 1) == QLatin1Char('"'))
+                field += line.at(++i);
+            else
+                quoted = false;
+        } else if (c == QLatin1Char('"')) {
+            quoted = true;
+        } else if (c == QLatin1Char(',')) {
+            fields.append(field);
+            field.clear();
+        } else {
+            field += c;
+        }
+    }
+    fields.append(field);
+    return fields;
+}
+
+// The unit of a heading field "name (unit)", any letter case, blanks around.
+std::optional<QString> csvHeadingUnit(const QString &field, QLatin1String name)
+{
+    const QString trimmed = trimBlanksAndTabs(field);
+    const QString opening = name + QLatin1String(" (");
+    if (!trimmed.startsWith(opening, Qt::CaseInsensitive) || !trimmed.endsWith(QLatin1Char(')')))
+        return std::nullopt;
+    return trimBlanksAndTabs(trimmed.mid(opening.size(), trimmed.size() - opening.size() - 1));
+}
+
+// The heading line of the comma-separated form: "head (ft),discharge (cfs)".
+struct CsvHeading
+{
+    QString headUnit;
+    QString dischargeUnit;
+};
+
+std::optional<CsvHeading> readCsvHeading(QStringView text, qsizetype &pos)
+{
+    const qsizetype end = lineEnd(text, pos);
+    const QStringList fields = csvFields(text.mid(pos, end - pos));
+    if (fields.size() != 2)
+        return std::nullopt;
+    const std::optional<QString> head = csvHeadingUnit(fields.at(0), QLatin1String("head"));
+    const std::optional<QString> discharge = csvHeadingUnit(fields.at(1), QLatin1String("discharge"));
+    if (!head || !discharge)
+        return std::nullopt;
+    pos = nextLine(text, end);
+    return CsvHeading{*head, *discharge};
+}
+
 // A single pair is a point, not a rating: nothing to interpolate, resample or
 // lay ticks out between.
 QString tooFewRowsMessage(const QString &path, qsizetype rows)
@@ -99,25 +210,38 @@ Status LoadRatingTextFile(GageDesign &gage)
     if (Status read = ReadTextFile(gage.hQDataFile, text); !read)
         return read;
 
-    qsizetype pos = 0;
-    const QString unitsLine = readUnitsField(text, pos);
-    const auto separator = std::find_if(unitsLine.cbegin(), unitsLine.cend(), isBlankOrTab);
-    const qsizetype p = separator == unitsLine.cend() ? -1 : separator - unitsLine.cbegin();
-    if (unitsLine.isEmpty() || p < 0 || p >= unitsLine.size() - 1)
-        return Status::failure(UnitsUnclearMessageA(), 1);
-
-    const QString hunits = unitsLine.left(p);
-    // Blanks and TABs alike: a TAB kept in the text would cut it short when the
-    // gage's layout file is read back.
-    const QString qunits = trimBlanksAndTabs(unitsLine.mid(p + 1));
+    // Comment lines ("# ...") before the units line and among the rows are
+    // passed over.
+    qsizetype pos = skipCommentLines(text, 0);
+    QString hunits;
+    QString qunits;
+    RowsForm form = RowsForm::Text;
+    if (std::optional<CsvHeading> heading = readCsvHeading(text, pos)) {
+        if (heading->headUnit.isEmpty() || heading->dischargeUnit.isEmpty())
+            return Status::failure(UnitsUnclearMessageA(), 1);
+        hunits = heading->headUnit;
+        qunits = heading->dischargeUnit;
+        form = RowsForm::Csv;
+    } else {
+        const QString unitsLine = readUnitsField(text, pos);
+        const auto separator = std::find_if(unitsLine.cbegin(), unitsLine.cend(), isBlankOrTab);
+        const qsizetype p = separator == unitsLine.cend() ? -1 : separator - unitsLine.cbegin();
+        if (unitsLine.isEmpty() || p < 0 || p >= unitsLine.size() - 1)
+            return Status::failure(UnitsUnclearMessageA(), 1);
+        hunits = unitsLine.left(p);
+        // Blanks and TABs alike: a TAB kept in the text would cut it short when the
+        // gage's layout file is read back.
+        qunits = trimBlanksAndTabs(unitsLine.mid(p + 1));
+    }
     const std::optional<qint16> headUnit = RecogniseHeadUnit(hunits);
     if (!headUnit)
         return Status::failure(UnitsUnclearMessageB(), 1);
     const float lf = HeadUnitTable()[*headUnit].unitsPerMetre;
 
     // The whole table is read and checked before the gage takes any of it.
+    blankCommentLines(text, pos);
     RatingTable rows;
-    if (Status read = ReadRatingRows(text, pos, lf, rows); !read)
+    if (Status read = ReadRatingRows(text, pos, lf, rows, form); !read)
         return read;
     if (rows.size() < 2)
         return Status::failure(tooFewRowsMessage(gage.hQDataFile, rows.size()));

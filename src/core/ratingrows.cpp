@@ -1,5 +1,6 @@
 #include "core/ratingrows.h"
 
+#include "core/ratingcsv.h"
 #include "core/textfiles.h"
 
 #include <QLocale>
@@ -150,9 +151,10 @@ const QString NoDataLoaded = QStringLiteral("  No data were loaded.");
 
 } // namespace
 
-Status ReadRatingRows(const QString &text, qsizetype start, float lf, RatingTable &rows)
+Status ReadRatingRows(const QString &text, qsizetype start, float lf, RatingTable &rows, RowsForm form)
 {
-    const DecimalStyle style = decimalStyle(text, start);
+    const bool csv = form == RowsForm::Csv;
+    const DecimalStyle style = csv ? DecimalStyle() : decimalStyle(text, start);
     if (style.mixed) {
         return Status::failure(QStringLiteral("The number %1 on line %2 has a decimal comma, but other "
                                               "rows use the full stop.  Please write every number "
@@ -168,6 +170,7 @@ Status ReadRatingRows(const QString &text, qsizetype start, float lf, RatingTabl
 
     RatingTable read;
     std::optional<float> head;
+    double csvHead = 0;
     QStringView headText;
     QStringView previousHead;
     QStringView previousDischarge;
@@ -186,11 +189,13 @@ Status ReadRatingRows(const QString &text, qsizetype start, float lf, RatingTabl
                                    token.line);
         }
         if (!head) {
+            if (csv)
+                ParsePlainNumber(token.text, csvHead);
             head = value;
             headText = token.text;
             continue;
         }
-        const RatingRow row{*head / lf, value};
+        const RatingRow row{csv ? CsvHeadMetres(csvHead, lf) : *head / lf, value};
         if (value < 0) {
             return Status::failure(QStringLiteral("The discharge %1 on line %2 is below zero.")
                                            .arg(shown(token.text))

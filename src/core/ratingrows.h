@@ -19,4 +19,10 @@
 // head does not rise above the one before it, a discharge falls below the one
 // before it, or there are more rows than a gage may hold. Rows of zero
 // discharge are kept. rows is only set on success.
-Status ReadRatingRows(const QString &text, qsizetype start, float lf, RatingTable &rows);
+//
+// The comma-separated form (RowsForm::Csv) always has "." as its decimal
+// point, and reads its heads as CsvHeadMetres does, so that an exported table
+// comes back to the very same floats.
+enum class RowsForm { Text, Csv };
+Status ReadRatingRows(const QString &text, qsizetype start, float lf, RatingTable &rows,
+                      RowsForm form = RowsForm::Text);

@@ -41,6 +41,23 @@ bool isSeparator(QChar c)
 
 } // namespace
 
+bool ParsePlainNumber(QStringView token, double &value)
+{
+    // The same texts as the single-precision reading below, kept at double.
+    float single = 0;
+    if (!ParsePlainNumber(token, single))
+        return false;
+    QByteArray text = token.toLatin1();
+    if (text.startsWith('+'))
+        text.remove(0, 1);
+    double number = 0;
+    const auto [last, error] = std::from_chars(text.constData(), text.constData() + text.size(), number);
+    if (error != std::errc() || last != text.constData() + text.size())
+        number = double(single);
+    value = number;
+    return true;
+}
+
 bool ParsePlainNumber(QStringView token, float &value)
 {
     char buffer[64];

@@ -25,6 +25,9 @@ Status WriteFileAtomically(const QString &path, const QByteArray &bytes);
 // A number written with "." as the decimal point, a leading "+" allowed, that
 // fits a float; false for anything else.
 bool ParsePlainNumber(QStringView token, float &value);
+// The same texts read at double precision (a value below the float's range
+// keeps its double).
+bool ParsePlainNumber(QStringView token, double &value);
 
 class NumberStream
 {

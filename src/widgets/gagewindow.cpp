@@ -102,7 +102,7 @@ void GageWindow::Private::setupTabs()
 void GageWindow::Private::layOutWindow()
 {
     auto *buttons = new QHBoxLayout;
-    for (QPushButton *b : {cmdPrintSetup, cmdCalibratePrinter, cmdCalibrateScreen, cmdPrintToDisk})
+    for (QPushButton *b : {cmdPrintSetup, cmdCalibratePrinter, cmdCalibrateScreen, cmdPrintToDisk, cmdExportTable})
         buttons->addWidget(b);
     buttons->addStretch(1);
     buttons->addWidget(cmdPrint);
@@ -214,6 +214,7 @@ void GageWindow::Private::showTabButtons(int tab)
     cmdPrint->show();
     cmdPrintSetup->show();
     cmdPrintToDisk->setVisible(tab == 0);
+    cmdExportTable->setVisible(tab == 0);
     cmdCalibratePrinter->setVisible(tab == 1);
     cmdCalibrateScreen->setVisible(tab == 1);
     enablePrintButtons();

@@ -189,6 +189,7 @@ public:
     void reportPrintOutcome(const GagePrintOutcome &outcome, bool cancelled);
     void printReport();
     void CmdPrintToDisk_Click();
+    void CmdExportTable_Click();
     bool OpenReportFile(QString &path, bool &append);
     void enablePrintButtons();
     QPrinter &printer();
@@ -197,6 +198,7 @@ public:
     QPushButton *cmdCalibratePrinter = nullptr;
     QPushButton *cmdCalibrateScreen = nullptr;
     QPushButton *cmdPrintToDisk = nullptr;
+    QPushButton *cmdExportTable = nullptr;
     QPushButton *cmdPrint = nullptr;
     QPrinter *printerOverride = nullptr;
     std::unique_ptr<QPrinter> ownPrinter;

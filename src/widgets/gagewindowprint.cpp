@@ -3,6 +3,7 @@
 #include "core/appsettings.h"
 #include "core/gagfile.h"
 #include "core/paths.h"
+#include "core/ratingcsv.h"
 #include "core/ratingreport.h"
 #include "render/printedgage.h"
 #include "render/printtarget.h"
@@ -42,10 +43,11 @@ void GageWindow::Private::setupButtons()
     cmdCalibrateScreen =
         button(QStringLiteral("Calibrate On-&Screen Text Size"), "CmdCalibrateScreen", q);
     cmdPrintToDisk = button(QStringLiteral("Print to &Disk"), "CmdPrintToDisk", q);
+    cmdExportTable = button(QStringLiteral("E&xport Rating Table..."), "CmdExportTable", q);
     cmdPrint = button(QStringLiteral("&Print"), "CmdPrint", q);
     cmdClose = button(QStringLiteral("&Close"), "CmdClose", q);
     for (QPushButton *b : {cmdPrintSetup, cmdCalibratePrinter, cmdCalibrateScreen, cmdPrintToDisk,
-                           cmdPrint}) {
+                           cmdExportTable, cmdPrint}) {
         b->setEnabled(false);
         b->hide();
     }
@@ -61,6 +63,7 @@ void GageWindow::Private::setupButtons()
     });
     connect(cmdPrint, &QPushButton::clicked, this, [this] { CmdPrint_Click(); });
     connect(cmdPrintToDisk, &QPushButton::clicked, this, [this] { CmdPrintToDisk_Click(); });
+    connect(cmdExportTable, &QPushButton::clicked, this, [this] { CmdExportTable_Click(); });
 }
 
 void GageWindow::Private::CmdPrintSetup_Click()
@@ -266,6 +269,32 @@ void GageWindow::Private::CmdPrintToDisk_Click()
                           UserDialogs::Buttons::Ok, UserDialogs::Icon::Warning);
 }
 
+// Writes the rating table as comma-separated values that Load reads back.
+// The gage itself is not changed, so its unsaved flag stays as it was.
+void GageWindow::Private::CmdExportTable_Click()
+{
+    if (tabs->currentIndex() != 0)
+        return;
+    if (const Status available = ReportAvailable(design); !available) {
+        Dialogs().message(q, AppTitle, available.message);
+        return;
+    }
+    const QString filename = QFileInfo(design.Filename).completeBaseName();
+    const QString suggested = (filename.isEmpty() ? QStringLiteral("rating") : filename) + QStringLiteral(".csv");
+    const QString chosen = AskSaveFileName(q, QStringLiteral("Export Rating Table"), host.lastDirectory(),
+                                           suggested, QStringLiteral("CSV Files (*.csv);;All Files (*)"),
+                                           true);
+    if (chosen.isEmpty())
+        return;
+    host.setLastDirectory(FolderOfPath(chosen));
+    const Status written = WriteRatingTableCsv(design, chosen);
+    if (!written)
+        Dialogs().message(q, AppTitle,
+                          QStringLiteral("The rating table cannot be exported to %1:\n\n%2")
+                              .arg(QDir::toNativeSeparators(chosen), written.message),
+                          UserDialogs::Buttons::Ok, UserDialogs::Icon::Warning);
+}
+
 // Asks for the report file; false when nothing is to be written. The file
 // itself is written afterwards, whole, so that a failure leaves it as it was.
 bool GageWindow::Private::OpenReportFile(QString &path, bool &append)
@@ -297,6 +326,7 @@ void GageWindow::Private::enablePrintButtons()
 {
     cmdPrint->setEnabled(true);
     cmdPrintToDisk->setEnabled(tabs->currentIndex() == 0);
+    cmdExportTable->setEnabled(tabs->currentIndex() == 0);
     cmdPrintSetup->setEnabled(mainWindow() != nullptr);
     cmdCalibrateScreen->setEnabled(mainWindow() != nullptr);
     cmdCalibratePrinter->setEnabled(mainWindow() != nullptr);

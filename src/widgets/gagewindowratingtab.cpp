@@ -255,7 +255,7 @@ void GageWindow::Private::LoadTextFileButton_Click()
         folder = host.lastDirectory();
     const QString chosen = Dialogs().openFile(q, QStringLiteral("Load Rating Table"), folder,
                                               design.hQDataFile,
-                                              QStringLiteral("Text Files (*.txt);;All Files (*)"));
+                                              QStringLiteral("Rating Tables (*.txt *.csv);;All Files (*)"));
     // A cancelled dialog leaves the gage with the file it named before.
     if (chosen.isEmpty())
         return;

@@ -313,6 +313,7 @@ private slots:
         QTest::newRow("show two files") << QStringList{"show", "a.gag", "b.gag"};
         QTest::newRow("report without a gage") << QStringList{"report", "-o", "x.gag"};
         QTest::newRow("report --append without -o") << QStringList{"report", "a.gag", "--append"};
+        QTest::newRow("report --csv --append") << QStringList{"report", "a.gag", "--csv", "-o", "x.csv", "--append"};
         QTest::newRow("a flag given a value") << QStringList{"show", "a.gag", "--json=yes"};
         QTest::newRow("set without a gage") << QStringList{"set", "--decimals", "2"};
         QTest::newRow("print without a gage") << QStringList{"print", "-o", "x.pdf"};
@@ -763,6 +764,39 @@ private slots:
         const QByteArray written = file.readAll();
         QVERIFY(written.startsWith(before + "Rheomark - Version 1.0 \r\n"));
         QCOMPARE(withoutPrinted(written.mid(before.size())), withoutPrinted(cli({"report", gage}).out.toUtf8()));
+    }
+
+    // report --csv writes the table that import reads back: the same units
+    // and rows, bit for bit, in centimetres and in feet; standard output
+    // has the same text as the file.
+    void reportCsvImportsBack_data()
+    {
+        QTest::addColumn<QStringList>("design");
+        QTest::newRow("cm, L/s") << QStringList{"--k1", "0.0138", "--u", "2.5", "--head-units", "cm",
+                                                "--flow-units", "L/s", "--qmin", "0.5", "--qmax", "30", "--qinc", "0.5"};
+        QTest::newRow("ft, cfs") << QStringList{"--k1", "4", "--u", "1.522", "--qmin", "0.1", "--qmax", "8", "--qinc", "0.1"};
+    }
+    void reportCsvImportsBack()
+    {
+        QFETCH(QStringList, design);
+        const QString gage = path("csv-source.gag");
+        QCOMPARE(cli(QStringList{"compute", "-o", gage} + design).exitCode, 0);
+        const QString csv = path("table.csv");
+        const Run run = cli({"report", gage, "--csv", "-o", csv});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+        QVERIFY(run.out.startsWith(csv + QStringLiteral(": rating table of ")));
+        QCOMPARE(cli({"report", gage, "--csv"}, "de_DE.UTF-8").out.toUtf8(), readAll(csv));
+
+        const QString back = path("csv-back.gag");
+        QCOMPARE(cli({"import", csv, "-o", back}).exitCode, 0);
+        const QJsonObject before = showJson(gage);
+        const QJsonObject after = showJson(back);
+        QCOMPARE(after.value("Hunits"), before.value("Hunits"));
+        QCOMPARE(after.value("Qunits"), before.value("Qunits"));
+        QCOMPARE(after.value("LF"), before.value("LF"));
+        QVERIFY(before.value("rows").toArray().size() > 10);
+        QCOMPARE(after.value("rows"), before.value("rows"));
     }
 
     void reportRefusesAnEmptyTable_data()

@@ -287,6 +287,81 @@ private slots:
         QCOMPARE(scripted->asked.last().icon, UserDialogs::Icon::Warning);
         QVERIFY(!QFile::exists(path));
     }
+    // Export Rating Table writes a file that Load reads back to the same rows
+    // and units; the export leaves the gage's unsaved flag alone, the load
+    // sets it as any load does.
+    void exportedTableLoadsBack_data()
+    {
+        QTest::addColumn<QString>("hunits");
+        QTest::addColumn<QString>("qunits");
+        QTest::addColumn<float>("lf");
+        QTest::newRow("ft, cfs") << "ft" << "cfs" << 3.28084f;
+        QTest::newRow("cm, L/s") << "cm" << "L/s" << 100.0f;
+        QTest::newRow("m, m^3/s") << "m" << "m^3/s" << 1.0f;
+    }
+    void exportedTableLoadsBack()
+    {
+        QFETCH(QString, hunits);
+        QFETCH(QString, qunits);
+        QFETCH(float, lf);
+        auto w = window(0, dir->filePath(QStringLiteral("weir.gag")));
+        GageDesign &gage = w->design();
+        gage.Hunits = hunits;
+        gage.Qunits = qunits;
+        gage.LF = lf;
+        for (int i = 1; i <= 40; ++i)
+            gage.rating.append({0.0137f * float(i) + 0.00031f * float(i * i), 0.7f * float(i * i)});
+        const RatingTable exported = gage.rating;
+        gage.UnSavedGage = false;
+        w->findChild<QTabWidget *>(QStringLiteral("SSTab1"))->setCurrentIndex(0);
+        scripted->asked.clear();
+
+        const QString csv = dir->filePath(QStringLiteral("weir.csv"));
+        scripted->fileAnswers << csv;
+        click(*w, "CmdExportTable");
+        QCOMPARE(scripted->asked.size(), 1);
+        QCOMPARE(scripted->asked.first().kind, QStringLiteral("save"));
+        QCOMPARE(scripted->asked.first().title, QStringLiteral("Export Rating Table"));
+        QCOMPARE(scripted->asked.first().text, QStringLiteral("weir.csv"));
+        QVERIFY(QFile::exists(csv));
+        QVERIFY(!gage.UnSavedGage);
+
+        // Another table in other units, then the exported one loaded over it.
+        gage.Hunits = QStringLiteral("mm");
+        gage.Qunits = QStringLiteral("gpm");
+        gage.LF = 1000;
+        gage.rating = {{0.1f, 1}, {0.2f, 2}};
+        scripted->asked.clear();
+        scripted->fileAnswers << csv;
+        scripted->inputAnswers << std::nullopt;  // the measured ticks kept, not resampled
+        w->findChild<QPushButton *>(QStringLiteral("LoadTextFileButton"))->click();
+        QCOMPARE(scripted->messages(), QStringList());
+        QCOMPARE(scripted->asked.size(), 2);  // the file, then the resampling offer
+        QVERIFY(SameRatingTable(gage.rating, exported));
+        QCOMPARE(gage.Hunits, hunits);
+        QCOMPARE(gage.Qunits, qunits);
+        QCOMPARE(gage.LF, lf);
+        QCOMPARE(gage.hQDataFile, csv);
+        QVERIFY(gage.UnSavedGage);
+    }
+
+    // A cancelled save dialog writes nothing; no table, no dialog.
+    void exportWritesNothingWhenCancelled()
+    {
+        auto w = window(5, dir->filePath(QStringLiteral("weir.gag")));
+        w->findChild<QTabWidget *>(QStringLiteral("SSTab1"))->setCurrentIndex(0);
+        scripted->asked.clear();
+        click(*w, "CmdExportTable");
+        QCOMPARE(scripted->asked.size(), 1);
+        QCOMPARE(scripted->asked.first().kind, QStringLiteral("save"));
+
+        auto empty = window(0);
+        empty->findChild<QTabWidget *>(QStringLiteral("SSTab1"))->setCurrentIndex(0);
+        scripted->asked.clear();
+        click(*empty, "CmdExportTable");
+        QCOMPARE(scripted->messages(), QStringList{QStringLiteral("This gage has no rating table yet.  Compute or load one first.")});
+        QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList());
+    }
 };
 
 QTEST_MAIN(TestReportButtons)

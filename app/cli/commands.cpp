@@ -700,7 +700,7 @@ int Cli::reportCsv(const GageDesign &gage, const QString &path, const QString &o
         return outputError(outPath, status);
     if (Status status = WriteFileAtomically(outPath, bytes); !status)
         return outputError(outPath, status);
-    print(m_out, QStringLiteral("%1: rating table of %2\n").arg(outPath, rowsText(gage.rating.size())));
+    print(m_out, QStringLiteral("%1: CSV of %2\n").arg(outPath, rowsText(gage.rating.size())));
     return Success;
 }
 

@@ -785,7 +785,7 @@ private slots:
         const Run run = cli({"report", gage, "--csv", "-o", csv});
         QCOMPARE(run.exitCode, 0);
         QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
-        QVERIFY(run.out.startsWith(csv + QStringLiteral(": rating table of ")));
+        QVERIFY(run.out.startsWith(csv + QStringLiteral(": CSV of ")));
         QCOMPARE(cli({"report", gage, "--csv"}, "de_DE.UTF-8").out.toUtf8(), readAll(csv));
 
         const QString back = path("csv-back.gag");

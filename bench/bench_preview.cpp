@@ -1,6 +1,7 @@
 // The gage preview's redraw: what the plot tab does after every change of a
 // design control. It must keep up with a spin button held down.
 #include "core/gagedesign.h"
+#include "render/printedgage.h"
 #include "widgets/gagepreviewwidget.h"
 
 #include <QApplication>
@@ -27,9 +28,10 @@ void BM_PreviewRedraw(benchmark::State &state)
 {
     const GageDesign gage = thousandTicks();
     GagePreviewWidget picture;
-    picture.setGeometry(12, 56, 324, 268);  // the plot tab's picture on a 9600-twip screen
+    picture.resize(324, 268);  // the plot tab's picture on a 9600-twip screen
+    picture.show();
     GagePreviewWidget::Settings settings;
-    settings.pageWidth = 215.9 - 2 * 6.35 - 11;  // Letter, 1/4 inch margins
+    settings.printable = QSizeF(215.9 - 2 * 6.35, 279.4 - 2 * 6.35);  // Letter, 1/4 inch margins
     for (auto _ : state) {
         if (!picture.drawGage(gage, 0, settings)) {
             state.SkipWithError("the preview was not drawn");
@@ -37,8 +39,49 @@ void BM_PreviewRedraw(benchmark::State &state)
         }
         benchmark::DoNotOptimize(picture.image().constBits());
     }
+    state.counters["width"] = picture.image().width();
+    state.counters["height"] = picture.image().height();
+    state.counters["pxPerMm"] = picture.scale();
 }
 BENCHMARK(BM_PreviewRedraw)->Unit(benchmark::kMillisecond);
+
+// The same, zoomed in to the gage's true size, where labels are drawn.
+void BM_PreviewRedrawZoomed(benchmark::State &state)
+{
+    const GageDesign gage = thousandTicks();
+    GagePreviewWidget picture;
+    picture.resize(324, 268);
+    picture.show();
+    GagePreviewWidget::Settings settings;
+    settings.printable = QSizeF(215.9 - 2 * 6.35, 279.4 - 2 * 6.35);
+    if (!picture.drawGage(gage, 0, settings)) {
+        state.SkipWithError("the preview was not drawn");
+        return;
+    }
+    picture.zoomAt(picture.logicalDpiY() / 25.4 / picture.scale(), QPointF(160, 130));
+    for (auto _ : state) {
+        if (!picture.drawGage(gage, 0, settings)) {
+            state.SkipWithError("the preview was not drawn");
+            break;
+        }
+        benchmark::DoNotOptimize(picture.image().constBits());
+    }
+    state.counters["pxPerMm"] = picture.scale();
+}
+BENCHMARK(BM_PreviewRedrawZoomed)->Unit(benchmark::kMillisecond);
+
+// Its two halves: the plan of the printed gage, and the painting of it.
+void BM_PreviewPlan(benchmark::State &state)
+{
+    const GageDesign gage = thousandTicks();
+    PaperLabelPlanner planner;
+    const QSizeF letter(215.9 - 2 * 6.35, 279.4 - 2 * 6.35);
+    for (auto _ : state) {
+        const GagePlan plan = planner.planGage(gage, 0, GagePrintSettings(), letter);
+        benchmark::DoNotOptimize(plan.pages.size());
+    }
+}
+BENCHMARK(BM_PreviewPlan)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

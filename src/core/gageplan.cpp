@@ -458,7 +458,8 @@ bool anyLabelMisleads(const GageTicks &ticks, const GageDesign &gage)
 }
 
 // The ticks and their sizes, or the reason there are none.
-Status prepareTicks(const GageDesign &gage, const GagePlanInput &input, GageTicks &ticks, TickSizes &sizes)
+Status prepareTicks(const GageDesign &gage, const GagePlanInput &input, GageTicks &ticks, TickSizes &sizes,
+                    bool *tooLong = nullptr)
 {
     if (gage.rating.size() < 2)
         return Status::failure(CannotPrintGageText());
@@ -466,8 +467,11 @@ Status prepareTicks(const GageDesign &gage, const GagePlanInput &input, GageTick
         return Status::failure(QStringLiteral("The printer scale ratio must be a positive number."));
     if (Status built = BuildGageTicks(gage, input.slope, input.ratio, ticks); !built)
         return built;
-    if (Status bounded = CheckPrintedLength(ticks); !bounded)
+    if (Status bounded = CheckPrintedLength(ticks); !bounded) {
+        if (tooLong)
+            *tooLong = true;
         return bounded;
+    }
     // The tick lengths follow the page's drawable width, RightEdge − LeftEdge.
     return ComputeTickSizes(ticks, TickSurface::Paper, gage.TextSize, float(input.printable.width() - 11), sizes);
 }
@@ -544,7 +548,7 @@ GagePlan PlanGage(const GageDesign &gage, const GagePlanInput &input, const Plan
     GagePlan plan = startPlan(input);
     GageTicks ticks;
     TickSizes sizes;
-    if (Status prepared = prepareTicks(gage, input, ticks, sizes); !prepared) {
+    if (Status prepared = prepareTicks(gage, input, ticks, sizes, &plan.tooLong); !prepared) {
         plan.status = prepared;
         return plan;
     }

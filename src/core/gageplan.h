@@ -81,6 +81,7 @@ struct GagePlanPage
 struct GagePlan
 {
     Status status;
+    bool tooLong = false;           // refused as longer than any wall
     QSizeF printable;               // the printable area of every page, mm
     QString labelsFont;             // font families the texts are drawn in
     QString notesFont;

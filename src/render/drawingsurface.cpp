@@ -99,7 +99,7 @@ void DrawingSurface::setFont(const QString &family, double pointSize)
 
 DrawingSurface::CachedFont &DrawingSurface::cachedFont(const QString &family, double pointSize) const
 {
-    constexpr std::size_t kept = 4;
+    constexpr std::size_t kept = 32;
     for (auto it = m_fonts.begin(); it != m_fonts.end(); ++it) {
         if (it->family == family && it->pointSize == pointSize) {
             if (it + 1 != m_fonts.end())
@@ -109,7 +109,7 @@ DrawingSurface::CachedFont &DrawingSurface::cachedFont(const QString &family, do
     }
     if (m_fonts.size() == kept)
         m_fonts.erase(m_fonts.begin());
-    m_fonts.push_back({family, pointSize, QFontMetricsF(makeFont(family, pointSize), m_painter.device()), {}});
+    m_fonts.push_back({family, pointSize, QFontMetricsF(makeFont(family, pointSize), m_painter.device()), {}, {}});
     return m_fonts.back();
 }
 
@@ -122,7 +122,16 @@ double DrawingSurface::textWidth(const QString &text, const QString &family, dou
 {
     if (!usableSize(pointSize) || text.isEmpty())
         return 0;
-    return std::fabs(toUserX(metrics(family, pointSize).horizontalAdvance(text)));
+    // Shaping is the slow part of planning a gage, and its labels are
+    // measured again for every fit and page: each advance is kept.
+    CachedFont &font = cachedFont(family, pointSize);
+    auto kept = font.advances.constFind(text);
+    if (kept == font.advances.constEnd()) {
+        if (font.advances.size() >= MaxKeptAdvances)
+            font.advances.clear();
+        kept = font.advances.insert(text, font.metrics.horizontalAdvance(text));
+    }
+    return std::fabs(toUserX(*kept));
 }
 
 double DrawingSurface::lineHeight(const QString &family, double pointSize) const

@@ -107,14 +107,17 @@ private:
     double m_pointSize = 8.25;
 
     // Measuring builds font metrics, which is slow: the last few fonts asked
-    // for are kept, each with the ink of the characters measured in it.
+    // for are kept, each with the ink of the characters and the advances of the
+    // texts measured in it.
     struct CachedFont
     {
         QString family;
         double pointSize;
         QFontMetricsF metrics;
         QHash<QChar, QRectF> glyphInk;
+        QHash<QString, double> advances;  // device pixels
     };
+    static constexpr qsizetype MaxKeptAdvances = 20000;
     CachedFont &cachedFont(const QString &family, double pointSize) const;
     mutable std::vector<CachedFont> m_fonts;  // the most recently used last
 };

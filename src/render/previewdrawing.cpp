@@ -1,97 +1,244 @@
 #include "render/previewdrawing.h"
 
-#include "render/drawingsurface.h"
-
+#include <QFontMetricsF>
 #include <QPainter>
+#include <QPen>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
-Status PlanGagePreview(const GageDesign &gage, float slope, double pageWidth,
-                       const QRectF &initialExtent, PreviewPlan &plan)
+namespace {
+
+constexpr double Endless = std::numeric_limits<double>::infinity();
+
+// What belongs to the gage rather than to the sheet it is printed on.
+bool showsBox(PlanBoxRole role)
 {
-    if (!(std::isfinite(pageWidth) && pageWidth > 0)) {
-        return Status::failure(QStringLiteral(
-            "The printer's page is too narrow to hold a wall gage.  Please choose another "
-            "printer or paper size in Printer Setup."));
+    switch (role) {
+    case PlanBoxRole::MajorTick:
+    case PlanBoxRole::MidTick:
+    case PlanBoxRole::MinorTick:
+    case PlanBoxRole::Nib:
+    case PlanBoxRole::Rule:
+    case PlanBoxRole::Baseline:
+        return true;
+    case PlanBoxRole::Frame:
+    case PlanBoxRole::Mark:
+    case PlanBoxRole::Bar:
+        return false;
     }
-    PreviewPlan p;
-    p.pageWidth = pageWidth;
-    const Status built = BuildGageTicks(gage, slope, 1, p.ticks);
-    if (!built)
-        return built;
-    const Status sized = ComputeTickSizes(p.ticks, TickSurface::Preview, gage.TextSize,
-                                          float(pageWidth), p.sizes);
-    if (!sized)
-        return sized;
-
-    const double d1 = p.ticks.first().Distance;
-    const double dn = p.ticks.last().Distance;
-    p.labelBase = LabelSizeBase(d1, dn);
-    p.margin = 0.6 * p.labelBase;
-    p.span = dn - d1 + p.margin;
-    const double f = 1000 * p.span;
-
-    // Fit the picture into the extent, keeping the page's proportions.
-    const double g = initialExtent.height();
-    const double h = initialExtent.width();
-    if (g > 0 && h > 0 && f / pageWidth > g / h) {
-        const double w = g * pageWidth / f;
-        p.picture = QRectF(initialExtent.left() + h / 2 - w / 2, initialExtent.top(), w, g);
-    } else {
-        const double k = 1.2 * h * f / pageWidth + p.margin;
-        p.picture = QRectF(initialExtent.left(), initialExtent.top() + g / 2 - k / 2, h, k);
-    }
-
-    p.scaleTop = dn + 0.1 * p.span + p.margin;
-    p.scaleHeight = -1.2 * p.span;
-    if (!std::isfinite(p.scaleTop) || !std::isfinite(p.scaleHeight) || !(p.scaleHeight < 0)) {
-        return Status::failure(QStringLiteral(
-            "The gage cannot be drawn: the heads of its rating table are out of range."));
-    }
-    plan = std::move(p);
-    return Status::success();
+    return false;
 }
 
-void DrawGagePreview(DrawingSurface &surface, const PreviewPlan &plan, const GageDesign &gage,
-                     const PreviewText &text)
+bool showsText(PlanTextRole role)
 {
-    if (plan.ticks.size() < 2)
-        return;
-    // Millimetres of the page across, metres along the gage upward.
-    surface.setScale(0, plan.scaleTop, plan.pageWidth, plan.scaleHeight);
+    return role == PlanTextRole::Label || role == PlanTextRole::UnitLabel || role == PlanTextRole::Note;
+}
 
-    LayoutPlacement placement;
-    placement.surface = TickSurface::Preview;
-    placement.rightEdge = plan.pageWidth;
-    placement.y = [](double distance) { return distance; };
-    placement.labelFontSize = text.labelPointSize;
-    placement.labelShifts = text.labelShifts;
-    placement.unitLabelFontSize = text.unitPointSize;
-    placement.labelInterval = gage.LabeledTickInterval;
-    placement.firstLabelOffset = gage.FirstLabelOffset;
-    placement.rule = true;
-    placement.ruleBottom = plan.ticks.first().Distance;
-    placement.ruleTop = plan.ticks.last().Distance;
-    placement.unitLabel = text.unitLabel;
+bool finite(const PlanRect &r)
+{
+    return std::isfinite(r.left) && std::isfinite(r.bottom) && std::isfinite(r.right) && std::isfinite(r.top);
+}
 
-    const SurfaceTextMetrics metrics(surface, text.labelsFont);
-    const GageLayout layout = LayoutGage(plan.ticks, plan.sizes, placement, metrics);
+// A page's rectangle moved into strip coordinates.
+PlanRect onStrip(const GagePlanPage &page, const PlanRect &r)
+{
+    return {r.left, page.stripOf(r.bottom), r.right, page.stripOf(r.top)};
+}
 
-    // On screen a box thinner than a pixel still shows as one pixel, as a
-    // picture's outlined boxes do; otherwise the rule and fine ticks vanish.
-    for (const LayoutBox &box : layout.boxes) {
-        if (!std::isfinite(box.left) || !std::isfinite(box.bottom) || !std::isfinite(box.right)
-            || !std::isfinite(box.top))
+QFont paperFont(const QString &family, double pointSize)
+{
+    QFont font(family);
+    font.setPointSizeF(pointSize > 0 ? pointSize : 1);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setKerning(true);
+    return font;
+}
+
+QRectF pixelRect(const StripView &view, double left, double bottom, double right, double top)
+{
+    return QRectF(view.toPixels(left, top), view.toPixels(right, bottom)).normalized();
+}
+
+void paintBoxes(QPainter &painter, const GagePlanPage &page, const StripBand &band, const StripView &view,
+                double exposedBottom, double exposedTop)
+{
+    for (const PlanBox &box : page.boxes) {
+        if (!showsBox(box.role) || !finite(box.rect))
             continue;
-        QRectF r = surface.toDevice(box.left, box.bottom, box.right, box.top);
-        if (r.width() < 1)
-            r.adjust((r.width() - 1) / 2, 0, (1 - r.width()) / 2, 0);
-        if (r.height() < 1)
-            r.adjust(0, (r.height() - 1) / 2, 0, (1 - r.height()) / 2);
-        surface.painter().fillRect(r, Qt::black);
+        const PlanRect r = onStrip(page, box.rect);
+        const double bottom = std::max({r.bottom, band.bottom, exposedBottom});
+        const double top = std::min({r.top, band.top, exposedTop});
+        if (!(bottom < top))
+            continue;
+        QRectF px = pixelRect(view, r.left, bottom, r.right, top);
+        // A box thinner than a pixel still shows as one, as on any picture.
+        if (px.width() < 1)
+            px.adjust((px.width() - 1) / 2, 0, (1 - px.width()) / 2, 0);
+        if (px.height() < 1)
+            px.adjust(0, (px.height() - 1) / 2, 0, (1 - px.height()) / 2);
+        painter.fillRect(px, Qt::black);
     }
-    for (const LayoutText &label : layout.texts) {
-        surface.setFont(text.labelsFont, label.pointSize);
-        surface.drawText(label.left, label.top, label.text);
+}
+
+void paintText(QPainter &painter, const GagePlan &plan, const GagePlanPage &page, const PlanText &text,
+               const StripBand &band, const StripView &view, const StripPaintOptions &options)
+{
+    const PlanRect ink = onStrip(page, text.ink);
+    if (text.text.isEmpty() || !finite(ink) || ink.top <= band.bottom || ink.bottom >= band.top)
+        return;
+    // Labels may be shown larger or smaller than on paper (the screen's
+    // calibration); they grow about the end that faces their tick.
+    const bool label = text.role == PlanTextRole::Label || text.role == PlanTextRole::UnitLabel;
+    const double grow = label && options.labelScale > 0 ? options.labelScale : 1;
+    const double anchorX = text.role == PlanTextRole::Label ? ink.right : ink.left;
+    const double anchorY = (ink.bottom + ink.top) / 2;
+    const double left = anchorX + grow * (text.left - anchorX);
+    const double top = anchorY + grow * (page.stripOf(text.top) - anchorY);
+    // A point on paper, in pixels of the picture.
+    const double zoom = 25.4 * view.scale / options.logicalDpi * grow;
+    if (!(zoom > 0) || (ink.top - ink.bottom) * view.scale * grow < 1)
+        return;  // smaller than a pixel: nothing to read
+
+    const QFont font = paperFont(text.font == PlanFont::Labels ? plan.labelsFont : plan.notesFont, text.pointSize);
+    const QFontMetricsF metrics(font, painter.device());
+    painter.save();
+    // Endless bands end a long way off the picture.
+    const double far = 1e7 / view.scale;
+    const double centre = view.toStrip(QPointF(0, 0)).y();
+    QRectF clip = pixelRect(view, view.left - far, std::max(band.bottom, centre - far), view.left + far,
+                            std::min(band.top, centre + far));
+    if (text.clipped) {
+        const PlanRect c = onStrip(page, text.clip);
+        clip &= pixelRect(view, c.left, c.bottom, c.right, c.top);
     }
+    painter.setClipRect(clip, Qt::IntersectClip);
+    painter.translate(view.toPixels(left, top));
+    painter.scale(zoom, zoom);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QPointF(0, metrics.ascent()), text.text);
+    painter.restore();
+}
+
+// A dashed line across the picture at each join, the page below named under
+// it and the page above over it where there is room for the names.
+void paintJoins(QPainter &painter, const GagePlan &plan, const StripView &view, const QRectF &exposed,
+                const StripPaintOptions &options)
+{
+    const QList<double> joins = JoinLines(plan);
+    if (joins.isEmpty())
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    QPen pen(options.joinColour, 0, Qt::DashLine);
+    painter.setPen(pen);
+    painter.setFont(options.joinFont);
+    const QFontMetricsF metrics(options.joinFont, painter.device());
+    const double gap = plan.pageStepMm * view.scale;
+    const bool named = gap >= 2.5 * metrics.height();
+    const double paperLeft = view.toPixels(0, 0).x();
+    for (int k = 1; k <= joins.size(); ++k) {
+        const double y = std::round(view.toPixels(0, joins.at(k - 1)).y()) + 0.5;
+        if (y < exposed.top() - metrics.height() || y > exposed.bottom() + metrics.height())
+            continue;
+        painter.drawLine(QPointF(exposed.left(), y), QPointF(exposed.right(), y));
+        if (!named)
+            continue;
+        const QString below = QStringLiteral("Page %1").arg(k);
+        const QString above = QStringLiteral("Page %1").arg(k + 1);
+        const double width = std::max(metrics.horizontalAdvance(below), metrics.horizontalAdvance(above));
+        // Beside the paper where there is room, else just inside it.
+        const double x = paperLeft - width - 6 >= 0 ? paperLeft - width - 6 : std::max(paperLeft, 0.0) + 4;
+        painter.drawText(QPointF(x, y - metrics.descent() - 2), above);
+        painter.drawText(QPointF(x, y + metrics.ascent() + 2), below);
+    }
+    painter.restore();
+}
+
+} // namespace
+
+StripBand PageBand(const GagePlan &plan, int page)
+{
+    StripBand band{-Endless, Endless};
+    if (!plan.framed)
+        return band;
+    if (page > 1)
+        band.bottom = plan.joinAt(page - 1);
+    if (page < plan.pageCount())
+        band.top = plan.joinAt(page);
+    return band;
+}
+
+QList<double> JoinLines(const GagePlan &plan)
+{
+    QList<double> joins;
+    if (plan.framed) {
+        for (int k = 1; k < plan.pageCount(); ++k)
+            joins.append(plan.joinAt(k));
+    }
+    return joins;
+}
+
+PlanRect StripExtent(const GagePlan &plan)
+{
+    double bottom = Endless;
+    double top = -Endless;
+    const auto take = [&](const PlanRect &r, const StripBand &band) {
+        const double b = std::max(r.bottom, band.bottom);
+        const double t = std::min(r.top, band.top);
+        if (b <= t) {
+            bottom = std::min(bottom, b);
+            top = std::max(top, t);
+        }
+    };
+    for (const GagePlanPage &page : plan.pages) {
+        const StripBand band = PageBand(plan, page.number);
+        for (const PlanBox &box : page.boxes) {
+            if (showsBox(box.role) && finite(box.rect))
+                take(onStrip(page, box.rect), band);
+        }
+        for (const PlanText &text : page.texts) {
+            if (showsText(text.role) && finite(text.ink))
+                take(onStrip(page, text.ink), band);
+        }
+    }
+    if (!(bottom <= top))
+        return {};
+    return {0, bottom, plan.printable.width(), top};
+}
+
+void PaintGageStrip(QPainter &painter, const GagePlan &plan, const StripView &view, const QRectF &exposed,
+                    const StripPaintOptions &options)
+{
+    const PlanRect extent = StripExtent(plan);
+    if (!(extent.top > extent.bottom) || !(view.scale > 0))
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setClipRect(exposed, Qt::IntersectClip);
+    painter.fillRect(pixelRect(view, extent.left, extent.bottom, extent.right, extent.top), Qt::white);
+
+    // Under the gage, so that no tick or label is broken by a dash.
+    paintJoins(painter, plan, view, exposed, options);
+
+    const QPointF exposedTop = view.toStrip(exposed.topLeft());
+    const QPointF exposedBottom = view.toStrip(exposed.bottomRight());
+    for (const GagePlanPage &page : plan.pages) {
+        const StripBand band = PageBand(plan, page.number);
+        if (band.top < exposedBottom.y() || band.bottom > exposedTop.y())
+            continue;
+        paintBoxes(painter, page, band, view, exposedBottom.y(), exposedTop.y());
+        for (const PlanText &text : page.texts) {
+            if (!showsText(text.role))
+                continue;
+            const PlanRect ink = onStrip(page, text.ink);
+            if (ink.top < exposedBottom.y() || ink.bottom > exposedTop.y())
+                continue;
+            paintText(painter, plan, page, text, band, view, options);
+        }
+    }
+    painter.restore();
 }

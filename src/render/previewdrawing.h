@@ -1,55 +1,63 @@
 #pragma once
 
-#include "core/gagedesign.h"
-#include "core/status.h"
-#include "core/ticklayout.h"
+#include "core/gageplan.h"
 
-#include <QHash>
+#include <QColor>
+#include <QFont>
+#include <QPointF>
 #include <QRectF>
-#include <QString>
 
-class DrawingSurface;
+class QPainter;
 
-// The on-screen picture of a wall gage: its ticks, labels, vertical rule and
-// unit label, laid out as on paper but scaled so that the picture's width
-// stands for the drawable width of a printed page. Across, the unit is the
-// page's millimetre; along the gage it is the metre, growing upward.
+// The on-screen picture of a printed gage: the pages of its plan joined on
+// their alignment marks into one strip, as the user will assemble them, with
+// dashed lines where the pages meet. Frames, marks, page labels and join notes
+// belong to the sheets, not to the gage, and are left out.
+//
+// Strip coordinates are the plan's: x in millimetres from the left side of
+// the printable area, y in millimetres on paper from the sill upward.
 
-// Where the picture goes and how it is scaled, worked out before drawing.
-struct PreviewPlan
+// Where the strip stands in the picture: pixel = ((x − left) × scale,
+// (top − y) × scale).
+struct StripView
 {
-    GageTicks ticks;
-    TickSizes sizes;
-    double pageWidth = 0;    // P: drawable width of a printed page, millimetres
-    double labelBase = 0;    // G = LabelSizeBase(D1, DN)
-    double margin = 0;       // d = 0.6 G, room above the last tick for its label
-    double span = 0;         // e = DN − D1 + d
-    QRectF picture;          // the picture within the initial extent, in its units
-    double scaleTop = 0;     // metres along the gage at the picture's top edge
-    double scaleHeight = 0;  // metres from the top edge to the bottom (negative)
+    double scale = 1;  // pixels per millimetre
+    double left = 0;   // strip x at the picture's left edge
+    double top = 0;    // strip y at the picture's top edge
+
+    QPointF toPixels(double x, double y) const { return {(x - left) * scale, (top - y) * scale}; }
+    QPointF toStrip(const QPointF &pixel) const { return {left + pixel.x() / scale, top - pixel.y() / scale}; }
 };
 
-// Builds the ticks (ratio 1) and sizes, and fits the picture into the initial
-// extent: a gage that is long against the page keeps the extent's height and
-// narrows, centred; otherwise it keeps the width and takes the height its
-// proportions ask for, centred on the extent. pageWidth is the drawable width
-// of a printed gage page in millimetres (the printable width less 11). Fails
-// with a message for a rating table the gage cannot be drawn from or a page
-// too narrow to hold a gage.
-Status PlanGagePreview(const GageDesign &gage, float slope, double pageWidth,
-                       const QRectF &initialExtent, PreviewPlan &plan);
-
-struct PreviewText
+// The part of the strip page k (from 1) gives the joined gage: from the marks
+// it shares with the page below to those it shares with the page above. The
+// first page reaches down and the last up without end.
+struct StripBand
 {
-    QString labelsFont;        // the labels' font family
-    double labelPointSize = 0; // the unit label takes half of it
-    double unitPointSize = 0;  // unless this says otherwise
-    QString unitLabel;         // the discharge unit's abbreviation
-    QHash<int, double> labelShifts;  // metres up, by tick, as on paper
+    double bottom = 0;
+    double top = 0;
+};
+StripBand PageBand(const GagePlan &plan, int page);
+
+// What the picture holds: the printable width across, the lowest to the
+// highest ink of the joined strip along; empty for a plan without pages.
+PlanRect StripExtent(const GagePlan &plan);
+
+struct StripPaintOptions
+{
+    double logicalDpi = 96;     // of the device painted on: a point's size there
+    double labelScale = 1;      // labels and the unit label, over their paper size
+    QColor joinColour = QColor(0, 90, 200);
+    QFont joinFont;             // the page numbers beside the join lines
 };
 
-// Sets the surface's user scale from the plan and draws the gage onto it: the
-// surface must cover the plan's picture. Nothing but the gage is drawn; the
-// caller clears the surface first.
-void DrawGagePreview(DrawingSurface &surface, const PreviewPlan &plan, const GageDesign &gage,
-                     const PreviewText &text);
+// Paints the strip as the view places it, the part within exposed (pixels)
+// only: white paper over the printable width, the gage in black, every box
+// at least a pixel wide so fine ticks and the rule never vanish, and for
+// framed pages a dashed line at each join, under the gage, with the page
+// numbers either side.
+void PaintGageStrip(QPainter &painter, const GagePlan &plan, const StripView &view, const QRectF &exposed,
+                    const StripPaintOptions &options);
+
+// The strip positions of the join lines the picture shows.
+QList<double> JoinLines(const GagePlan &plan);

@@ -111,6 +111,12 @@ LabelFit PaperLabelPlanner::plan(const GageTicks &ticks, const GageDesign &gage,
                           onePage);
 }
 
+GagePlan PaperLabelPlanner::planGage(const GageDesign &gage, float slope, const GagePrintSettings &settings,
+                                     const QSizeF &printableMm)
+{
+    return PlanPrintedGage(m_scratch->surfaceFor(printableMm), gage, slope, settings, printableMm);
+}
+
 GagePrintSettings GagePrintSettingsFromApp()
 {
     GagePrintSettings settings;

@@ -96,7 +96,7 @@ constexpr double MaxOnePieceWidthMm = 5000;
 constexpr double LongestPdfPageMm = 5080;
 
 // The labels as PrintGage would size them on a printable area of a given size
-// (millimetres), without printing: the preview shows its labels by this. It
+// (millimetres), without printing, and the whole plan for the preview. It
 // measures with paper's font metrics (a scalable font at 1200 dots per inch)
 // and keeps them from one plan to the next, so a redraw stays quick.
 class PaperLabelPlanner
@@ -111,6 +111,11 @@ public:
     // whether the gage would fit on one page.
     LabelFit plan(const GageTicks &ticks, const GageDesign &gage, float slope,
                   const GagePrintSettings &settings, const QSizeF &printableMm, bool *onePage = nullptr);
+
+    // The whole plan PrintGage would paint on a printable area of this size:
+    // what the preview shows.
+    GagePlan planGage(const GageDesign &gage, float slope, const GagePrintSettings &settings,
+                      const QSizeF &printableMm);
 
 private:
     struct Scratch;

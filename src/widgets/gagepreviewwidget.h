@@ -1,70 +1,118 @@
 #pragma once
 
 #include "core/gagedesign.h"
+#include "core/gageplan.h"
 #include "core/labelfit.h"
 #include "core/status.h"
+#include "render/previewdrawing.h"
 #include "render/printedgage.h"
 
+#include <QAbstractScrollArea>
 #include <QImage>
-#include <QRect>
+#include <QPointF>
+#include <QSizeF>
+#include <QString>
 #include <QStringList>
-#include <QWidget>
 
-// The gage tab's picture of the gage. It keeps an image of its last drawing,
-// so the drawing survives being covered and is only redone when asked. The
-// place and size it had at its first drawing are its extent for the rest of
-// its life: every drawing fits the picture within that extent.
-class GagePreviewWidget : public QWidget
+// The gage tab's picture of the gage: the printed gage's own plan, its pages
+// joined into one strip with dashed lines where they meet. It opens showing
+// the whole gage and zooms about the pointer (Ctrl+wheel, + and −) so that
+// labels can be read; 0 or fit() shows the whole gage again. The picture is
+// kept as an image of the visible part, redrawn when the gage, the zoom or
+// the scrolled place changes, so being covered costs nothing.
+class GagePreviewWidget : public QAbstractScrollArea
 {
+    Q_OBJECT
+
 public:
     explicit GagePreviewWidget(QWidget *parent = nullptr);
 
-    // What a drawing needs besides the design.
+    // What a drawing needs besides the design: the paper it will print on.
     struct Settings
     {
-        double pageWidth = 0;       // drawable width of a printed gage page, millimetres
-        double printableHeight = 0; // of the printer's page, millimetres; 0 when unknown
+        QSizeF printable;           // the printer's printable area, millimetres
+        float ratio = 1;            // the printer's calibration ratio
         QString labelsFont = QStringLiteral("Arial");
         QString notesFont = QStringLiteral("Arial");
+        QString name;               // names a gage saved nowhere yet
         int textSizeFactor = 86;    // the screen text-size factor
-        double screenHeight = 0;    // twips; 0 for the screen the picture is on
     };
 
-    // Draws the gage on a slope S (0 for a vertical gage) with the design's
-    // decimals, label interval and first label. On failure the picture is
-    // cleared and the message says why; the extent is recorded all the same.
+    // The screen text-size factor at which labels show at their paper size.
+    static constexpr int PaperTextSizeFactor = 86;
+
+    // Plans the gage on a slope S (0 for a vertical gage) as it will print
+    // and shows it. The zoom stays, about the middle of the picture, unless
+    // the whole gage was shown, which it goes on showing. On failure the
+    // picture is cleared and the message says why.
     Status drawGage(const GageDesign &gage, float slope, const Settings &settings);
 
-    // Clears the picture to white.
+    // Clears the picture.
     void clear();
 
-    // Gives the picture a new extent, in its parent's coordinates: the room
-    // the window's layout gave it. The next drawing fits within it.
-    void setExtent(const QRect &extent);
+    // Whether the last drawing failed because the gage would print longer
+    // than any wall.
+    bool refusedAsTooLong() const { return m_tooLong; }
 
-    bool hasInitialExtent() const { return m_extentRecorded; }
-    QRect initialExtent() const { return m_extent; }
+    // The plan shown, and what it says of the printed gage.
+    const GagePlan &plan() const { return m_plan; }
+    const LabelFit &paperLabels() const { return m_plan.labels; }
+    const QStringList &readabilityWarnings() const { return m_plan.readabilityWarnings; }
+    // "Gage 1.23 m long; prints on 3 pages, joined at the dashed lines."
+    QString summary() const { return m_summary; }
 
-    // The last drawing, at the widget's size and the screen's pixel ratio.
+    // The visible part's last drawing, at the screen's pixel ratio.
     const QImage &image() const { return m_image; }
 
-    // The label size of the last drawing, in points.
-    double labelPointSize() const { return m_labelPointSize; }
+    // Where the strip stands in the visible part (its pixels).
+    StripView view() const { return m_view; }
+    double scale() const { return m_view.scale; }
+    double fitScale() const;
+    bool showsWholeGage() const { return m_fitted; }
 
-    // The labels as the gage will print, which the picture shows in
-    // proportion, and what would make the printed gage hard to read.
-    const LabelFit &paperLabels() const { return m_paperLabels; }
-    const QStringList &readabilityWarnings() const { return m_warnings; }
+    // Zooms by a factor keeping the strip point under pixel at pixel.
+    void zoomAt(double factor, const QPointF &pixel);
+
+public slots:
+    void zoomIn();
+    void zoomOut();
+    void fit();
+
+signals:
+    // After each drawing, zoom or scroll.
+    void viewChanged();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
 
 private:
+    double maxScale() const;
+    QPointF zoomAnchor() const;
+    void setScaleKeeping(double scale, const QPointF &strip, const QPointF &pixel);
+    void updateScrollBars();
+    void updateView();
+    void render();
+    QString describe() const;
+
+    PaperLabelPlanner m_planner;
+    GagePlan m_plan;
+    PlanRect m_extent;        // the strip shown, with a margin
+    StripView m_view;
+    bool m_fitted = true;
+    bool m_tooLong = false;
+    bool m_adjusting = false;  // scroll bars being set: one drawing at the end
+    int m_labelFactor = PaperTextSizeFactor;
+    double m_ratio = 1;
     QImage m_image;
-    QRect m_extent;
-    bool m_extentRecorded = false;
-    double m_labelPointSize = 0;
-    PaperLabelPlanner m_paperPlanner;
-    LabelFit m_paperLabels;
-    QStringList m_warnings;
+    QString m_summary;
+    QPointF m_pointer{-1, -1};  // the pointer over the picture; negative when away
+    QPointF m_dragFrom{-1, -1};
 };

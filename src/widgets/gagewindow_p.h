@@ -125,7 +125,7 @@ public:
     // Why a redraw of the preview did not happen.
     struct Redraw
     {
-        enum class Outcome { Done, NoPrinter, Failed } outcome = Outcome::Done;
+        enum class Outcome { Done, NoPrinter, Failed, TooLong } outcome = Outcome::Done;
         QString message;
     };
     Redraw RefreshPreview();
@@ -145,15 +145,16 @@ public:
     void FirstLabelSpin(bool up);
     void CmdRoundLabels_Click();
     void showReadability();
+    void showPreviewNotice(const QString &notice);
 
-    void previewAreaResized();
     void showDescriptionFit();
     void showFirstLabel();
 
     QLabel *descriptionLabel = nullptr;
     QLabel *descriptionFitLabel = nullptr;  // how much of the description prints
     QWidget *previewArea = nullptr;         // the room the picture may take
-    QTimer *previewResized = nullptr;
+    QWidget *zoomBar = nullptr;             // the picture's zoom buttons
+    QLabel *previewSummary = nullptr;       // the printed gage's length and pages
     QLabel *firstLabelNumber = nullptr;
     QLabel *ratingSourceLabel = nullptr;  // what the rating rows come from
     void showRatingSource();

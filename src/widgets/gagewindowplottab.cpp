@@ -38,8 +38,7 @@ const QString NoPrinterMessage = QStringLiteral(
     "Rheomark is unable to produce wall gage previews.  Please verify that you have installed "
     "at least one Windows printer driver.");
 
-// A printed gage page gives up this much of the printable width (millimetres).
-constexpr double PageWidthReserve = 11;
+const QString NoDataText = QStringLiteral("No head-discharge data provided");
 
 // The steps of the label-size spin arrows.
 constexpr float LabelSizeStep = 0.05f;
@@ -120,12 +119,12 @@ void GageWindow::Private::setupPlotTab()
     previewArea->setObjectName(QStringLiteral("PreviewArea"));
     previewArea->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     previewArea->setMinimumSize(TwipsToRect(0, 0, 2400, 2400, q).size());
-    previewArea->installEventFilter(this);
     picture = new GagePreviewWidget(previewArea);
     picture->setObjectName(QStringLiteral("QGagePic"));
+    picture->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     picture->hide();
 
-    noDataLabel = new QLabel(QStringLiteral("No head-discharge data provided"), previewArea);
+    noDataLabel = new QLabel(NoDataText, previewArea);
     noDataLabel->setObjectName(QStringLiteral("Label_NoData"));
     noDataLabel->setAlignment(Qt::AlignCenter);
     noDataLabel->setWordWrap(true);
@@ -133,7 +132,45 @@ void GageWindow::Private::setupPlotTab()
     noDataFont.setPointSizeF(14.25);
     noDataLabel->setFont(noDataFont);
     auto *areaLayout = new QVBoxLayout(previewArea);
+    areaLayout->setContentsMargins(0, 0, 0, 0);
     areaLayout->addWidget(noDataLabel);
+    areaLayout->addWidget(picture, 1);
+
+    // Under the picture: its zoom, and how long the printed gage is.
+    zoomBar = new QWidget(pages[1]);
+    zoomBar->setObjectName(QStringLiteral("PreviewZoomBar"));
+    const auto zoomButton = [this](const QString &text, const char *name, const QString &tip) {
+        auto *button = new QToolButton(zoomBar);
+        button->setText(text);
+        button->setObjectName(QLatin1String(name));
+        button->setToolTip(tip);
+        return button;
+    };
+    QToolButton *fitButton = zoomButton(QStringLiteral("Fit"), "PreviewFit",
+                                        QStringLiteral("Show the whole gage (0)"));
+    QToolButton *zoomOutButton = zoomButton(QStringLiteral("\u2212"), "PreviewZoomOut",
+                                            QStringLiteral("Zoom out (\u2212, or Ctrl+wheel)"));
+    QToolButton *zoomInButton = zoomButton(QStringLiteral("+"), "PreviewZoomIn",
+                                           QStringLiteral("Zoom in (+, or Ctrl+wheel)"));
+    connect(fitButton, &QToolButton::clicked, picture, &GagePreviewWidget::fit);
+    connect(zoomOutButton, &QToolButton::clicked, picture, &GagePreviewWidget::zoomOut);
+    connect(zoomInButton, &QToolButton::clicked, picture, &GagePreviewWidget::zoomIn);
+    previewSummary = new QLabel(zoomBar);
+    previewSummary->setObjectName(QStringLiteral("PreviewSummary"));
+    previewSummary->setWordWrap(true);
+    auto *zoomLayout = new QHBoxLayout(zoomBar);
+    zoomLayout->setContentsMargins(0, 0, 0, 0);
+    zoomLayout->addWidget(fitButton);
+    zoomLayout->addWidget(zoomOutButton);
+    zoomLayout->addWidget(zoomInButton);
+    zoomLayout->addWidget(previewSummary, 1);
+    connect(picture, &GagePreviewWidget::viewChanged, this, [this, fitButton, zoomOutButton, zoomInButton] {
+        previewSummary->setText(picture->summary());
+        fitButton->setEnabled(!picture->showsWholeGage());
+        zoomOutButton->setEnabled(!picture->showsWholeGage());
+        zoomInButton->setEnabled(!picture->plan().pages.isEmpty());
+    });
+    zoomBar->hide();
 
     // Under the picture, what would make the printed gage hard to read, over
     // as many lines as it takes.
@@ -142,15 +179,6 @@ void GageWindow::Private::setupPlotTab()
     readabilityLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     readabilityLabel->setWordWrap(true);
     readabilityLabel->hide();
-
-    // A new size redraws the picture once the window has settled.
-    previewResized = new QTimer(this);
-    previewResized->setSingleShot(true);
-    previewResized->setInterval(50);
-    connect(previewResized, &QTimer::timeout, this, [this] {
-        if (tabs->currentIndex() == 1)
-            refreshAndReport();
-    });
 
     // The design controls on the right.
     auto *slopeGroup = new QButtonGroup(q);
@@ -259,6 +287,7 @@ void GageWindow::Private::setupPlotTab()
 
     auto *previewColumn = new QVBoxLayout;
     previewColumn->addWidget(previewArea, 1);
+    previewColumn->addWidget(zoomBar);
     previewColumn->addWidget(readabilityLabel);
 
     // The controls scroll when the window is made smaller than they are
@@ -294,14 +323,6 @@ void GageWindow::Private::setupPlotTab()
     slopeOptions[0]->setChecked(true);
 }
 
-// The picture follows the room its area has: a new extent, and a redraw.
-void GageWindow::Private::previewAreaResized()
-{
-    picture->setExtent(previewArea->rect());
-    previewCurrent = false;
-    previewResized->start();
-}
-
 // How much of the description the printed gage shows.
 void GageWindow::Private::showDescriptionFit()
 {
@@ -328,8 +349,7 @@ GageWindow::Private::Redraw GageWindow::Private::RefreshPreview()
 {
     showFirstLabel();
     const qsizetype n = qMax<qsizetype>(design.rating.size() - 1, 0);
-    noDataLabel->setVisible(n < 2);
-    picture->setVisible(n > 1);
+    showPreviewNotice(n < 2 ? NoDataText : QString());
     readabilityLabel->setVisible(n > 1 && !readabilityLabel->text().isEmpty());
     if (previewCurrent)
         return {};
@@ -344,7 +364,20 @@ GageWindow::Private::Redraw GageWindow::Private::RefreshPreview()
     }
     if (redraw.outcome == Redraw::Outcome::Done)
         previewCurrent = true;
+    // A gage too long for any wall is said in place of its picture, without
+    // a box to dismiss at every change: printing it is refused all the same.
+    if (redraw.outcome == Redraw::Outcome::TooLong)
+        showPreviewNotice(redraw.message);
     return redraw;
+}
+
+// The notice in place of the picture, or the picture when there is none.
+void GageWindow::Private::showPreviewNotice(const QString &notice)
+{
+    noDataLabel->setText(notice);
+    noDataLabel->setVisible(!notice.isEmpty());
+    picture->setVisible(notice.isEmpty());
+    zoomBar->setVisible(notice.isEmpty());
 }
 
 GageWindow::Private::Redraw GageWindow::Private::DrawGagePreview(float slope)
@@ -358,20 +391,22 @@ GageWindow::Private::Redraw GageWindow::Private::DrawGagePreview(float slope)
     }
     const QRectF printable = device.pageLayout().paintRect(QPageLayout::Millimeter);
 
-    // The picture fits the room the layout gives it now; a window not yet
-    // shown is laid out first.
+    // The picture shows the gage as it will print: a window not yet shown is
+    // laid out first, so that the whole gage fits the room it will have.
     if (!previewArea->isVisible() && q->layout())
         q->layout()->activate();
-    picture->setExtent(previewArea->rect());
 
     GagePreviewWidget::Settings settings;
-    settings.pageWidth = printable.width() - PageWidthReserve;
+    settings.printable = printable.size();
+    settings.ratio = AppSettings.PrinterScaleRatio;
     settings.labelsFont = AppSettings.GageLabelsFont;
-    settings.textSizeFactor = AppSettings.TextSizeFactor;
-    settings.printableHeight = printable.height();
     settings.notesFont = AppSettings.GageNotesFont;
+    settings.name = q->caption();
+    settings.textSizeFactor = AppSettings.TextSizeFactor;
     const Status drawn = picture->drawGage(design, slope, settings);
     showReadability();
+    if (!drawn && picture->refusedAsTooLong())
+        return {Redraw::Outcome::TooLong, drawn.message};
     if (!drawn)
         return {Redraw::Outcome::Failed, drawn.message};
     return {};
@@ -381,6 +416,7 @@ void GageWindow::Private::reportRedraw(const Redraw &redraw)
 {
     switch (redraw.outcome) {
     case Redraw::Outcome::Done:
+    case Redraw::Outcome::TooLong:
         break;
     case Redraw::Outcome::NoPrinter:
         Dialogs().message(q, AppTitle, redraw.message);

@@ -161,8 +161,6 @@ bool GageWindow::Private::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == grid && event->type() == QEvent::Resize)
         placeGrid();
-    else if (watched == previewArea && event->type() == QEvent::Resize)
-        previewAreaResized();
     return QObject::eventFilter(watched, event);
 }
 

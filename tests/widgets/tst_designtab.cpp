@@ -170,16 +170,73 @@ private slots:
         QCOMPARE(scripted->messages().size(), refused ? 1 : 0);
     }
 
-    // A sloped gage is drawn along the slope: longer, so narrower in its extent.
+    // A sloped gage is drawn along the slope: longer, so smaller when the
+    // picture shows the whole of it; the line under it says so.
     void slopeLengthensPicture()
     {
         auto window = plotWindow(201);
-        const int verticalWidth = picture(*window)->width();
+        const double vertical = picture(*window)->scale();
+        const QString verticalSummary = child<QLabel>(*window, "PreviewSummary")->text();
+        QVERIFY(verticalSummary.startsWith(QLatin1String("Gage ")));
         commit(*window, "GageZTxt", QStringLiteral("2"));
-        QVERIFY(picture(*window)->width() < verticalWidth);
-        QCOMPARE(picture(*window)->height(), picture(*window)->initialExtent().height());
+        QVERIFY(picture(*window)->showsWholeGage());
+        QVERIFY(picture(*window)->scale() < vertical);
+        QVERIFY(child<QLabel>(*window, "PreviewSummary")->text() != verticalSummary);
         child<QRadioButton>(*window, "SlopeOption0")->click();
-        QCOMPARE(picture(*window)->width(), verticalWidth);
+        QCOMPARE(picture(*window)->scale(), vertical);
+        QCOMPARE(child<QLabel>(*window, "PreviewSummary")->text(), verticalSummary);
+    }
+
+    // A gage too long for any wall is said in place of its picture, with no
+    // box to dismiss at every change; a usable slope brings the picture back.
+    void tooLongIsSaidInPlace()
+    {
+        auto window = plotWindow();
+        commit(*window, "GageZTxt", Dec("12345.67"));
+        auto *notice = child<QLabel>(*window, "Label_NoData");
+        QVERIFY(!notice->isHidden());
+        QVERIFY2(notice->text().contains(QLatin1String("more than the 100 m")), qPrintable(notice->text()));
+        QVERIFY(picture(*window)->isHidden());
+        QVERIFY(child<QWidget>(*window, "PreviewZoomBar")->isHidden());
+        click(*window, "DecSpinUp");
+        QVERIFY(scripted->asked.isEmpty());
+        commit(*window, "GageZTxt", QStringLiteral("2"));
+        QVERIFY(notice->isHidden());
+        QVERIFY(!picture(*window)->isHidden());
+        QVERIFY(!picture(*window)->image().isNull());
+    }
+
+    // The buttons under the picture zoom it and show the whole gage again;
+    // each is there only when it would do something.
+    void zoomButtons()
+    {
+        auto window = plotWindow(201);
+        window->resize(700, 460);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        auto *fit = child<QToolButton>(*window, "PreviewFit");
+        auto *in = child<QToolButton>(*window, "PreviewZoomIn");
+        auto *out = child<QToolButton>(*window, "PreviewZoomOut");
+        QVERIFY(!child<QWidget>(*window, "PreviewZoomBar")->isHidden());
+        QVERIFY(!fit->isEnabled() && !out->isEnabled() && in->isEnabled());
+        const bool unsaved = window->design().UnSavedGage;
+        const QString title = window->windowTitle();
+        const double whole = picture(*window)->scale();
+        in->click();
+        QVERIFY(picture(*window)->scale() > whole);
+        QVERIFY(fit->isEnabled() && out->isEnabled());
+        const qint64 zoomed = drawing(*window);
+        out->click();
+        QCOMPARE(picture(*window)->scale(), whole);
+        QVERIFY(drawing(*window) != zoomed);
+        in->click();
+        fit->click();
+        QVERIFY(picture(*window)->showsWholeGage());
+        QVERIFY(!fit->isEnabled());
+        // Zooming is no change to the gage.
+        QCOMPARE(window->design().UnSavedGage, unsaved);
+        QCOMPARE(window->windowTitle(), title);
+        QVERIFY(scripted->asked.isEmpty());
     }
 
     void plotTabWithZeroSlopeIsVertical()
@@ -594,15 +651,17 @@ private slots:
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         QTRY_VERIFY(!picture(*window)->image().isNull());
-        QTRY_COMPARE(picture(*window)->initialExtent().size(), child<QWidget>(*window, "PreviewArea")->size());
+        QCOMPARE(picture(*window)->size(), child<QWidget>(*window, "PreviewArea")->size());
         const QSize small = picture(*window)->size();
+        const double smallScale = picture(*window)->scale();
         const QRect area = child<QWidget>(*window, "PreviewArea")->geometry();
 
         window->resize(1100, 900);
         QTRY_VERIFY(picture(*window)->height() > small.height());
         QVERIFY(child<QWidget>(*window, "PreviewArea")->height() > area.height());
-        QTRY_COMPARE(picture(*window)->image().deviceIndependentSize().toSize(), picture(*window)->size());
-        QVERIFY(child<QWidget>(*window, "PreviewArea")->rect().contains(picture(*window)->geometry()));
+        QTRY_COMPARE(picture(*window)->image().deviceIndependentSize().toSize(), picture(*window)->viewport()->size());
+        QVERIFY(picture(*window)->showsWholeGage());
+        QVERIFY(picture(*window)->scale() > smallScale);
         // The controls beside it stay whole: nothing is squeezed below its hint.
         for (const char *name : {"TickIntervalList", "LabelSizeTxt", "DecimalsTxt", "FirstLabelNumber"}) {
             auto *control = child<QWidget>(*window, name);

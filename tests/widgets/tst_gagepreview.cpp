@@ -1,19 +1,20 @@
 #include "core/gagedesign.h"
-#include "core/gagfile.h"
-#include "render/previewdrawing.h"
-#include "render/printedgage.h"
-#include "render/printtarget.h"
 #include "widgets/gagepreviewwidget.h"
 
 #include "testsupport.h"
 
+#include <QCursor>
 #include <QImage>
-#include <QTemporaryDir>
+#include <QLocale>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <cmath>
 
 namespace {
+
+const QSizeF A4Printable(210 - 2 * 6.35, 297 - 2 * 6.35);
 
 // A gage of n rows, heads from 0 in steps of step metres.
 GageDesign gageOf(int rows, float step)
@@ -28,9 +29,44 @@ GageDesign gageOf(int rows, float step)
     return gage;
 }
 
+GagePreviewWidget::Settings a4()
+{
+    GagePreviewWidget::Settings settings;
+    settings.printable = A4Printable;
+    return settings;
+}
+
 bool dark(QRgb pixel)
 {
-    return qGray(pixel) < 128;
+    return qGray(pixel) < 128 && qBlue(pixel) - qRed(pixel) < 40;
+}
+
+// A picture shown at 320 × 300 with a gage drawn in it.
+struct Shown
+{
+    GagePreviewWidget picture;
+    explicit Shown(const GageDesign &gage, const GagePreviewWidget::Settings &settings = a4())
+    {
+        picture.resize(320, 300);
+        picture.show();
+        if (!QTest::qWaitForWindowExposed(&picture))
+            qWarning("the picture was not shown");
+        if (!picture.drawGage(gage, 0, settings))
+            qWarning("the gage was not drawn");
+    }
+    QWidget *viewport() const { return picture.viewport(); }
+};
+
+void ctrlWheel(QWidget *viewport, const QPointF &at, int notches, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
+{
+    QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, modifiers,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(viewport, &wheel);
+}
+
+double distance(const QPointF &a, const QPointF &b)
+{
+    return std::hypot(a.x() - b.x(), a.y() - b.y());
 }
 
 } // namespace
@@ -42,232 +78,260 @@ class TestGagePreview : public QObject
 private slots:
     void initTestCase() { PinTestLocale(); }
 
-    // A long gage keeps the extent's height and narrows, centred; a short one
-    // keeps the width and takes its own height, centred on the extent.
-    void fitting_data()
+    // The picture opens on the whole gage: the strip fits the picture and
+    // fills it one way.
+    void opensOnTheWholeGage_data()
     {
         QTest::addColumn<int>("rows");
-        QTest::addColumn<float>("step");
-        QTest::addColumn<bool>("narrowed");
-        QTest::newRow("2 m gage") << 201 << 0.01f << true;
-        QTest::newRow("10 cm gage") << 11 << 0.01f << false;
+        QTest::addColumn<bool>("framed");
+        QTest::newRow("2 m gage on framed pages") << 201 << true;
+        QTest::newRow("10 cm gage on one page") << 11 << false;
     }
 
-    void fitting()
+    void opensOnTheWholeGage()
     {
         QFETCH(int, rows);
-        QFETCH(float, step);
-        QFETCH(bool, narrowed);
-        const QRectF extent(100, 50, 320, 270);
-        const double pageWidth = 190;
-        PreviewPlan plan;
-        QVERIFY(PlanGagePreview(gageOf(rows, step), 0, pageWidth, extent, plan));
-        QCOMPARE(plan.picture.center().x(), extent.center().x());
-        const double e = plan.span;
-        if (narrowed) {
-            QCOMPARE(plan.picture.height(), extent.height());
-            QCOMPARE(plan.picture.top(), extent.top());
-            QCOMPARE(plan.picture.width(), extent.height() * pageWidth / (1000 * e));
-        } else {
-            QCOMPARE(plan.picture.width(), extent.width());
-            QVERIFY(std::fabs(plan.picture.center().y() - extent.center().y()) < 1e-9);
-            QVERIFY(plan.picture.height() <= 1.2 * extent.height() + 1);
-        }
-        // The user scale spans 1.2 gage lengths, the last tick below the top.
-        QCOMPARE(plan.scaleHeight, -1.2 * e);
-        QVERIFY(plan.scaleTop > plan.ticks.last().Distance);
-        QVERIFY(plan.scaleTop + plan.scaleHeight < plan.ticks.first().Distance);
+        QFETCH(bool, framed);
+        Shown shown(gageOf(rows, 0.01f));
+        const GagePreviewWidget &picture = shown.picture;
+        QCOMPARE(picture.plan().framed, framed);
+        QVERIFY(picture.showsWholeGage());
+        QCOMPARE(picture.scale(), picture.fitScale());
+        const QImage image = picture.image();
+        QCOMPARE(image.deviceIndependentSize().toSize(), shown.viewport()->size());
+
+        const PlanRect extent = StripExtent(picture.plan());
+        const QRectF strip(picture.view().toPixels(extent.left, extent.top),
+                           picture.view().toPixels(extent.right, extent.bottom));
+        const QRectF room = QRectF(shown.viewport()->rect()).adjusted(7.9, 7.9, -7.9, -7.9);
+        QVERIFY2(room.contains(strip), qPrintable(QStringLiteral("%1 %2 %3 %4")
+                                                      .arg(strip.left()).arg(strip.top())
+                                                      .arg(strip.right()).arg(strip.bottom())));
+        QVERIFY(std::fabs(strip.width() - room.width()) < 1 || std::fabs(strip.height() - room.height()) < 1);
+        QCOMPARE(shown.picture.verticalScrollBar()->maximum(), 0);
     }
 
-    void refusedPlans_data()
+    // Every way of zooming keeps the place of the gage under the pointer
+    // where it was, and steps by a quarter.
+    void zoomAboutThePointer_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<double>("factor");
+        QTest::newRow("Ctrl+wheel forward") << "wheel+" << 1.25;
+        QTest::newRow("Ctrl+wheel back") << "wheel-" << 0.8;
+        QTest::newRow("+ key") << "+" << 1.25;
+        QTest::newRow("= key") << "=" << 1.25;
+        QTest::newRow("- key") << "-" << 0.8;
+    }
+
+    void zoomAboutThePointer()
+    {
+        QFETCH(QString, action);
+        QFETCH(double, factor);
+        Shown shown(gageOf(201, 0.01f));
+        GagePreviewWidget &picture = shown.picture;
+        // Close enough first that zooming out is not stopped by the whole gage.
+        picture.zoomAt(40, QPointF(160, 150));
+        QVERIFY(!picture.showsWholeGage());
+
+        const QPointF pointer(110, 90);
+        QTest::mouseMove(shown.viewport(), pointer.toPoint());
+        QCursor::setPos(shown.viewport()->mapToGlobal(pointer.toPoint()));
+        QCoreApplication::processEvents();
+        const QPointF under = picture.view().toStrip(pointer);
+        const double before = picture.scale();
+        if (action == QLatin1String("wheel+"))
+            ctrlWheel(shown.viewport(), pointer, 1);
+        else if (action == QLatin1String("wheel-"))
+            ctrlWheel(shown.viewport(), pointer, -1);
+        else
+            QTest::keyClick(&picture, action.at(0).toLatin1());
+        QVERIFY(std::fabs(picture.scale() / before - factor) < 1e-9);
+        const QPointF now = picture.view().toPixels(under.x(), under.y());
+        QVERIFY2(distance(now, pointer) <= 1, qPrintable(QStringLiteral("%1, %2").arg(now.x()).arg(now.y())));
+    }
+
+    // Zooming in shows the gage larger than the whole gage; Fit and the 0 key
+    // show all of it again; zooming out stops at the whole gage and in at
+    // twelve times the gage's true size.
+    void fitAndLimits()
+    {
+        Shown shown(gageOf(201, 0.01f));
+        GagePreviewWidget &picture = shown.picture;
+        const double whole = picture.fitScale();
+        picture.zoomIn();
+        QVERIFY(picture.scale() > whole);
+        QVERIFY(!picture.showsWholeGage());
+        QVERIFY(picture.verticalScrollBar()->maximum() > 0);
+        QTest::keyClick(&picture, Qt::Key_0);
+        QVERIFY(picture.showsWholeGage());
+        QCOMPARE(picture.scale(), whole);
+
+        picture.zoomIn();
+        picture.fit();
+        QVERIFY(picture.showsWholeGage());
+        for (int i = 0; i < 3; ++i)
+            picture.zoomOut();
+        QCOMPARE(picture.scale(), whole);
+
+        for (int i = 0; i < 60; ++i)
+            picture.zoomIn();
+        QVERIFY(std::fabs(picture.scale() - 12 * picture.logicalDpiY() / 25.4) < 1e-9);
+    }
+
+    // A wheel without Ctrl scrolls along the gage; dragging moves it.
+    void wheelScrollsAndDragMoves()
+    {
+        Shown shown(gageOf(201, 0.01f));
+        GagePreviewWidget &picture = shown.picture;
+        picture.zoomAt(10, QPointF(160, 150));
+        const double scale = picture.scale();
+        const int scrolled = picture.verticalScrollBar()->value();
+        ctrlWheel(shown.viewport(), QPointF(160, 150), -1, Qt::NoModifier);
+        QCOMPARE(picture.scale(), scale);
+        QVERIFY(picture.verticalScrollBar()->value() > scrolled);
+
+        const QPointF grabbed = picture.view().toStrip(QPointF(160, 150));
+        QTest::mousePress(shown.viewport(), Qt::LeftButton, {}, QPoint(160, 150));
+        QTest::mouseMove(shown.viewport(), QPoint(160, 190));
+        QTest::mouseRelease(shown.viewport(), Qt::LeftButton, {}, QPoint(160, 190));
+        QVERIFY(distance(picture.view().toPixels(grabbed.x(), grabbed.y()), QPointF(160, 190)) <= 1);
+    }
+
+    // A change of the design keeps a closer look where it was; the whole
+    // gage stays whole, however long the gage has become.
+    void redrawKeepsTheView()
+    {
+        GageDesign gage = gageOf(201, 0.01f);
+        Shown shown(gage);
+        GagePreviewWidget &picture = shown.picture;
+        picture.zoomAt(8, QPointF(100, 200));
+        const double scale = picture.scale();
+        const QPointF middle(shown.viewport()->width() / 2.0, shown.viewport()->height() / 2.0);
+        const QPointF shownBefore = picture.view().toStrip(middle);
+        gage.Decimals = 2;
+        QVERIFY(picture.drawGage(gage, 0, a4()));
+        QCOMPARE(picture.scale(), scale);
+        QVERIFY(distance(picture.view().toPixels(shownBefore.x(), shownBefore.y()), middle) <= 1);
+
+        picture.fit();
+        const double vertical = picture.scale();
+        QVERIFY(picture.drawGage(gage, 2, a4()));
+        QVERIFY(picture.showsWholeGage());
+        QVERIFY(picture.scale() < vertical);  // longer on the slope
+    }
+
+    // Under the picture: the gage's length on the wall and its pages, in the
+    // reader's units.
+    void summary_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<float>("ratio");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("metric, one page") << "de_DE" << 11 << 1.0f << "Gage 100 mm long; prints on 1 page.";
+        QTest::newRow("inches, one page") << "en_US" << 11 << 1.0f << "Gage 3.9 in (100 mm) long; prints on 1 page.";
+        QTest::newRow("the printer's ratio left out") << "de_DE" << 11 << 0.98f << "Gage 100 mm long; prints on 1 page.";
+        QTest::newRow("metric, pages") << "de_DE" << 201 << 1.0f
+                                       << "Gage 2,00 m long; prints on %1 pages, joined at the dashed lines.";
+        QTest::newRow("inches, pages") << "en_US" << 201 << 1.0f
+                                       << "Gage 78.7 in (2.00 m) long; prints on %1 pages, joined at the dashed lines.";
+        QTest::newRow("feet, pages") << "en_US" << 401 << 1.0f
+                                     << "Gage 13.12 ft (4.00 m) long; prints on %1 pages, joined at the dashed lines.";
+    }
+
+    void summary()
+    {
+        QFETCH(QString, locale);
+        QFETCH(int, rows);
+        QFETCH(float, ratio);
+        QFETCH(QString, expected);
+        const QLocale pinned;
+        QLocale::setDefault(QLocale(locale));
+        GagePreviewWidget::Settings settings = a4();
+        settings.ratio = ratio;
+        Shown shown(gageOf(rows, 0.01f), settings);
+        QLocale::setDefault(pinned);
+        if (expected.contains(QLatin1String("%1")))
+            expected = expected.arg(shown.picture.plan().pageCount());
+        QVERIFY(shown.picture.plan().pageCount() > 0);
+        QCOMPARE(shown.picture.summary(), expected);
+    }
+
+    // The screen's text-size factor sizes the labels against the ticks: at
+    // its usual 86 as on paper.
+    void labelsFollowTheScreenFactor()
+    {
+        const GageDesign gage = gageOf(21, 0.01f);
+        QList<int> heights;
+        for (const int factor : {86, 129}) {
+            GagePreviewWidget::Settings settings = a4();
+            settings.textSizeFactor = factor;
+            Shown shown(gage, settings);
+            GagePreviewWidget &picture = shown.picture;
+            // The label of the middle labelled tick, some 60 pixels tall.
+            const GagePlanPage &page = picture.plan().pages.first();
+            PlanText label;
+            for (const PlanText &text : page.texts) {
+                if (text.role == PlanTextRole::Label && text.tick == 11)
+                    label = text;
+            }
+            QCOMPARE(label.tick, 11);
+            const double middle = page.stripOf((label.ink.bottom + label.ink.top) / 2);
+            picture.zoomAt(60 / (label.ink.height() * picture.scale()),
+                           picture.view().toPixels(label.ink.right, middle));
+            const QImage image = picture.image();
+            if (!qEnvironmentVariableIsEmpty("RHEOMARK_PREVIEW_DUMP"))
+                image.save(qEnvironmentVariable("RHEOMARK_PREVIEW_DUMP") + QString::number(factor) + ".png");
+            const double ratio = image.devicePixelRatio();
+            const int left = 0;  // the label grows to the left
+            const int right = int(picture.view().toPixels(label.ink.right, 0).x() * ratio);
+            int rows = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                bool ink = false;
+                for (int x = left; x <= std::min(right, image.width() - 1) && !ink; ++x)
+                    ink = dark(image.pixel(x, y));
+                rows += ink;
+            }
+            heights.append(rows);
+            if (factor == 86) {
+                const double paper = label.ink.height() * picture.scale() * ratio;
+                QVERIFY2(std::fabs(rows / paper - 1) < 0.1, qPrintable(QStringLiteral("%1 / %2").arg(rows).arg(paper)));
+            }
+        }
+        QVERIFY2(std::fabs(double(heights.at(1)) / heights.at(0) - 1.5) < 0.1,
+                 qPrintable(QStringLiteral("%1 / %2").arg(heights.at(1)).arg(heights.at(0))));
+    }
+
+    // A gage that cannot be drawn leaves a blank picture and says why.
+    void failureClears_data()
     {
         QTest::addColumn<QString>("problem");
         QTest::newRow("falling heads") << "falling";
-        QTest::newRow("no page width") << "page";
         QTest::newRow("no text size") << "text";
+        QTest::newRow("no printable width") << "page";
     }
 
-    void refusedPlans()
-    {
-        QFETCH(QString, problem);
-        GageDesign gage = gageOf(5, 0.01f);
-        double pageWidth = 190;
-        if (problem == QLatin1String("falling"))
-            gage.rating[3].h = 0.001f;
-        else if (problem == QLatin1String("page"))
-            pageWidth = -3;
-        else
-            gage.TextSize = 0;
-        PreviewPlan plan;
-        const Status planned = PlanGagePreview(gage, 0, pageWidth, QRectF(0, 0, 300, 300), plan);
-        QVERIFY(!planned);
-        QVERIFY(!planned.message.isEmpty());
-    }
-
-    // Every tick is drawn at its distance: along a line crossing all tick
-    // boxes, the dark runs are the ticks, one per row, in place.
-    void ticksAtTheirDistances_data()
-    {
-        QTest::addColumn<float>("slope");
-        QTest::newRow("vertical") << 0.0f;
-        QTest::newRow("on a 2:1 slope") << 2.0f;
-    }
-
-    void ticksAtTheirDistances()
-    {
-        QFETCH(float, slope);
-        const GageDesign gage = gageOf(21, 0.01f);
-        GagePreviewWidget picture;
-        picture.setGeometry(0, 0, 320, 300);
-        GagePreviewWidget::Settings settings;
-        settings.pageWidth = 190;
-        QVERIFY(picture.drawGage(gage, slope, settings));
-        const QImage image = picture.image();
-        QCOMPARE(image.size(), picture.size() * image.devicePixelRatio());
-        QVERIFY(picture.labelPointSize() > 0);
-
-        PreviewPlan plan;
-        QVERIFY(PlanGagePreview(gage, slope, 190, QRectF(picture.initialExtent()), plan));
-        const double pxPerMm = image.width() / plan.pageWidth;
-        const int x = qRound((plan.pageWidth - 5 - 0.3 * plan.sizes.MajorTickLength) * pxPerMm);
-        QList<double> centres;
-        int runStart = -1;
-        for (int y = 0; y <= image.height(); ++y) {
-            const bool isDark = y < image.height() && dark(image.pixel(x, y));
-            if (isDark && runStart < 0)
-                runStart = y;
-            if (!isDark && runStart >= 0) {
-                centres.prepend((runStart + y - 1) / 2.0);
-                runStart = -1;
-            }
-        }
-        if (!qEnvironmentVariableIsEmpty("RHEOMARK_PREVIEW_DUMP"))
-            image.save(qEnvironmentVariable("RHEOMARK_PREVIEW_DUMP") + QString::number(slope) + ".png");
-        // The unit label stands above the last tick, across the same line.
-        const double lastTick = (plan.scaleTop - plan.ticks.last().Distance) / -plan.scaleHeight
-                                * image.height();
-        while (!centres.isEmpty() && centres.last() < lastTick - 3)
-            centres.removeLast();
-        QCOMPARE(centres.size(), gage.rating.size());
-        for (int i = 0; i < centres.size(); ++i) {
-            const double expected = (plan.scaleTop - plan.ticks.at(i).Distance) / -plan.scaleHeight
-                                    * image.height();
-            QVERIFY2(std::fabs(centres.at(i) - expected) <= 1.5,
-                     qPrintable(QStringLiteral("tick %1 at %2, expected %3")
-                                    .arg(i + 1).arg(centres.at(i)).arg(expected)));
-        }
-        // Labels stand left of the labelled ticks, nothing right of the spine.
-        const int spine = qRound((plan.pageWidth - 5) * pxPerMm);
-        bool labelInk = false;
-        bool rightInk = false;
-        for (int y = 0; y < image.height(); ++y) {
-            for (int xx = 0; xx < image.width(); ++xx) {
-                if (!dark(image.pixel(xx, y)))
-                    continue;
-                if (xx < (plan.pageWidth - 5 - plan.sizes.MajorTickLength - 4) * pxPerMm)
-                    labelInk = true;
-                if (xx > spine + 1)
-                    rightInk = true;
-            }
-        }
-        QVERIFY(labelInk);
-        QVERIFY(!rightInk);
-    }
-
-    void previewMatchesPaper_data()
-    {
-        QTest::addColumn<QString>("example");
-        QTest::addColumn<float>("step");  // for a made gage: head step, metres
-        QTest::addColumn<int>("interval");
-        QTest::newRow("Parshall example") << "parshall-1ft.gag" << 0.0f << 0;
-        QTest::newRow("V-notch example") << "vnotch-90-metric.gag" << 0.0f << 0;
-        QTest::newRow("labels 8 mm apart") << "" << 0.008f << 1;
-        QTest::newRow("every 5th tick 2 mm apart") << "" << 0.002f << 5;
-    }
-
-    // The picture shows the labels in the proportion to the ticks that the
-    // printed gage gives them: label height over tick spacing within 10 %.
-    void previewMatchesPaper()
-    {
-        QFETCH(QString, example);
-        QFETCH(float, step);
-        QFETCH(int, interval);
-        GageDesign gage = gageOf(40, step);
-        if (!example.isEmpty()) {
-            QVERIFY(OpenGAGFile(gage, QStringLiteral(RHEOMARK_EXAMPLES "/") + example).ok);
-        } else {
-            gage.rating.removeFirst();  // no tick at the sill
-            gage.LabeledTickInterval = qint16(interval);
-            gage.FirstLabelOffset = 0;
-        }
-        const QSizeF a4Printable(210 - 2 * 6.35, 297 - 2 * 6.35);
-
-        QTemporaryDir dir;
-        PdfFileTarget target(dir.filePath(QStringLiteral("paper.pdf")), PaperSpec());
-        const GagePrintOutcome printed = PrintGage(target, gage, 0, GagePrintSettings());
-        QVERIFY(printed.status.ok);
-
-        GagePreviewWidget picture;
-        picture.setGeometry(0, 0, 700, 2400);  // large, for labels many pixels tall
-        GagePreviewWidget::Settings settings;
-        settings.pageWidth = a4Printable.width() - 11;
-        settings.printableHeight = a4Printable.height();
-        QVERIFY(picture.drawGage(gage, 0, settings));
-        QVERIFY(std::fabs(picture.paperLabels().digitHeight / printed.labels.digitHeight - 1) < 0.01);
-
-        // The labels' ink on the picture: runs of dark rows left of the ticks.
-        PreviewPlan plan;
-        QVERIFY(PlanGagePreview(gage, 0, settings.pageWidth, QRectF(picture.initialExtent()), plan));
-        const QImage image = picture.image();
-        const double pxPerMm = image.width() / plan.pageWidth;
-        const int right = int((plan.pageWidth - 5 - printed.labels.sizes.MajorTickLength - 2) * pxPerMm);
-        int tallest = 0;
-        int run = 0;
-        for (int y = 0; y <= image.height(); ++y) {
-            bool ink = false;
-            for (int x = 0; y < image.height() && x < right && !ink; ++x)
-                ink = dark(image.pixel(x, y));
-            run = ink ? run + 1 : 0;
-            tallest = std::max(tallest, run);
-        }
-        const double pixelsPerMetre = image.height() / -plan.scaleHeight;
-        const double previewHeight = tallest / pixelsPerMetre;            // metres along the gage
-        const double paperHeight = printed.labels.digitHeight / 1000;      // the same on paper
-        QVERIFY2(tallest > 10, qPrintable(QString::number(tallest)));
-        QVERIFY2(std::fabs(previewHeight / paperHeight - 1) <= 0.10,
-                 qPrintable(QStringLiteral("labels %1 m on the picture, %2 m on paper")
-                                .arg(previewHeight).arg(paperHeight)));
-    }
-
-    // The extent of the first drawing holds for the picture's life.
-    void extentRecordedOnce()
-    {
-        GagePreviewWidget picture;
-        picture.setGeometry(10, 20, 320, 300);
-        GagePreviewWidget::Settings settings;
-        settings.pageWidth = 190;
-        QVERIFY(!picture.hasInitialExtent());
-        QVERIFY(picture.drawGage(gageOf(201, 0.01f), 0, settings));
-        QCOMPARE(picture.initialExtent(), QRect(10, 20, 320, 300));
-        QVERIFY(picture.width() < 320);
-        QVERIFY(picture.drawGage(gageOf(11, 0.01f), 0, settings));
-        QCOMPARE(picture.initialExtent(), QRect(10, 20, 320, 300));
-        QCOMPARE(picture.width(), 320);
-    }
-
-    // A failed drawing leaves a blank picture, never the previous gage.
     void failureClears()
     {
-        GagePreviewWidget picture;
-        picture.setGeometry(0, 0, 320, 300);
-        GagePreviewWidget::Settings settings;
-        settings.pageWidth = 190;
-        QVERIFY(picture.drawGage(gageOf(11, 0.01f), 0, settings));
-        QVERIFY(!picture.image().isNull());
-        GageDesign falling = gageOf(11, 0.01f);
-        falling.rating[5].h = 0;
-        QVERIFY(!picture.drawGage(falling, 0, settings));
-        QVERIFY(picture.image().isNull());
+        QFETCH(QString, problem);
+        Shown shown(gageOf(11, 0.01f));
+        QVERIFY(!shown.picture.image().isNull());
+        GageDesign gage = gageOf(11, 0.01f);
+        GagePreviewWidget::Settings settings = a4();
+        if (problem == QLatin1String("falling"))
+            gage.rating[5].h = 0;
+        else if (problem == QLatin1String("text"))
+            gage.TextSize = 0;
+        else
+            settings.printable = QSizeF(-3, 200);
+        const Status drawn = shown.picture.drawGage(gage, 0, settings);
+        QVERIFY(!drawn);
+        QVERIFY(!drawn.message.isEmpty());
+        QVERIFY(shown.picture.image().isNull());
+        QVERIFY(shown.picture.plan().pages.isEmpty());
+        QVERIFY(shown.picture.summary().isEmpty());
+        QVERIFY(shown.picture.readabilityWarnings().isEmpty());
     }
 };
 

@@ -122,37 +122,43 @@ void paintText(QPainter &painter, const GagePlan &plan, const GagePlanPage &page
     painter.restore();
 }
 
-// A dashed line across the picture at each join, the page below named under
-// it and the page above over it where there is room for the names.
-void paintJoins(QPainter &painter, const GagePlan &plan, const StripView &view, const QRectF &exposed,
-                const StripPaintOptions &options)
+// A dashed line across the picture at each join and each page's number
+// beside the part of the strip it gives, where there is room for the numbers.
+void paintJoins(QPainter &painter, const GagePlan &plan, const PlanRect &extent, const StripView &view,
+                const QRectF &exposed, const StripPaintOptions &options)
 {
     const QList<double> joins = JoinLines(plan);
     if (joins.isEmpty())
         return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
-    QPen pen(options.joinColour, 0, Qt::DashLine);
-    painter.setPen(pen);
+    painter.setPen(QPen(options.joinColour, 0, Qt::DashLine));
     painter.setFont(options.joinFont);
     const QFontMetricsF metrics(options.joinFont, painter.device());
-    const double gap = plan.pageStepMm * view.scale;
-    const bool named = gap >= 2.5 * metrics.height();
+    const bool named = plan.pageStepMm * view.scale >= 2 * metrics.height();
     const double paperLeft = view.toPixels(0, 0).x();
-    for (int k = 1; k <= joins.size(); ++k) {
-        const double y = std::round(view.toPixels(0, joins.at(k - 1)).y()) + 0.5;
-        if (y < exposed.top() - metrics.height() || y > exposed.bottom() + metrics.height())
-            continue;
-        painter.drawLine(QPointF(exposed.left(), y), QPointF(exposed.right(), y));
-        if (!named)
-            continue;
-        const QString below = QStringLiteral("Page %1").arg(k);
-        const QString above = QStringLiteral("Page %1").arg(k + 1);
-        const double width = std::max(metrics.horizontalAdvance(below), metrics.horizontalAdvance(above));
-        // Beside the paper where there is room, else just inside it.
-        const double x = paperLeft - width - 6 >= 0 ? paperLeft - width - 6 : std::max(paperLeft, 0.0) + 4;
-        painter.drawText(QPointF(x, y - metrics.descent() - 2), above);
-        painter.drawText(QPointF(x, y + metrics.ascent() + 2), below);
+    // Joins too close to be named are marked across the paper and a little
+    // beside it only, so that a long gage seen whole is not striped over.
+    const double lineLeft = named ? exposed.left() : paperLeft - 8;
+    const double lineRight = named ? exposed.right() : view.toPixels(plan.printable.width(), 0).x() + 8;
+    for (const double join : joins) {
+        const double y = std::round(view.toPixels(0, join).y()) + 0.5;
+        if (y >= exposed.top() - 1 && y <= exposed.bottom() + 1)
+            painter.drawLine(QPointF(lineLeft, y), QPointF(lineRight, y));
+    }
+    if (named) {
+        for (int k = 1; k <= plan.pageCount(); ++k) {
+            const StripBand band = PageBand(plan, k);
+            const double middle = view.toPixels(0, (std::max(band.bottom, extent.bottom)
+                                                    + std::min(band.top, extent.top)) / 2).y();
+            if (middle < exposed.top() - metrics.height() || middle > exposed.bottom() + metrics.height())
+                continue;
+            const QString name = QStringLiteral("Page %1").arg(k);
+            const double width = metrics.horizontalAdvance(name);
+            // Beside the paper where there is room, else just inside it.
+            const double x = paperLeft - width - 6 >= 0 ? paperLeft - width - 6 : std::max(paperLeft, 0.0) + 4;
+            painter.drawText(QPointF(x, middle + (metrics.ascent() - metrics.descent()) / 2), name);
+        }
     }
     painter.restore();
 }
@@ -222,7 +228,7 @@ void PaintGageStrip(QPainter &painter, const GagePlan &plan, const StripView &vi
     painter.fillRect(pixelRect(view, extent.left, extent.bottom, extent.right, extent.top), Qt::white);
 
     // Under the gage, so that no tick or label is broken by a dash.
-    paintJoins(painter, plan, view, exposed, options);
+    paintJoins(painter, plan, extent, view, exposed, options);
 
     const QPointF exposedTop = view.toStrip(exposed.topLeft());
     const QPointF exposedBottom = view.toStrip(exposed.bottomRight());

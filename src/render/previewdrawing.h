@@ -48,14 +48,14 @@ struct StripPaintOptions
     double logicalDpi = 96;     // of the device painted on: a point's size there
     double labelScale = 1;      // labels and the unit label, over their paper size
     QColor joinColour = QColor(0, 90, 200);
-    QFont joinFont;             // the page numbers beside the join lines
+    QFont joinFont;             // the page numbers beside the strip
 };
 
 // Paints the strip as the view places it, the part within exposed (pixels)
 // only: white paper over the printable width, the gage in black, every box
 // at least a pixel wide so fine ticks and the rule never vanish, and for
-// framed pages a dashed line at each join, under the gage, with the page
-// numbers either side.
+// framed pages a dashed line at each join, under the gage, and each page's
+// number beside its part of the strip.
 void PaintGageStrip(QPainter &painter, const GagePlan &plan, const StripView &view, const QRectF &exposed,
                     const StripPaintOptions &options);
 

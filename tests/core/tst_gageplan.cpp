@@ -4,6 +4,7 @@
 #include "core/gageplan.h"
 #include "core/gagfile.h"
 #include "core/ratingcomputation.h"
+#include "support/testgages.h"
 #include "testsupport.h"
 
 #include <QTest>
@@ -35,31 +36,10 @@ public:
 
 const ProportionalMetrics Metrics;
 
-GageDesign example(const QString &name)
-{
-    GageDesign gage = NewGageDesign(1);
-    const Status opened = OpenGAGFile(gage, QStringLiteral(RHEOMARK_EXAMPLES "/") + name);
-    if (!opened)
-        qFatal("cannot open %s: %s", qPrintable(name), qPrintable(opened.message));
-    return gage;
-}
-
 GageDesign equationGage(float k1, float u, float qmin, float qmax, float qinc, const QString &head,
                         const QString &flow)
 {
-    GageDesign gage = NewGageDesign(1);
-    RatingEquation equation;
-    equation.K1 = k1;
-    equation.U = u;
-    equation.Qmin = qmin;
-    equation.Qmax = qmax;
-    equation.Qinc = qinc;
-    equation.headUnit = RecogniseHeadUnit(head).value();
-    equation.flowUnit = RecogniseFlowUnit(flow);
-    equation.Hunits = head;
-    equation.Qunits = flow;
-    if (!ApplyRatingEquation(gage, equation))
-        qFatal("cannot compute the test gage");
+    GageDesign gage = EquationGage(k1, u, qmin, qmax, qinc, head, flow);
     gage.Filename = QStringLiteral("/gages/test.gag");
     return gage;
 }
@@ -149,8 +129,8 @@ private slots:
         QTest::addColumn<GageDesign>("gage");
         QTest::addColumn<QSizeF>("printable");
         for (const QString &name : {QStringLiteral("parshall-1ft.gag"), QStringLiteral("vnotch-90-metric.gag")}) {
-            QTest::addRow("%s on A4", qPrintable(name)) << example(name) << A4;
-            QTest::addRow("%s on Letter", qPrintable(name)) << example(name) << Letter;
+            QTest::addRow("%s on A4", qPrintable(name)) << ExampleGage(name) << A4;
+            QTest::addRow("%s on Letter", qPrintable(name)) << ExampleGage(name) << Letter;
         }
 
         GageDesign sloped = equationGage(4, 1.522f, 0.5f, 20, 1, QStringLiteral("ft"), QStringLiteral("cfs"));

@@ -1,11 +1,9 @@
 // The preview's picture of a printed gage: its pages joined on their marks
 // into one strip. Every tick shows once at its place, every label whole,
 // a dashed line at each join, and nothing of the sheets (frames, marks).
-#include "core/gagfile.h"
-#include "core/ratingcomputation.h"
-#include "core/ratingimport.h"
 #include "render/previewdrawing.h"
 #include "render/printedgage.h"
+#include "support/testgages.h"
 #include "testsupport.h"
 
 #include <QImage>
@@ -21,45 +19,10 @@ const QSizeF LetterPrintable(215.9 - 2 * 6.35, 279.4 - 2 * 6.35);
 const QColor Background(128, 128, 128);
 const QColor JoinColour(0, 90, 200);
 
-GageDesign example(const QString &name)
-{
-    GageDesign gage;
-    if (!OpenGAGFile(gage, QStringLiteral(RHEOMARK_EXAMPLES "/") + name).ok)
-        qFatal("cannot read the example");
-    return gage;
-}
-
-// Heads from `spacing` to `length` metres, a label every 10th tick.
-GageDesign evenGage(double spacing, double length)
-{
-    GageDesign gage = NewGageDesign(1);
-    gage.Hunits = QStringLiteral("cm");
-    gage.LF = 100;
-    gage.Qunits = QStringLiteral("L/s");
-    gage.LabeledTickInterval = 10;
-    gage.FirstLabelOffset = 0;
-    const int rows = int(std::lround(length / spacing));
-    for (int i = 1; i <= rows; ++i)
-        gage.rating.append({float(spacing * i), float(i)});
-    return gage;
-}
-
 // The 1-ft Parshall rating on a 2:1 slope with labels three times the size.
 GageDesign slopedGage()
 {
-    GageDesign gage = NewGageDesign(1);
-    RatingEquation equation;
-    equation.K1 = 4;
-    equation.U = 1.522f;
-    equation.Qmin = 0.5f;
-    equation.Qmax = 20;
-    equation.Qinc = 1;
-    equation.headUnit = RecogniseHeadUnit(QStringLiteral("ft")).value();
-    equation.flowUnit = RecogniseFlowUnit(QStringLiteral("cfs"));
-    equation.Hunits = QStringLiteral("ft");
-    equation.Qunits = QStringLiteral("cfs");
-    if (!ApplyRatingEquation(gage, equation))
-        qFatal("cannot compute the test gage");
+    GageDesign gage = EquationGage(4, 1.522f, 0.5f, 20, 1, QStringLiteral("ft"), QStringLiteral("cfs"));
     gage.TextSize = 3;
     gage.SlopeChoice = 1;
     gage.Z = 2;
@@ -148,11 +111,11 @@ private slots:
         QTest::addColumn<GageDesign>("gage");
         QTest::addColumn<QSizeF>("printable");
         QTest::addColumn<bool>("framed");
-        QTest::newRow("2 m gage, a tick every centimetre") << evenGage(0.01, 2) << A4Printable << true;
-        QTest::newRow("1-ft Parshall example on Letter") << example(QStringLiteral("parshall-1ft.gag"))
+        QTest::newRow("2 m gage, a tick every centimetre") << EvenGage(0.01, 2) << A4Printable << true;
+        QTest::newRow("1-ft Parshall example on Letter") << ExampleGage(QStringLiteral("parshall-1ft.gag"))
                                                          << LetterPrintable << true;
         QTest::newRow("text size 3 on a 2:1 slope") << slopedGage() << LetterPrintable << true;
-        QTest::newRow("15 cm gage on one page") << evenGage(0.01, 0.15) << A4Printable << false;
+        QTest::newRow("15 cm gage on one page") << EvenGage(0.01, 0.15) << A4Printable << false;
     }
 
     void joinedStrip()
@@ -237,7 +200,7 @@ private slots:
     void extent()
     {
         PaperLabelPlanner planner;
-        const GagePlan plan = planner.planGage(evenGage(0.01, 2), 0, GagePrintSettings(), A4Printable);
+        const GagePlan plan = planner.planGage(EvenGage(0.01, 2), 0, GagePrintSettings(), A4Printable);
         const PlanRect extent = StripExtent(plan);
         QCOMPARE(extent.left, 0.0);
         QCOMPARE(extent.right, A4Printable.width());

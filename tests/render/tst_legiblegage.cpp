@@ -8,6 +8,7 @@
 #include "render/printedgage.h"
 #include "render/printtarget.h"
 #include "support/pdfmeasure.h"
+#include "support/testgages.h"
 #include "testsupport.h"
 
 #include "render/drawingsurface.h"
@@ -26,26 +27,6 @@ namespace {
 constexpr double Margin = 6.35;  // PaperSpec's margin
 constexpr int TickDpi = 1200;
 constexpr int PageDpi = 400;
-
-// A gage computed from Q = K1 h^u as the equation dialog computes it.
-GageDesign equationGage(float k1, float u, float qmin, float qmax, float qinc, const QString &head,
-                        const QString &flow)
-{
-    GageDesign gage = NewGageDesign(1);
-    RatingEquation equation;
-    equation.K1 = k1;
-    equation.U = u;
-    equation.Qmin = qmin;
-    equation.Qmax = qmax;
-    equation.Qinc = qinc;
-    equation.headUnit = RecogniseHeadUnit(head).value();
-    equation.flowUnit = RecogniseFlowUnit(flow);
-    equation.Hunits = head;
-    equation.Qunits = flow;
-    if (!ApplyRatingEquation(gage, equation))
-        qFatal("cannot compute the test gage");
-    return gage;
-}
 
 // The sheet's geometry, millimetres from its top-left corner, y downward.
 struct Sheet
@@ -117,23 +98,6 @@ QList<double> runsDown(const QImage &image, int x, double dotsPerMm)
     return centres;
 }
 
-// A gage with a tick every `spacing` metres up to `length`, labelled every
-// 10th, in cm and L/s.
-GageDesign evenGage(double spacing, double length)
-{
-    GageDesign gage = NewGageDesign(1);
-    gage.Hunits = QStringLiteral("cm");
-    gage.LF = 100;
-    gage.Qunits = QStringLiteral("L/s");
-    gage.Decimals = 0;
-    gage.LabeledTickInterval = 10;
-    gage.FirstLabelOffset = 0;
-    const int rows = int(std::lround(length / spacing));
-    for (int i = 1; i <= rows; ++i)
-        gage.rating.append({float(spacing * i), float(i)});
-    return gage;
-}
-
 // One column of an SVG sheet, [xMm, xMm + widthMm) over its whole height,
 // drawn in grey at dpi.
 QImage RenderSvgColumn(const QString &svg, const QSizeF &sheetMm, int dpi, double xMm, double widthMm)
@@ -189,17 +153,17 @@ private slots:
             QTest::addRow("%s on Letter", qPrintable(name)) << example(name) << letter;
         }
 
-        GageDesign everyTick = equationGage(0.0138f, 2.5f, 1, 30, 1, QStringLiteral("cm"), QStringLiteral("L/s"));
+        GageDesign everyTick = EquationGage(0.0138f, 2.5f, 1, 30, 1, QStringLiteral("cm"), QStringLiteral("L/s"));
         everyTick.LabeledTickInterval = 1;
         everyTick.Decimals = 0;
         QTest::newRow("90° V-notch, a label on every tick") << everyTick << a4;
 
-        GageDesign tenth = equationGage(4, 1.522f, 0.2f, 16, 0.1f, QStringLiteral("ft"), QStringLiteral("cfs"));
+        GageDesign tenth = EquationGage(4, 1.522f, 0.2f, 16, 0.1f, QStringLiteral("ft"), QStringLiteral("cfs"));
         tenth.LabeledTickInterval = 10;
         tenth.FirstLabelOffset = 0;
         QTest::newRow("1-ft Parshall 0.2-16 cfs, every 10th tick from 0.2") << tenth << letter;
 
-        GageDesign sloped = equationGage(4, 1.522f, 0.5f, 20, 1, QStringLiteral("ft"), QStringLiteral("cfs"));
+        GageDesign sloped = EquationGage(4, 1.522f, 0.5f, 20, 1, QStringLiteral("ft"), QStringLiteral("cfs"));
         sloped.TextSize = 3;
         sloped.SlopeChoice = 1;
         sloped.Z = 2;
@@ -208,7 +172,7 @@ private slots:
         sloped.Decimals = 1;
         QTest::newRow("text size 3 on a 2:1 slope") << sloped << letter;
 
-        GageDesign shortGage = equationGage(1, 1.5f, 1, 89, 1, QStringLiteral("cm"), QStringLiteral("L/s"));
+        GageDesign shortGage = EquationGage(1, 1.5f, 1, 89, 1, QStringLiteral("cm"), QStringLiteral("L/s"));
         shortGage.LabeledTickInterval = 5;
         shortGage.FirstLabelOffset = 0;
         shortGage.Decimals = 0;
@@ -427,7 +391,7 @@ private slots:
         QTest::addColumn<GageDesign>("gage");
         QTest::addColumn<QSizeF>("paper");
         const QSizeF letter(215.9, 279.4);
-        GageDesign sloped = equationGage(4, 1.522f, 0.5f, 20, 1, QStringLiteral("ft"), QStringLiteral("cfs"));
+        GageDesign sloped = EquationGage(4, 1.522f, 0.5f, 20, 1, QStringLiteral("ft"), QStringLiteral("cfs"));
         sloped.TextSize = 3;
         sloped.SlopeChoice = 1;
         sloped.Z = 2;
@@ -435,7 +399,7 @@ private slots:
         sloped.FirstLabelOffset = 0;
         sloped.Decimals = 1;
         QTest::newRow("text size 3 on a 2:1 slope") << sloped << letter;
-        GageDesign tenth = equationGage(4, 1.522f, 0.2f, 16, 0.1f, QStringLiteral("ft"), QStringLiteral("cfs"));
+        GageDesign tenth = EquationGage(4, 1.522f, 0.2f, 16, 0.1f, QStringLiteral("ft"), QStringLiteral("cfs"));
         tenth.LabeledTickInterval = 10;
         tenth.FirstLabelOffset = 0;
         QTest::newRow("1-ft Parshall every 10th tick from 0.2") << tenth << letter;
@@ -535,7 +499,7 @@ private slots:
     void onePiece()
     {
         QFETCH(QString, format);
-        const GageDesign gage = evenGage(0.01, 3);
+        const GageDesign gage = EvenGage(0.01, 3);
         const QString file = m_dir.filePath(QStringLiteral("onepiece.") + format);
         const double width = 120;
         const GagePrintOutcome outcome = PrintGageOnePiece(file, gage, 0, GagePrintSettings(), width, Margin);

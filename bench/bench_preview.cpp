@@ -10,8 +10,8 @@
 
 namespace {
 
-// A 10 m vertical gage with a tick every centimetre: 1,001 ticks.
-GageDesign thousandTicks()
+// A vertical gage with a tick every centimetre: 1,001 ticks make 10 m.
+GageDesign tickEveryCentimetre(int ticks = 1000)
 {
     GageDesign gage;
     gage.LF = 1;
@@ -19,14 +19,14 @@ GageDesign thousandTicks()
     gage.Decimals = 1;
     gage.LabeledTickInterval = 10;
     gage.Qunits = QStringLiteral("cfs");
-    for (int i = 0; i <= 1000; ++i)
+    for (int i = 0; i <= ticks; ++i)
         gage.rating.append({0.01f * i, 0.25f * i});
     return gage;
 }
 
 void BM_PreviewRedraw(benchmark::State &state)
 {
-    const GageDesign gage = thousandTicks();
+    const GageDesign gage = tickEveryCentimetre();
     GagePreviewWidget picture;
     picture.resize(324, 268);  // the plot tab's picture on a 9600-twip screen
     picture.show();
@@ -48,7 +48,7 @@ BENCHMARK(BM_PreviewRedraw)->Unit(benchmark::kMillisecond);
 // The same, zoomed in to the gage's true size, where labels are drawn.
 void BM_PreviewRedrawZoomed(benchmark::State &state)
 {
-    const GageDesign gage = thousandTicks();
+    const GageDesign gage = tickEveryCentimetre();
     GagePreviewWidget picture;
     picture.resize(324, 268);
     picture.show();
@@ -73,7 +73,7 @@ BENCHMARK(BM_PreviewRedrawZoomed)->Unit(benchmark::kMillisecond);
 // Its two halves: the plan of the printed gage, and the painting of it.
 void BM_PreviewPlan(benchmark::State &state)
 {
-    const GageDesign gage = thousandTicks();
+    const GageDesign gage = tickEveryCentimetre(int(state.range(0)));
     PaperLabelPlanner planner;
     const QSizeF letter(215.9 - 2 * 6.35, 279.4 - 2 * 6.35);
     for (auto _ : state) {
@@ -81,7 +81,8 @@ void BM_PreviewPlan(benchmark::State &state)
         benchmark::DoNotOptimize(plan.pages.size());
     }
 }
-BENCHMARK(BM_PreviewPlan)->Unit(benchmark::kMillisecond);
+// 10 m, and the longest gage a wall can hold (100 m, about 470 pages).
+BENCHMARK(BM_PreviewPlan)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -46,6 +46,7 @@ GagePreviewWidget::GagePreviewWidget(QWidget *parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    setAccessibleName(QStringLiteral("Gage preview"));
     setToolTip(QStringLiteral("Ctrl+wheel, + and \u2212 zoom about the pointer; 0 shows the whole gage. "
                               "Dashed lines mark where the printed pages join."));
 }

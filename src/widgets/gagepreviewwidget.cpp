@@ -199,10 +199,11 @@ void GagePreviewWidget::updateScrollBars()
     const double width = (m_extent.right - m_extent.left) * m_view.scale + 2 * Margin;
     const double height = (m_extent.top - m_extent.bottom) * m_view.scale + 2 * Margin;
     const QSize room = viewport()->size();
-    horizontalScrollBar()->setRange(0, std::max(0, qCeil(width - room.width())));
+    // Rounded, so that the whole gage, which fits to the pixel, needs no bar.
+    horizontalScrollBar()->setRange(0, std::max(0, qRound(width - room.width())));
     horizontalScrollBar()->setPageStep(room.width());
     horizontalScrollBar()->setSingleStep(20);
-    verticalScrollBar()->setRange(0, std::max(0, qCeil(height - room.height())));
+    verticalScrollBar()->setRange(0, std::max(0, qRound(height - room.height())));
     verticalScrollBar()->setPageStep(room.height());
     verticalScrollBar()->setSingleStep(20);
 }

@@ -109,6 +109,17 @@ private slots:
                                                       .arg(strip.right()).arg(strip.bottom())));
         QVERIFY(std::fabs(strip.width() - room.width()) < 1 || std::fabs(strip.height() - room.height()) < 1);
         QCOMPARE(shown.picture.verticalScrollBar()->maximum(), 0);
+
+        // Whatever its size, the whole gage needs no scroll bar.
+        for (int step = 0; step < 40; ++step) {
+            const QSize size(331 + 17 * step, 253 + 13 * step);
+            shown.picture.resize(size);
+            QCoreApplication::processEvents();
+            QVERIFY(picture.showsWholeGage());
+            QVERIFY2(shown.picture.verticalScrollBar()->maximum() == 0
+                         && shown.picture.horizontalScrollBar()->maximum() == 0,
+                     qPrintable(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
+        }
     }
 
     // Every way of zooming keeps the place of the gage under the pointer

@@ -148,11 +148,14 @@ void paintJoins(QPainter &painter, const GagePlan &plan, const PlanRect &extent,
     }
     if (named) {
         for (int k = 1; k <= plan.pageCount(); ++k) {
+            // In the middle of the part of the page in sight, so that a
+            // closer look still says which page it shows.
             const StripBand band = PageBand(plan, k);
-            const double middle = view.toPixels(0, (std::max(band.bottom, extent.bottom)
-                                                    + std::min(band.top, extent.top)) / 2).y();
-            if (middle < exposed.top() - metrics.height() || middle > exposed.bottom() + metrics.height())
+            const double top = std::max(view.toPixels(0, std::min(band.top, extent.top)).y(), exposed.top());
+            const double bottom = std::min(view.toPixels(0, std::max(band.bottom, extent.bottom)).y(), exposed.bottom());
+            if (bottom - top < 2 * metrics.height())
                 continue;
+            const double middle = (top + bottom) / 2;
             const QString name = QStringLiteral("Page %1").arg(k);
             const double width = metrics.horizontalAdvance(name);
             // Beside the paper where there is room, else just inside it.

@@ -193,6 +193,18 @@ private slots:
             for (int y = row - int(3 * scale); y <= row + int(3 * scale); ++y)
                 QVERIFY(!rowHasBlack(image, y, int(view.toPixels(0.5, 0).x()), int(view.toPixels(12, 0).x())));
         }
+        // Each page's number beside its part of the strip, in the middle.
+        const PlanRect extent = StripExtent(plan);
+        for (int k = 1; framed && k <= plan.pageCount(); ++k) {
+            const StripBand band = PageBand(plan, k);
+            const double middle = view.toPixels(0, (std::max(band.bottom, extent.bottom) + std::min(band.top, extent.top)) / 2).y();
+            bool named = false;
+            for (int y = int(middle) - 4; y <= int(middle) + 4 && !named; ++y) {
+                for (int x = 0; x < int(view.toPixels(25, 0).x()) && !named; ++x)
+                    named = joinInk(image.pixel(x, y));
+            }
+            QVERIFY2(named, qPrintable(QStringLiteral("page %1 is not named").arg(k)));
+        }
     }
 
     // The strip reaches from the lowest ink to the highest across the

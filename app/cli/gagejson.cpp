@@ -96,9 +96,10 @@ void appendRatingSource(QByteArray &out, const GageDesign &gage)
     }
     // The lines in words too, but with "." like every number of the object,
     // so that the JSON reads the same in every locale.
-    const QChar separator = std::exchange(DecimalSeparator, QLatin1Char('.'));
-    const auto lines = RatingSourceLines(gage);
-    DecimalSeparator = separator;
+    const auto lines = [&gage] {
+        const FileDecimalPoint fullStop;
+        return RatingSourceLines(gage);
+    }();
     QByteArray &list = source.key("lines");
     list += '[';
     for (qsizetype i = 0; i < lines.size(); ++i) {

@@ -26,21 +26,6 @@ QString commentLines(const QString &text)
     return lines;
 }
 
-// While it lives, numbers are written with "." as the decimal point: the
-// comment lines say what the rows come from in the words the gage shows, but
-// the file reads the same in every locale.
-class FullStopSeparator
-{
-public:
-    FullStopSeparator() : m_kept(DecimalSeparator) { DecimalSeparator = QLatin1Char('.'); }
-    ~FullStopSeparator() { DecimalSeparator = m_kept; }
-    FullStopSeparator(const FullStopSeparator &) = delete;
-    FullStopSeparator &operator=(const FullStopSeparator &) = delete;
-
-private:
-    QChar m_kept;
-};
-
 // The head unit the file names: the gage's own text where the import
 // recognises it, otherwise the abbreviation of the unit its factor names.
 std::optional<qint16> csvHeadUnit(const GageDesign &gage, QString &name)
@@ -98,7 +83,9 @@ Status RatingTableCsv(const GageDesign &gage, QByteArray &bytes)
                                               "table cannot be exported."));
     const float lf = HeadUnitTable()[*unit].unitsPerMetre;
 
-    const FullStopSeparator fullStop;
+    // The comment lines say what the rows come from in the words the gage
+    // shows, with numbers that read the same in every locale.
+    const FileDecimalPoint fullStop;
     QString text;
     if (!gage.Description.isEmpty())
         text += commentLines(gage.Description);

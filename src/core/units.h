@@ -42,6 +42,21 @@ inline qint16 CurrentFlowUnit = 0;
 // The decimal separator of the user's locale, found by InitUnitTables().
 inline QChar DecimalSeparator = QLatin1Char('.');
 
+// While it lives, the texts that follow the user's locale are written with
+// "." as the decimal point, as a file or an export writes them whatever the
+// locale; the locale's separator comes back after.
+class FileDecimalPoint
+{
+public:
+    FileDecimalPoint() : m_kept(DecimalSeparator) { DecimalSeparator = QLatin1Char('.'); }
+    ~FileDecimalPoint() { DecimalSeparator = m_kept; }
+    FileDecimalPoint(const FileDecimalPoint &) = delete;
+    FileDecimalPoint &operator=(const FileDecimalPoint &) = delete;
+
+private:
+    QChar m_kept;
+};
+
 // Finds DecimalSeparator from the default QLocale. Called once at start-up,
 // and again by tests after they change the default locale.
 void InitUnitTables();

@@ -74,10 +74,10 @@ BENCHMARK(BM_PreviewRedrawZoomed)->Unit(benchmark::kMillisecond);
 void BM_PreviewPlan(benchmark::State &state)
 {
     const GageDesign gage = tickEveryCentimetre(int(state.range(0)));
-    PaperLabelPlanner planner;
+    PaperGagePlanner planner;
     const QSizeF letter(215.9 - 2 * 6.35, 279.4 - 2 * 6.35);
     for (auto _ : state) {
-        const GagePlan plan = planner.planGage(gage, 0, GagePrintSettings(), letter);
+        const GagePlan plan = planner.plan(gage, 0, GagePrintSettings(), letter);
         benchmark::DoNotOptimize(plan.pages.size());
     }
 }

@@ -843,11 +843,11 @@ int Cli::printOne(const QString &path, const QString &outPath, const PaperSpec &
         target = std::make_unique<PdfFileTarget>(outPath, paper);
     }
     // Said before anything is written; the print goes on.
-    for (const QString &warning :
-         CheckGagePrint(gage, GageSlope(gage), settings, target->printableSizeMm()).texts())
+    const PrintCheck check = CheckGagePrint(gage, GageSlope(gage), settings, target->printableSizeMm());
+    for (const QString &warning : check.warnings.texts())
         print(m_err, QStringLiteral("rheomark-cli: %1warning: %2\n").arg(warningPrefix, warning));
     // A pile of paper is announced before it is written.
-    const GagePrintSize size = PlanPrintSize(gage, GageSlope(gage), settings, target->printableSizeMm());
+    const GagePrintSize &size = check.size;
     if (size.pages > PagesToConfirm) {
         print(m_err, QStringLiteral("rheomark-cli: %1: %2 pages (%3 m) to print\n")
                          .arg(path)

@@ -87,32 +87,19 @@ GagePrintOutcome failedPlan(PrintTarget &target, const Status &status)
 
 } // namespace
 
-struct PaperLabelPlanner::Scratch : PaperScratch
+struct PaperGagePlanner::Scratch : PaperScratch
 {
 };
 
-PaperLabelPlanner::PaperLabelPlanner()
+PaperGagePlanner::PaperGagePlanner()
     : m_scratch(std::make_unique<Scratch>())
 {
 }
 
-PaperLabelPlanner::~PaperLabelPlanner() = default;
+PaperGagePlanner::~PaperGagePlanner() = default;
 
-LabelFit PaperLabelPlanner::plan(const GageTicks &ticks, const GageDesign &gage, float slope,
-                                 const GagePrintSettings &settings, const QSizeF &printableMm, bool *onePage)
-{
-    TickSizes sizes;
-    if (!ComputeTickSizes(ticks, TickSurface::Paper, gage.TextSize, float(printableMm.width() - 11), sizes))
-        return {};
-    const DrawingSurface &surface = m_scratch->surfaceFor(printableMm);
-    const SurfaceTextMetrics labels(surface, settings.labelsFont);
-    const SurfaceTextMetrics notes(surface, settings.notesFont);
-    return FitPaperLabels(ticks, gage, sizes, planInput(slope, settings, printableMm), PlanMetrics{labels, notes},
-                          onePage);
-}
-
-GagePlan PaperLabelPlanner::planGage(const GageDesign &gage, float slope, const GagePrintSettings &settings,
-                                     const QSizeF &printableMm)
+GagePlan PaperGagePlanner::plan(const GageDesign &gage, float slope, const GagePrintSettings &settings,
+                                const QSizeF &printableMm)
 {
     return PlanPrintedGage(m_scratch->surfaceFor(printableMm), gage, slope, settings, printableMm);
 }
@@ -161,10 +148,8 @@ void PaintGagePlanPage(DrawingSurface &surface, const GagePlan &plan, int page)
 GagePrintSize PlanPrintSize(const GageDesign &gage, float slope, const GagePrintSettings &settings,
                             const QSizeF &printableMm)
 {
-    if (!CanPlanGage(gage, planInput(slope, settings, printableMm)))
-        return {};
-    PaperScratch scratch;
-    const GagePlan plan = PlanPrintedGage(scratch.surfaceFor(printableMm), gage, slope, settings, printableMm);
+    PaperGagePlanner planner;
+    const GagePlan plan = planner.plan(gage, slope, settings, printableMm);
     if (!plan.status)
         return {};
     return {plan.pageCount(), plan.lengthMm};

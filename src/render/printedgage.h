@@ -95,27 +95,21 @@ GagePrintOutcome PrintGageOnePiece(const QString &path, const GageDesign &gage, 
 constexpr double MaxOnePieceWidthMm = 5000;
 constexpr double LongestPdfPageMm = 5080;
 
-// The labels as PrintGage would size them on a printable area of a given size
-// (millimetres), without printing, and the whole plan for the preview. It
-// measures with paper's font metrics (a scalable font at 1200 dots per inch)
-// and keeps them from one plan to the next, so a redraw stays quick.
-class PaperLabelPlanner
+// The plan PrintGage would paint on a printable area of a given size
+// (millimetres), made before anything is printed: what the preview shows and
+// what a print is checked by. It measures with paper's font metrics (a
+// scalable font at 1200 dots per inch) and keeps them from one plan to the
+// next, so a redraw stays quick.
+class PaperGagePlanner
 {
 public:
-    PaperLabelPlanner();
-    ~PaperLabelPlanner();
-    PaperLabelPlanner(const PaperLabelPlanner &) = delete;
-    PaperLabelPlanner &operator=(const PaperLabelPlanner &) = delete;
+    PaperGagePlanner();
+    ~PaperGagePlanner();
+    PaperGagePlanner(const PaperGagePlanner &) = delete;
+    PaperGagePlanner &operator=(const PaperGagePlanner &) = delete;
 
-    // For the gage's ticks built with the settings' ratio; onePage tells
-    // whether the gage would fit on one page.
-    LabelFit plan(const GageTicks &ticks, const GageDesign &gage, float slope,
-                  const GagePrintSettings &settings, const QSizeF &printableMm, bool *onePage = nullptr);
-
-    // The whole plan PrintGage would paint on a printable area of this size:
-    // what the preview shows.
-    GagePlan planGage(const GageDesign &gage, float slope, const GagePrintSettings &settings,
-                      const QSizeF &printableMm);
+    GagePlan plan(const GageDesign &gage, float slope, const GagePrintSettings &settings,
+                  const QSizeF &printableMm);
 
 private:
     struct Scratch;

@@ -1,8 +1,5 @@
 #include "render/printwarnings.h"
 
-#include "core/ticklayout.h"
-
-#include <cmath>
 
 QStringList PrintWarnings::texts() const
 {
@@ -13,31 +10,19 @@ QStringList PrintWarnings::texts() const
     return all;
 }
 
-PrintWarnings CheckGagePrint(const GageDesign &gage, float slope, const GagePrintSettings &settings,
-                             const QSizeF &printableMm)
+PrintCheck CheckGagePrint(const GageDesign &gage, float slope, const GagePrintSettings &settings,
+                          const QSizeF &printableMm)
 {
-    PrintWarnings warnings;
-    if (gage.rating.size() < 2 || !std::isfinite(settings.ratio) || settings.ratio <= 0)
-        return warnings;
-    GageTicks ticks;
-    if (!BuildGageTicks(gage, slope, settings.ratio, ticks))
-        return warnings;
-
-    // Every labelled tick is judged, as the print reaches every one of them.
-    const double tickStep = double(ticks.at(1).Q) - double(ticks.at(0).Q);
-    for (int i = 1; i <= ticks.size() && !warnings.misleadingLabels; ++i) {
-        if (TickKindOf(i, gage.LabeledTickInterval, gage.FirstLabelOffset, TickSurface::Paper)
-            != TickKind::Labelled)
-            continue;
-        const GageTick &tick = ticks.at(i - 1);
-        warnings.misleadingLabels = LabelMisleads(tick.Label, tick.Q, float(tickStep));
-    }
-
-    PaperLabelPlanner planner;
-    const LabelFit fit = planner.plan(ticks, gage, slope, settings, printableMm);
-    if (fit.askedPointSize > 0)
-        warnings.readability = ReadabilityWarnings(fit);
-    return warnings;
+    PaperGagePlanner planner;
+    const GagePlan plan = planner.plan(gage, slope, settings, printableMm);
+    PrintCheck check;
+    if (!plan.status)
+        return check;
+    check.size = {plan.pageCount(), plan.lengthMm};
+    check.warnings.misleadingLabels = plan.misleadingLabels;
+    if (plan.labels.askedPointSize > 0)
+        check.warnings.readability = plan.readabilityWarnings;
+    return check;
 }
 
 QString PrintWarningsQuestion(const PrintWarnings &warnings)

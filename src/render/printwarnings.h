@@ -22,11 +22,18 @@ struct PrintWarnings
     QStringList texts() const;
 };
 
-// The warnings a print of the gage on a printable area of this size
-// (millimetres) would bring; none for a gage that reads well or one that
-// cannot be printed at all (the print itself says why).
-PrintWarnings CheckGagePrint(const GageDesign &gage, float slope, const GagePrintSettings &settings,
-                             const QSizeF &printableMm);
+// What a print of the gage on a printable area of this size (millimetres)
+// would bring, from one plan of it with paper's font metrics: its warnings
+// and how much paper it takes. No warnings for a gage that reads well, and
+// neither warnings nor pages for one that cannot be printed at all (the
+// print itself says why).
+struct PrintCheck
+{
+    PrintWarnings warnings;
+    GagePrintSize size;
+};
+PrintCheck CheckGagePrint(const GageDesign &gage, float slope, const GagePrintSettings &settings,
+                          const QSizeF &printableMm);
 
 // The question asked before printing a gage with warnings: what is wrong and
 // what fixes it, then whether to print anyway.

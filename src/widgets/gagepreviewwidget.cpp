@@ -58,7 +58,7 @@ Status GagePreviewWidget::drawGage(const GageDesign &gage, float slope, const Se
     paper.labelsFont = settings.labelsFont;
     paper.notesFont = settings.notesFont;
     paper.name = settings.name;
-    GagePlan plan = m_planner.planGage(gage, slope, paper, settings.printable);
+    GagePlan plan = m_planner.plan(gage, slope, paper, settings.printable);
     if (!plan.status) {
         clear();
         m_tooLong = plan.tooLong;

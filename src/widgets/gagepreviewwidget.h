@@ -102,7 +102,7 @@ private:
     void render();
     QString describe() const;
 
-    PaperLabelPlanner m_planner;
+    PaperGagePlanner m_planner;
     GagePlan m_plan;
     PlanRect m_extent;        // the strip shown, with a margin
     StripView m_view;

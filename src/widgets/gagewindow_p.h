@@ -194,6 +194,7 @@ public:
     bool OpenReportFile(QString &path, bool &append);
     void enablePrintButtons();
     QPrinter &printer();
+    QString gageFolder() const;
 
     QPushButton *cmdPrintSetup = nullptr;
     QPushButton *cmdCalibratePrinter = nullptr;

@@ -110,26 +110,23 @@ void GageWindow::Private::printGage()
     letEventsRun();
 
     QPrinterTarget target(printer(), q);
+    GagePrintSettings settings = GagePrintSettingsFromApp();
+    settings.name = q->caption();  // for a gage saved nowhere yet
     // What would mislead or be hard to read is said before any paper is used.
-    const PrintWarnings warnings =
-        CheckGagePrint(design, GageSlope(design), GagePrintSettingsFromApp(), target.printableSizeMm());
-    if (!warnings.isEmpty()
-        && Dialogs().message(q, AppTitle, PrintWarningsQuestion(warnings), UserDialogs::Buttons::PrintAnywayCancel,
-                             UserDialogs::Icon::Warning, UserDialogs::Answer::Cancel)
+    const PrintCheck check = CheckGagePrint(design, GageSlope(design), settings, target.printableSizeMm());
+    if (!check.warnings.isEmpty()
+        && Dialogs().message(q, AppTitle, PrintWarningsQuestion(check.warnings),
+                             UserDialogs::Buttons::PrintAnywayCancel, UserDialogs::Icon::Warning,
+                             UserDialogs::Answer::Cancel)
                != UserDialogs::Answer::Ok)
         return;
 
-    QString folder = FolderOfPath(design.Filename);
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        folder = host.lastDirectory();
+    const QString folder = gageFolder();
     target.setSuggestedPath(QDir(folder).filePath(GageName(design.Filename) + QStringLiteral(".pdf")));
 
-    GagePrintSettings settings = GagePrintSettingsFromApp();
-    settings.name = q->caption();  // for a gage saved nowhere yet
     // A gage that would take a pile of paper is asked about first.
-    const GagePrintSize size = PlanPrintSize(design, GageSlope(design), settings, target.printableSizeMm());
-    if (size.pages > PagesToConfirm
-        && Dialogs().message(q, AppTitle, ManyPagesQuestion(size), UserDialogs::Buttons::YesNo,
+    if (check.size.pages > PagesToConfirm
+        && Dialogs().message(q, AppTitle, ManyPagesQuestion(check.size), UserDialogs::Buttons::YesNo,
                              UserDialogs::Icon::Question, UserDialogs::Answer::No)
                != UserDialogs::Answer::Yes)
         return;
@@ -177,9 +174,7 @@ void GageWindow::Private::printOnePiece()
         Dialogs().message(q, AppTitle, CannotPrintGageText());
         return;
     }
-    QString folder = FolderOfPath(design.Filename);
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        folder = host.lastDirectory();
+    const QString folder = gageFolder();
     const QString path = AskSaveFileName(q, QStringLiteral("Print to One Long Page"), folder,
                                          GageName(design.Filename) + QStringLiteral(".pdf"),
                                          QStringLiteral("PDF Files (*.pdf);;SVG Files (*.svg)"), true);
@@ -216,9 +211,7 @@ void GageWindow::Private::printReport()
 
     QPrinter &device = printer();
     QPrinterTarget target(device, q);
-    QString folder = FolderOfPath(design.Filename);
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        folder = host.lastDirectory();
+    const QString folder = gageFolder();
     target.setSuggestedPath(QDir(folder).filePath(GageName(design.Filename) + QStringLiteral(".pdf")));
 
     ReportPrintOptions options;
@@ -330,6 +323,16 @@ void GageWindow::Private::enablePrintButtons()
     cmdPrintSetup->setEnabled(mainWindow() != nullptr);
     cmdCalibrateScreen->setEnabled(mainWindow() != nullptr);
     cmdCalibratePrinter->setEnabled(mainWindow() != nullptr);
+}
+
+// Where files made from the gage are offered: its own folder, else the one
+// used last.
+QString GageWindow::Private::gageFolder() const
+{
+    const QString folder = FolderOfPath(design.Filename);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return host.lastDirectory();
+    return folder;
 }
 
 QPrinter &GageWindow::Private::printer()

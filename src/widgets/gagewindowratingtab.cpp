@@ -248,9 +248,7 @@ void GageWindow::Private::equationDialogHidden(RatingEquationDialog *dialog)
 
 void GageWindow::Private::LoadTextFileButton_Click()
 {
-    QString folder = FolderOfPath(design.Filename);
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        folder = host.lastDirectory();
+    const QString folder = gageFolder();
     const QString chosen = Dialogs().openFile(q, QStringLiteral("Load Rating Table"), folder,
                                               design.hQDataFile,
                                               QStringLiteral("Rating Tables (*.txt *.csv);;All Files (*)"));

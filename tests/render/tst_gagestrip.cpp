@@ -123,8 +123,8 @@ private slots:
         QFETCH(GageDesign, gage);
         QFETCH(QSizeF, printable);
         QFETCH(bool, framed);
-        PaperLabelPlanner planner;
-        const GagePlan plan = planner.planGage(gage, GageSlope(gage), GagePrintSettings(), printable);
+        PaperGagePlanner planner;
+        const GagePlan plan = planner.plan(gage, GageSlope(gage), GagePrintSettings(), printable);
         QVERIFY2(plan.status.ok, qPrintable(plan.status.message));
         QCOMPARE(plan.framed, framed);
         QCOMPARE(JoinLines(plan).size(), plan.pageCount() - 1);
@@ -211,8 +211,8 @@ private slots:
     // printable width, and a plan without pages has none.
     void extent()
     {
-        PaperLabelPlanner planner;
-        const GagePlan plan = planner.planGage(EvenGage(0.01, 2), 0, GagePrintSettings(), A4Printable);
+        PaperGagePlanner planner;
+        const GagePlan plan = planner.plan(EvenGage(0.01, 2), 0, GagePrintSettings(), A4Printable);
         const PlanRect extent = StripExtent(plan);
         QCOMPARE(extent.left, 0.0);
         QCOMPARE(extent.right, A4Printable.width());

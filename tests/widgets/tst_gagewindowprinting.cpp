@@ -107,6 +107,25 @@ private slots:
         QTest::newRow("Yes, then Cancel on page 5") << "yes" << 4 << false;
     }
 
+    // A gage longer than any wall is refused at once, with its length: no
+    // question about its labels or its pages comes first, no file is asked
+    // for and nothing is written.
+    void tooLongIsRefusedFirst()
+    {
+        auto window = newGage(60);
+        window->design().Decimals = 0;  // labels that would mislead, too
+        window->design().SlopeChoice = 1;
+        window->design().Z = 1e6f;
+        window->FillForm();
+        window->findChild<QTabWidget *>(QStringLiteral("SSTab1"))->setCurrentIndex(1);
+        window->findChild<QPushButton *>(QStringLiteral("CmdPrint"))->click();
+        QCOMPARE(scripted->asked.size(), 1);
+        QCOMPARE(scripted->asked.first().kind, QStringLiteral("message"));
+        QVERIFY2(scripted->asked.first().text.contains(QLatin1String("more than the 100 m any wall can hold")),
+                 qPrintable(scripted->asked.first().text));
+        QVERIFY(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    }
+
     // A gage that takes more than a few dozen pages is asked about first,
     // with its page count and length; the pages go with a progress box whose
     // Cancel stops them and leaves no file at all.
@@ -128,7 +147,7 @@ private slots:
         const QString pdf = dir->filePath(QStringLiteral("long.pdf"));
         // Warnings about reading the gage, if any, come first: printed anyway.
         const bool warned =
-            !CheckGagePrint(window->design(), GageSlope(window->design()), GagePrintSettings(), printable).isEmpty();
+            !CheckGagePrint(window->design(), GageSlope(window->design()), GagePrintSettings(), printable).warnings.isEmpty();
         if (warned)
             scripted->messageAnswers << UserDialogs::Answer::Ok;
         scripted->messageAnswers << (answer == QLatin1String("yes") ? UserDialogs::Answer::Yes : UserDialogs::Answer::No);

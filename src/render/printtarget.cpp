@@ -15,7 +15,21 @@
 #include <filesystem>
 #include <system_error>
 
+#include <sys/stat.h>
+
 namespace {
+
+// The permissions a new file gets (0666 less the umask), found once. A
+// temporary file starts private (0600), which a finished page must not keep.
+std::filesystem::perms newFilePermissions()
+{
+    static const std::filesystem::perms perms = [] {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        return std::filesystem::perms(0666 & ~mask);
+    }();
+    return perms;
+}
 
 QString cannotWrite(const QString &path, const QString &reason)
 {
@@ -241,6 +255,9 @@ Status SvgFileTarget::finishPage()
     if (file.write(page->bytes) != page->bytes.size() || !file.flush())
         return Status::failure(cannotWrite(m_path, file.errorString()));
     file.close();
+    // Readable as the PDF is; a file system without permissions keeps its own.
+    std::error_code ignored;
+    std::filesystem::permissions(QFile::encodeName(file.fileName()).toStdString(), newFilePermissions(), ignored);
     return Status::success();
 }
 

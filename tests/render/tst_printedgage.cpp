@@ -374,7 +374,11 @@ private slots:
         written.removeAll(QStringLiteral("svggage.gag"));
         QCOMPARE(written, files);
         QCOMPARE(hiddenFiles(), QStringList());
+        // Readable as any new file is (the PDF too), not kept private as the
+        // temporary files they were written to.
+        const QString plain = WriteTestFile(path(QStringLiteral("plainfile.txt")), "x");
         for (const QString &file : files) {
+            QCOMPARE(QFileInfo(path(file)).permissions(), QFileInfo(plain).permissions());
             QFile svg(path(file));
             QVERIFY(svg.open(QIODevice::ReadOnly));
             const QByteArray bytes = svg.readAll();

@@ -157,6 +157,8 @@ void LoadAppSettings(ApplicationSettings &settings, const SettingsStore &store)
             settings.PaperSize = value;
         } else if (key == QLatin1String("PaperOrientation")) {
             settings.PaperOrientation = value;
+        } else if (key == QLatin1String("PrinterCalibrationLinks")) {
+            settings.PrinterCalLinks = value;
         } else if (key == QLatin1String("PrinterChoice")) {
             if (const auto choice = ReadInt16(value))
                 settings.PrinterChoice = *choice >= 0 && *choice < PrinterCalCount ? *choice : 0;
@@ -192,6 +194,9 @@ Status SaveAppSettings(ApplicationSettings &settings, SettingsStore &store, bool
     }
     changes.append(SettingsChange::save(QStringLiteral("PrinterChoice"),
                                         QString::number(settings.PrinterChoice)));
+    changes.append(settings.PrinterCalLinks.isEmpty()
+                       ? SettingsChange::erase(QStringLiteral("PrinterCalibrationLinks"))
+                       : SettingsChange::save(QStringLiteral("PrinterCalibrationLinks"), settings.PrinterCalLinks));
 
     if (settings.GageLabelsFont.isEmpty())
         settings.GageLabelsFont = DefaultLabelsFont;
@@ -235,4 +240,47 @@ QString RecentFileCaption(int entry, const QString &path)
     shown.replace(QLatin1Char('&'), QLatin1String("&&"));
     const QString accessKey = entry == 10 ? QStringLiteral("1&0") : QLatin1Char('&') + QString::number(entry);
     return accessKey + QLatin1Char(' ') + shown;
+}
+
+namespace {
+
+// The printer and slot of one "QUEUE#SLOT" link; nothing for a damaged one.
+std::optional<std::pair<QString, int>> printerCalLink(const QString &link)
+{
+    const qsizetype hash = link.lastIndexOf(QLatin1Char('#'));
+    if (hash <= 0)
+        return std::nullopt;
+    bool ok = false;
+    const int slot = link.mid(hash + 1).toInt(&ok);
+    if (!ok || slot < 0 || slot >= PrinterCalCount)
+        return std::nullopt;
+    return std::pair{link.left(hash), slot};
+}
+
+} // namespace
+
+std::optional<int> LinkedPrinterCal(const QString &links, const QString &printer)
+{
+    const QStringList parts = links.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString &part : parts) {
+        if (const auto link = printerCalLink(part); link && link->first == printer)
+            return link->second;
+    }
+    return std::nullopt;
+}
+
+QString LinkPrinterCal(const QString &links, const QString &printer, int slot)
+{
+    QStringList kept;
+    const QStringList parts = links.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString &part : parts) {
+        const auto link = printerCalLink(part);
+        if (link && link->first != printer)
+            kept.append(part);
+    }
+    // A name that cannot be stored plainly is not linked.
+    if (!printer.isEmpty() && !printer.contains(QLatin1Char(' ')) && !printer.contains(QLatin1Char('#'))
+        && slot >= 0 && slot < PrinterCalCount)
+        kept.append(QStringLiteral("%1#%2").arg(printer).arg(slot));
+    return kept.join(QLatin1Char(' '));
 }

@@ -7,6 +7,7 @@
 #include <QtGlobal>
 
 #include <array>
+#include <optional>
 
 class SettingsStore;
 
@@ -33,6 +34,9 @@ struct ApplicationSettings
     float PrinterScaleRatio = 1;              // PrinterCalRatios[PrinterChoice]
     QString PaperSize;                        // chosen in Printer Setup; empty: the locale's
     QString PaperOrientation;                 // "Portrait" or "Landscape"
+    // The calibration last used with each printer: "QUEUE#SLOT" pairs split by
+    // spaces (a queue's name has neither), e.g. "Office-A4#3 Label-4x6#0".
+    QString PrinterCalLinks;
 
     static QStringList defaultCalNames();
     static std::array<float, PrinterCalCount> defaultCalRatios();
@@ -50,6 +54,11 @@ void LoadAppSettings(ApplicationSettings &settings, const SettingsStore &store);
 // user name, the text-size factor and the fonts; empty font names are first
 // reset to their defaults. The store is written once.
 Status SaveAppSettings(ApplicationSettings &settings, SettingsStore &store, bool saveAll);
+
+// The calibration slot linked to a printer, or nothing.
+std::optional<int> LinkedPrinterCal(const QString &links, const QString &printer);
+// The links with printer linked to slot (any link it had before replaced).
+QString LinkPrinterCal(const QString &links, const QString &printer, int slot);
 
 // Puts newFile at the head of the recent list: an entry equal to it in any
 // letter case leaves its place, otherwise the tenth entry drops out. Returns

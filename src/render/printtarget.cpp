@@ -47,6 +47,11 @@ QRectF printableRect(const PaperSpec &paper, double dotsPerMm)
 
 QStringList PrintTarget::fontFamilies() const
 {
+    return PrintableFontFamilies();
+}
+
+QStringList PrintableFontFamilies()
+{
     QStringList scalable;
     const QStringList families = QFontDatabase::families();
     for (const QString &family : families) {
@@ -102,6 +107,11 @@ QString PdfFileTarget::deviceName() const
 QSizeF PdfFileTarget::printableSizeMm() const
 {
     return m_layout.paintRect(QPageLayout::Millimeter).size();
+}
+
+void PdfFileTarget::setLandscape(bool landscape)
+{
+    m_layout.setOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
 }
 
 QPaintDevice *PdfFileTarget::device()

@@ -31,6 +31,8 @@ public:
     virtual QSizeF printableSizeMm() const = 0;
     // Font families this target can print with.
     virtual QStringList fontFamilies() const;
+    // Turns the page before a document begins (a report too wide for portrait).
+    virtual void setLandscape(bool) {}
 
     virtual Status beginDocument(const QString &title) = 0;
     virtual Status newPage() = 0;
@@ -44,6 +46,9 @@ public:
     virtual QRectF printableAreaDevice() const = 0;
     virtual double dotsPerMm() const = 0;
 };
+
+// The scalable font families, which every target prints with.
+QStringList PrintableFontFamilies();
 
 // Paper: the sheet as printed on (turned already for landscape; the named
 // sizes and custom ones are read by core/paper.h); the margin is the same on
@@ -70,6 +75,7 @@ public:
 
     QString deviceName() const override;
     QSizeF printableSizeMm() const override;
+    void setLandscape(bool landscape) override;
     Status beginDocument(const QString &title) override;
     Status newPage() override;
     Status endDocument() override;

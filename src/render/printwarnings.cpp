@@ -16,6 +16,7 @@ PrintCheck CheckGagePrint(const GageDesign &gage, float slope, const GagePrintSe
     PaperGagePlanner planner;
     const GagePlan plan = planner.plan(gage, slope, settings, printableMm);
     PrintCheck check;
+    check.status = plan.status;
     if (!plan.status)
         return check;
     check.size = {plan.pageCount(), plan.lengthMm};

@@ -31,6 +31,7 @@ struct PrintCheck
 {
     PrintWarnings warnings;
     GagePrintSize size;
+    Status status;  // a gage that cannot be printed at all, and why
 };
 PrintCheck CheckGagePrint(const GageDesign &gage, float slope, const GagePrintSettings &settings,
                           const QSizeF &printableMm);

@@ -356,15 +356,21 @@ void GageWindow::printRatingTable()
     d->printReport();
 }
 
-void GageWindow::setPrinter(QPrinter *printer)
+void GageWindow::setPrinter(ProgramPrinter *printer)
 {
     d->printerOverride = printer;
     d->previewCurrent = false;
 }
 
-QPrinter &GageWindow::printer()
+ProgramPrinter &GageWindow::printer()
 {
     return d->printer();
+}
+
+void GageWindow::printerChanged()
+{
+    d->previewCurrent = false;
+    d->refreshAndReport();
 }
 
 void GageWindow::bringToFront()

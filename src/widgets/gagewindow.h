@@ -6,7 +6,7 @@
 #include <QWidget>
 
 class GageWindowHost;
-class QPrinter;
+class ProgramPrinter;
 class QUndoStack;
 
 // What opening a layout file that is refused says: the file, then why.
@@ -75,8 +75,10 @@ public:
     // The printer the window prints on and fits its preview to: the main
     // window's, unless one is set here (nullptr goes back to it). A window
     // outside the main window has a PDF printer of its own.
-    void setPrinter(QPrinter *printer);
-    QPrinter &printer();
+    void setPrinter(ProgramPrinter *printer);
+    ProgramPrinter &printer();
+    // The printer or its page changed: the preview is laid out again.
+    void printerChanged();
 
     // Shows the window in front of the other gage windows, active.
     void bringToFront();

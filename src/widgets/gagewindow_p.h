@@ -14,7 +14,7 @@
 #include <QPointer>
 
 struct GagePrintOutcome;
-#include <QPrinter>
+#include "widgets/printing/programprinter.h"
 #include <QString>
 
 #include <array>
@@ -125,7 +125,7 @@ public:
     // Why a redraw of the preview did not happen.
     struct Redraw
     {
-        enum class Outcome { Done, NoPrinter, Failed, TooLong } outcome = Outcome::Done;
+        enum class Outcome { Done, Failed, TooLong } outcome = Outcome::Done;
         QString message;
     };
     Redraw RefreshPreview();
@@ -193,7 +193,7 @@ public:
     void CmdExportTable_Click();
     bool OpenReportFile(QString &path, bool &append);
     void enablePrintButtons();
-    QPrinter &printer();
+    ProgramPrinter &printer();
     QString gageFolder() const;
 
     QPushButton *cmdPrintSetup = nullptr;
@@ -202,6 +202,6 @@ public:
     QPushButton *cmdPrintToDisk = nullptr;
     QPushButton *cmdExportTable = nullptr;
     QPushButton *cmdPrint = nullptr;
-    QPrinter *printerOverride = nullptr;
-    std::unique_ptr<QPrinter> ownPrinter;
+    ProgramPrinter *printerOverride = nullptr;
+    std::unique_ptr<ProgramPrinter> ownPrinter;
 };

@@ -17,7 +17,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPageLayout>
-#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -32,10 +31,6 @@
 using namespace GageWindowParts;
 
 namespace {
-
-const QString NoPrinterMessage = QStringLiteral(
-    "Rheomark is unable to produce wall gage previews.  Please verify that you have installed "
-    "at least one Windows printer driver.");
 
 const QString NoDataText = QStringLiteral("No head-discharge data provided");
 
@@ -381,14 +376,8 @@ void GageWindow::Private::showPreviewNotice(const QString &notice)
 
 GageWindow::Private::Redraw GageWindow::Private::DrawGagePreview(float slope)
 {
-    QPrinter &device = printer();
-    // The preview is drawn for the printer's page; a printer that has gone
-    // away has no page to give.
-    if (!device.isValid()) {
-        picture->clear();
-        return {Redraw::Outcome::NoPrinter, NoPrinterMessage};
-    }
-    const QRectF printable = device.pageLayout().paintRect(QPageLayout::Millimeter);
+    // The preview is drawn for the printer's page, with the queue's margins.
+    const QRectF printable = printer().pageLayout().paintRect(QPageLayout::Millimeter);
 
     // The picture shows the gage as it will print: a window not yet shown is
     // laid out first, so that the whole gage fits the room it will have.
@@ -416,9 +405,6 @@ void GageWindow::Private::reportRedraw(const Redraw &redraw)
     switch (redraw.outcome) {
     case Redraw::Outcome::Done:
     case Redraw::Outcome::TooLong:
-        break;
-    case Redraw::Outcome::NoPrinter:
-        Dialogs().message(q, AppTitle, redraw.message);
         break;
     case Redraw::Outcome::Failed:
         Dialogs().message(q, AppTitle, redraw.message, UserDialogs::Buttons::Ok,

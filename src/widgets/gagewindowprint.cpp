@@ -17,14 +17,14 @@
 #include "widgets/gagewindowhost.h"
 #include "widgets/mainwindow.h"
 #include "widgets/overwriteform.h"
-#include "widgets/qprintertarget.h"
+#include "widgets/printing/printrun.h"
+#include "widgets/printing/programprinter.h"
 #include "widgets/userdialogs.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QPageLayout>
-#include <QPrinter>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -109,42 +109,60 @@ void GageWindow::Private::printGage()
 {
     letEventsRun();
 
-    QPrinterTarget target(printer(), q);
     GagePrintSettings settings = GagePrintSettingsFromApp();
     settings.name = q->caption();  // for a gage saved nowhere yet
-    // What would mislead or be hard to read is said before any paper is used.
-    const PrintCheck check = CheckGagePrint(design, GageSlope(design), settings, target.printableSizeMm());
-    if (!check.warnings.isEmpty()
-        && Dialogs().message(q, AppTitle, PrintWarningsQuestion(check.warnings),
-                             UserDialogs::Buttons::PrintAnywayCancel, UserDialogs::Icon::Warning,
-                             UserDialogs::Answer::Cancel)
-               != UserDialogs::Answer::Ok)
+    PrintRequest request;
+    request.title = GageName(design.Filename);
+    request.what = QStringLiteral("the wall gage");
+    request.suggestedPath = QDir(gageFolder()).filePath(GageName(design.Filename) + QStringLiteral(".pdf"));
+
+    // The checks are made for the page the gage is printed on: a queue's own
+    // paper and printable area are known only once the queue is asked, a PDF
+    // file's before its name is.
+    const auto checked = [&](const QSizeF &printable) {
+        // What would mislead or be hard to read is said before any paper is used.
+        const PrintCheck check = CheckGagePrint(design, GageSlope(design), settings, printable);
+        // A gage that cannot be printed at all is refused before anything is asked.
+        if (!check.status) {
+            GagePrintOutcome refused;
+            refused.status = check.status;
+            reportPrintOutcome(refused, false);
+            return false;
+        }
+        if (!check.warnings.isEmpty()
+            && Dialogs().message(q, AppTitle, PrintWarningsQuestion(check.warnings),
+                                 UserDialogs::Buttons::PrintAnywayCancel, UserDialogs::Icon::Warning,
+                                 UserDialogs::Answer::Cancel)
+                   != UserDialogs::Answer::Ok)
+            return false;
+        // A gage that would take a pile of paper is asked about first.
+        return check.size.pages <= PagesToConfirm
+               || Dialogs().message(q, AppTitle, ManyPagesQuestion(check.size), UserDialogs::Buttons::YesNo,
+                                    UserDialogs::Icon::Question, UserDialogs::Answer::No)
+                      == UserDialogs::Answer::Yes;
+    };
+    const bool toFile = printer().printsToFile();
+    if (toFile && !checked(FilePageLayout(printer().paper()).paintRect(QPageLayout::Millimeter).size()))
         return;
-
-    const QString folder = gageFolder();
-    target.setSuggestedPath(QDir(folder).filePath(GageName(design.Filename) + QStringLiteral(".pdf")));
-
-    // A gage that would take a pile of paper is asked about first.
-    if (check.size.pages > PagesToConfirm
-        && Dialogs().message(q, AppTitle, ManyPagesQuestion(check.size), UserDialogs::Buttons::YesNo,
-                             UserDialogs::Icon::Question, UserDialogs::Answer::No)
-               != UserDialogs::Answer::Yes)
-        return;
-
-    // The pages are painted with a progress box that can stop them; the
-    // window keeps answering meanwhile.
-    const std::unique_ptr<UserDialogs::Progress> progress =
-        Dialogs().progress(q, AppTitle, QStringLiteral("Printing the wall gage..."));
-    settings.progress = [&progress](int done, int pages) { return progress->step(done, pages); };
-    GagePrintOutcome outcome;
-    if (target.printsToFile()) {
-        // The file dialog comes first; no wait cursor over it.
-        outcome = PrintGage(target, design, GageSlope(design), settings);
-    } else {
-        WaitCursor wait;
-        outcome = PrintGage(target, design, GageSlope(design), settings);
+    const PrintRunOutcome outcome = RunPrint(q, printer(), request, [&](PrintTarget &target) -> PrintPainting {
+        if (!toFile && !checked(target.printableSizeMm()))
+            return {Status::failure(QString()), true};
+        // The pages are painted with a progress box that can stop them; the
+        // window keeps answering meanwhile.
+        const std::unique_ptr<UserDialogs::Progress> progress =
+            Dialogs().progress(q, AppTitle, QStringLiteral("Printing the wall gage..."));
+        settings.progress = [&progress](int done, int pages) { return progress->step(done, pages); };
+        const GagePrintOutcome painted = PrintGage(target, design, GageSlope(design), settings);
+        return {painted.status, painted.cancelled};
+    });
+    // The queue's margins may differ from what the preview was laid out for.
+    if (!toFile) {
+        previewCurrent = false;
+        refreshAndReport();
     }
-    reportPrintOutcome(outcome, target.cancelled() || outcome.cancelled);
+    GagePrintOutcome result;
+    result.status = outcome.painted.status;
+    reportPrintOutcome(result, outcome.painted.cancelled);
 }
 
 // A failed print says why; a finished one what may mislead or be hard to read.
@@ -180,15 +198,15 @@ void GageWindow::Private::printOnePiece()
                                          QStringLiteral("PDF Files (*.pdf);;SVG Files (*.svg)"), true);
     if (path.isEmpty())
         return;
-    const PaperSpec paper;
-    const double width = printer().pageLayout().fullRect(QPageLayout::Millimeter).width();
+    // As wide as the program's paper, with the margin of its PDF files.
+    const double width = printer().paper().sheetMm().width();
     GagePrintSettings settings = GagePrintSettingsFromApp();
     settings.name = q->caption();
     GagePrintOutcome outcome;
     {
         WaitCursor wait;
         outcome = PrintGageOnePiece(path, design, GageSlope(design), settings, width > 0 ? width : 210,
-                                    paper.marginMm);
+                                    ProgramPrinter::FileMarginMm);
     }
     reportPrintOutcome(outcome, false);
 }
@@ -209,34 +227,35 @@ void GageWindow::Private::printReport()
             return;
     }
 
-    QPrinter &device = printer();
-    QPrinterTarget target(device, q);
-    const QString folder = gageFolder();
-    target.setSuggestedPath(QDir(folder).filePath(GageName(design.Filename) + QStringLiteral(".pdf")));
+    ProgramPrinter &device = printer();
+    PrintRequest request;
+    request.title = GageName(design.Filename);
+    request.what = QStringLiteral("the rating table report");
+    request.suggestedPath = QDir(gageFolder()).filePath(GageName(design.Filename) + QStringLiteral(".pdf"));
 
-    ReportPrintOptions options;
-    options.fontFamily = AppSettings.ReportsFont;
-    options.landscape = device.pageLayout().orientation() == QPageLayout::Landscape;
-    options.setLandscape = [&device](bool landscape) {
-        device.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-    };
-    options.askLandscape = [this] {
-        return Dialogs().message(q, AppTitle, LandscapeQuestion(), UserDialogs::Buttons::YesNo,
-                                 UserDialogs::Icon::Question)
-               == UserDialogs::Answer::Yes;
-    };
-
-    ReportPrintOutcome outcome;
-    if (target.printsToFile()) {
-        outcome = PrintRatingReport(target, design, QDateTime::currentDateTime(), options);
-    } else {
+    const PrintRunOutcome outcome = RunPrint(q, device, request, [&](PrintTarget &target) -> PrintPainting {
+        ReportPrintOptions options;
+        options.fontFamily = AppSettings.ReportsFont;
+        options.landscape = device.landscape();
+        // A report too wide for portrait turns the page, and the printer's
+        // paper keeps that orientation as before.
+        options.setLandscape = [&device, &target](bool landscape) {
+            device.setLandscape(landscape);
+            target.setLandscape(landscape);
+        };
+        options.askLandscape = [this] {
+            return Dialogs().message(q, AppTitle, LandscapeQuestion(), UserDialogs::Buttons::YesNo,
+                                     UserDialogs::Icon::Question)
+                   == UserDialogs::Answer::Yes;
+        };
         WaitCursor wait;
-        outcome = PrintRatingReport(target, design, QDateTime::currentDateTime(), options);
-    }
+        const ReportPrintOutcome printed = PrintRatingReport(target, design, QDateTime::currentDateTime(), options);
+        return {printed.status, false};
+    });
     // The orientation may have changed: the preview follows the printer's page.
     previewCurrent = false;
-    if (!outcome.status && !target.cancelled())
-        Dialogs().message(q, AppTitle, outcome.status.message, UserDialogs::Buttons::Ok,
+    if (!outcome.painted.status && !outcome.painted.cancelled)
+        Dialogs().message(q, AppTitle, outcome.painted.status.message, UserDialogs::Buttons::Ok,
                           UserDialogs::Icon::Warning);
 }
 
@@ -335,14 +354,14 @@ QString GageWindow::Private::gageFolder() const
     return folder;
 }
 
-QPrinter &GageWindow::Private::printer()
+ProgramPrinter &GageWindow::Private::printer()
 {
     if (printerOverride)
         return *printerOverride;
     if (MainWindow *main = mainWindow())
         return main->printer();
     if (!ownPrinter) {
-        ownPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        ownPrinter = std::make_unique<ProgramPrinter>();
         ApplyPaperSettings(*ownPrinter);
     }
     return *ownPrinter;

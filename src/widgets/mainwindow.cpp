@@ -34,9 +34,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QPrinterInfo>
 #include <QStatusBar>
-#include <QPrinter>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -176,6 +174,7 @@ MainWindow::MainWindow(const QString &settingsPath, QWidget *parent)
     // Until a gage opens there is nothing for Save, Save As and Close to act on.
     EnableDocumentCommands(false);
     m_tips->setArmed(true);
+    startPrinterListing();
 }
 
 MainWindow::~MainWindow()
@@ -183,7 +182,6 @@ MainWindow::~MainWindow()
     // QWidget's destructor closes the gage windows, and the work area then
     // reports activations to this window, whose own part is already gone.
     disconnect(m_workArea, nullptr, this, nullptr);
-    delete m_printer;
 }
 
 QAction *MainWindow::addCommand(QMenu *menu, const QString &name, const QString &caption)
@@ -397,9 +395,8 @@ void MainWindow::loadSettings()
 {
     LoadAppSettings(AppSettings, m_store);
     m_saveOnExitAction->setChecked(AppSettings.SaveSettingsOnExit);
-    // A printer made before the settings were read takes their paper now.
-    if (m_printer)
-        ApplyPaperSettings(*m_printer);
+    // The printer made before the settings were read takes their paper now.
+    ApplyPaperSettings(m_printer);
     ListRecentFiles();
 }
 
@@ -441,46 +438,7 @@ bool MainWindow::startupComplete() const
 // The gage windows, the File commands on them and the Window menu are in
 // mainwindowdocuments.cpp.
 
-// --- printer ---------------------------------------------------------------
-
-QPrinter &MainWindow::printer()
-{
-    if (!m_printer) {
-        m_printer = new QPrinter(QPrinter::HighResolution);
-        ApplyPaperSettings(*m_printer);
-    }
-    return *m_printer;
-}
-
-// The printers of the system, and a PDF file, which asks for its name when a
-// print starts.
-QString MainWindow::PdfPrinterName()
-{
-    return QStringLiteral("PDF file");
-}
-
-void MainWindow::ChangePrinter()
-{
-    // The choice is the program's printer; the system's default stays.
-    QPrinter &device = printer();
-    QStringList printers = QPrinterInfo::availablePrinterNames();
-    printers.append(PdfPrinterName());
-    const bool toFile = device.outputFormat() == QPrinter::PdfFormat || device.printerName().isEmpty();
-    const std::optional<QString> chosen =
-        Dialogs().choosePrinter(this, printers, toFile ? PdfPrinterName() : device.printerName());
-    if (!chosen)
-        return;
-    if (*chosen == PdfPrinterName()) {
-        device.setOutputFormat(QPrinter::PdfFormat);
-        device.setOutputFileName(QString());
-    } else {
-        device.setOutputFormat(QPrinter::NativeFormat);
-        device.setPrinterName(*chosen);
-    }
-    // Another printer keeps the paper chosen in Printer Setup.
-    ApplyPaperSettings(device);
-    QCoreApplication::processEvents();
-}
+// The printer and the print service's queues are in mainwindowprinter.cpp.
 
 // --- about box -------------------------------------------------------------
 

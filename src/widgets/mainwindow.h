@@ -3,6 +3,7 @@
 #include "core/settingsstore.h"
 #include "widgets/errorreport.h"
 #include "widgets/gagewindowhost.h"
+#include "widgets/printing/programprinter.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -17,7 +18,7 @@ class QMdiArea;
 class QUndoGroup;
 class QMdiSubWindow;
 class QMenu;
-class QPrinter;
+class PrinterListing;
 class ToolbarTooltips;
 
 // The program's frame window: the gage windows live in its work area; it owns
@@ -66,6 +67,10 @@ public:
     // and a PDF file (PdfPrinterName).
     void ChangePrinter();
     static QString PdfPrinterName();
+    // The queues listed: the service's default becomes the printer until
+    // the user chooses one, and the chosen queue takes its margins.
+    void printersListed();
+    void startPrinterListing();
 
     void EnableDocumentCommands(bool enabled);
     void ListRecentFiles();
@@ -89,7 +94,13 @@ public:
     QUndoGroup *undoGroup() const { return m_undoGroup; }
     SettingsStore &settingsStore() { return m_store; }
     // The printer chosen in Printer Setup: what all printing uses.
-    QPrinter &printer();
+    ProgramPrinter &printer() { return m_printer; }
+    // The print service's queues as last asked for.
+    PrinterListing &printerListing() { return *m_printerListing; }
+    // Makes a queue (or "PDF file") the program's printer: its margins, as
+    // the service gave them, and the calibration last used with it come with
+    // it; the gage windows lay their previews out again.
+    void selectPrinter(const QString &name);
 
     // What a gage window needs of its host.
     void gageWindowActivated(GageWindow *window) override;
@@ -167,7 +178,9 @@ private:
     QPointer<QMdiSubWindow> m_lastActivated;
     QPointer<AboutBox> m_aboutBox;
     QPointer<GuideWindow> m_guide;
-    QPrinter *m_printer = nullptr;
+    ProgramPrinter m_printer;
+    PrinterListing *m_printerListing = nullptr;
+    bool m_printerSelected = false;  // by the user; else the service's default
     ToolbarTooltips *m_tips = nullptr;
 
     bool m_anyDocumentOpen = false;

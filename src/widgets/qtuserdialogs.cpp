@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
+#include <QElapsedTimer>
 #include <QProgressDialog>
 #include <QPushButton>
 
@@ -208,9 +209,17 @@ public:
             m_dialog->setMinimumDuration(500);
             m_dialog->setAutoClose(false);
             m_dialog->setAutoReset(false);
+            m_started.start();
         }
-        m_dialog->setMaximum(qMax(total, 1));
-        m_dialog->setValue(qBound(0, done, qMax(total, 1)));
+        if (total <= 0) {
+            // A wait of unknown length: a busy bar, shown once it lasts.
+            m_dialog->setRange(0, 0);
+            if (!m_dialog->isVisible() && m_started.elapsed() >= 500)
+                m_dialog->show();
+        } else {
+            m_dialog->setMaximum(qMax(total, 1));
+            m_dialog->setValue(qBound(0, done, qMax(total, 1)));
+        }
         // Until the box shows (and blocks the window behind it), clicks and
         // keys wait: the work must not run into itself.
         QCoreApplication::processEvents(m_dialog->isVisible() ? QEventLoop::AllEvents
@@ -218,11 +227,19 @@ public:
         return !m_dialog->wasCanceled();
     }
 
+    void setLabel(const QString &label) override
+    {
+        m_label = label;
+        if (m_dialog)
+            m_dialog->setLabelText(label);
+    }
+
 private:
     QPointer<QWidget> m_parent;
     QString m_title;
     QString m_label;
     QPointer<QProgressDialog> m_dialog;
+    QElapsedTimer m_started;
 };
 
 } // namespace

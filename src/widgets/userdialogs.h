@@ -69,7 +69,10 @@ public:
     {
     public:
         virtual ~Progress() = default;
+        // total 0: work of unknown length (a wait on the print service).
         virtual bool step(int done, int total) = 0;
+        // What the box says the work is doing now.
+        virtual void setLabel(const QString &) {}
     };
     virtual std::unique_ptr<Progress> progress(QWidget *parent, const QString &title, const QString &label) = 0;
     // The standard structure chooser, opened on current; nothing when it is

@@ -15,7 +15,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPrinter>
+#include "widgets/printing/programprinter.h"
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -45,7 +45,7 @@ private:
     std::unique_ptr<ScriptedDialogs> scripted;
     std::unique_ptr<DesignHost> host;
     std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<QPrinter> pdfPrinter;
+    std::unique_ptr<ProgramPrinter> pdfPrinter;
 
     template <typename T>
     static T *child(const QWidget &window, const char *name)
@@ -101,9 +101,7 @@ private slots:
         dir = std::make_unique<QTemporaryDir>();
         QVERIFY(dir->isValid());
         host->folder = dir->path();
-        pdfPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        pdfPrinter->setOutputFormat(QPrinter::PdfFormat);
-        pdfPrinter->setOutputFileName(dir->filePath(QStringLiteral("unused.pdf")));
+        pdfPrinter = std::make_unique<ProgramPrinter>();
         CurrentHeadUnit = 0;
         CurrentFlowUnit = 0;
     }

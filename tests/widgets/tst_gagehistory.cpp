@@ -13,7 +13,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPrinter>
+#include "widgets/printing/programprinter.h"
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -34,7 +34,7 @@ private:
     std::unique_ptr<ScriptedDialogs> scripted;
     std::unique_ptr<FakeGageWindowHost> host;
     std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<QPrinter> pdfPrinter;
+    std::unique_ptr<ProgramPrinter> pdfPrinter;
 
     template <typename T>
     static T *child(const QWidget &window, const char *name)
@@ -95,9 +95,7 @@ private slots:
         dir = std::make_unique<QTemporaryDir>();
         QVERIFY(dir->isValid());
         host->folder = dir->path();
-        pdfPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        pdfPrinter->setOutputFormat(QPrinter::PdfFormat);
-        pdfPrinter->setOutputFileName(dir->filePath(QStringLiteral("unused.pdf")));
+        pdfPrinter = std::make_unique<ProgramPrinter>();
     }
 
     void cleanup()

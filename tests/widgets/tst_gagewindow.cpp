@@ -25,7 +25,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
-#include <QPrinter>
+#include "widgets/printing/programprinter.h"
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -49,7 +49,7 @@ private:
     std::unique_ptr<ScriptedDialogs> scripted;
     std::unique_ptr<FakeGageWindowHost> host;
     std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<QPrinter> pdfPrinter;
+    std::unique_ptr<ProgramPrinter> pdfPrinter;
 
     std::unique_ptr<GageWindow> newWindow(int n = 1)
     {
@@ -116,8 +116,7 @@ private slots:
     void initTestCase()
     {
         PinTestLocale();
-        pdfPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        pdfPrinter->setOutputFormat(QPrinter::PdfFormat);
+        pdfPrinter = std::make_unique<ProgramPrinter>();
     }
 
     void init()
@@ -1009,8 +1008,7 @@ private slots:
     void unitsStayWithTheirGage()
     {
         const QString examples = QStringLiteral(RHEOMARK_TEST_DATA "/../../examples/");
-        QPrinter pdfPrinter(QPrinter::HighResolution);
-        pdfPrinter.setOutputFormat(QPrinter::PdfFormat);
+        ProgramPrinter pdfPrinter;
         GageWindow parshall(*host);
         parshall.setPrinter(&pdfPrinter);
         QVERIFY(parshall.OpenGAGFile(examples + QStringLiteral("parshall-1ft.gag")));

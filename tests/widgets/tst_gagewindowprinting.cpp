@@ -12,7 +12,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
-#include <QPrinter>
+#include "widgets/calibration/paperchoice.h"
+#include "widgets/printing/programprinter.h"
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -28,7 +29,7 @@ private:
     std::unique_ptr<ScriptedDialogs> scripted;
     std::unique_ptr<FakeGageWindowHost> host;
     std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<QPrinter> pdfPrinter;
+    std::unique_ptr<ProgramPrinter> pdfPrinter;
 
     // A new, untitled gage, 0.6 m long with 60 rows: longer than an A4 page.
     std::unique_ptr<GageWindow> newGage(int rows)
@@ -60,10 +61,8 @@ private slots:
         dir = std::make_unique<QTemporaryDir>();
         QVERIFY(dir->isValid());
         host->folder = dir->path();
-        pdfPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        pdfPrinter->setOutputFormat(QPrinter::PdfFormat);
-        pdfPrinter->setPageSize(QPageSize(QPageSize::A4));
-        pdfPrinter->setOutputFileName(dir->filePath(QStringLiteral("unused.pdf")));
+        pdfPrinter = std::make_unique<ProgramPrinter>();
+        pdfPrinter->setPaper(PaperOfSettings(QStringLiteral("A4"), QStringLiteral("Portrait")));
     }
 
     void cleanup()

@@ -18,8 +18,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -656,27 +654,23 @@ void TestMainWindow::printFollowsTheTabShown()
     QVERIFY(!shell.action(QStringLiteral("mnuPrintReport"))->isEnabled());
 }
 
-// Change Printer chooses among the system's printers and a PDF file; a
-// cancelled choice keeps the printer.
+// Without a print service Change Printer offers a PDF file alone, says why,
+// and a cancelled choice keeps the printer.
 void TestMainWindow::changePrinterOffersThePrinters()
 {
     Shell shell;
-    QPrinter &printer = shell.window->printer();
-    printer.setOutputFormat(QPrinter::PdfFormat);
+    ProgramPrinter &printer = shell.window->printer();
     shell.window->ChangePrinter();
-    QCOMPARE(shell.dialogs.asked.size(), 1);
-    const auto &asked = shell.dialogs.asked.constFirst();
+    const auto &asked = shell.dialogs.asked.constLast();
     QCOMPARE(asked.kind, QStringLiteral("printer"));
     QCOMPARE(asked.text, MainWindow::PdfPrinterName());
-    QCOMPARE(asked.choices.constLast(), MainWindow::PdfPrinterName());
-    QCOMPARE(asked.choices.size(), QPrinterInfo::availablePrinterNames().size() + 1);
-    QCOMPARE(printer.outputFormat(), QPrinter::PdfFormat);
+    QCOMPARE(asked.choices, QStringList{MainWindow::PdfPrinterName()});
+    QVERIFY(printer.printsToFile());
 
-    printer.setOutputFormat(QPrinter::NativeFormat);
     shell.dialogs.printerAnswers = {MainWindow::PdfPrinterName()};
     shell.window->ChangePrinter();
-    QCOMPARE(printer.outputFormat(), QPrinter::PdfFormat);
-    QVERIFY(printer.outputFileName().isEmpty());
+    QVERIFY(printer.printsToFile());
+    QCOMPARE(printer.printerName(), MainWindow::PdfPrinterName());
 }
 
 // After Open and after Save As the captions name the gage alike; the status

@@ -9,7 +9,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QPrinter>
+#include "widgets/printing/programprinter.h"
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
@@ -39,7 +39,7 @@ private:
     std::unique_ptr<DefaultKeepingDialogs> scripted;
     std::unique_ptr<FakeGageWindowHost> host;
     std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<QPrinter> pdfPrinter;
+    std::unique_ptr<ProgramPrinter> pdfPrinter;
     QStringList fileQuestions;
     OverwriteChoice nextChoice = OverwriteChoice::Cancel;
 
@@ -83,8 +83,7 @@ private slots:
     void initTestCase()
     {
         PinTestLocale();
-        pdfPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        pdfPrinter->setOutputFormat(QPrinter::PdfFormat);
+        pdfPrinter = std::make_unique<ProgramPrinter>();
     }
     void init()
     {

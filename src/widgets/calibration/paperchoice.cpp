@@ -2,7 +2,7 @@
 
 #include "core/appsettings.h"
 
-#include <QPrinter>
+#include "widgets/printing/programprinter.h"
 
 namespace {
 
@@ -68,9 +68,7 @@ std::optional<Paper> PaperOfPageLayout(const QPageLayout &layout)
     return paper;
 }
 
-void ApplyPaperSettings(QPrinter &printer)
+void ApplyPaperSettings(ProgramPrinter &printer)
 {
-    const Paper paper = PaperOfSettings(AppSettings.PaperSize, AppSettings.PaperOrientation);
-    printer.setPageSize(PageSizeOf(paper));
-    printer.setPageOrientation(OrientationOf(paper));
+    printer.setPaper(PaperOfSettings(AppSettings.PaperSize, AppSettings.PaperOrientation));
 }

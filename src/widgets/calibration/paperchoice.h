@@ -7,7 +7,7 @@
 #include <QPageSize>
 #include <QString>
 
-class QPrinter;
+class ProgramPrinter;
 
 // The paper the program prints on: chosen in Printer Setup from the papers
 // of core/paper.h (the same list rheomark-cli's --paper reads) and kept in the
@@ -35,5 +35,5 @@ QPageLayout::Orientation OrientationOf(const Paper &paper);
 // list, custom where its size is within a custom size's bounds; nothing else.
 std::optional<Paper> PaperOfPageLayout(const QPageLayout &layout);
 
-// Puts the paper of the program's settings on a printer; its margins stay.
-void ApplyPaperSettings(QPrinter &printer);
+// Puts the paper of the program's settings on a printer.
+void ApplyPaperSettings(ProgramPrinter &printer);

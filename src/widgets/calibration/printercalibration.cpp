@@ -4,7 +4,8 @@
 #include "widgets/formscaling.h"
 #include "widgets/mainwindow.h"
 #include "widgets/numericfield.h"
-#include "widgets/qprintertarget.h"
+#include "widgets/printing/printrun.h"
+#include "widgets/printing/programprinter.h"
 #include "widgets/userdialogs.h"
 
 #include <QCloseEvent>
@@ -126,13 +127,24 @@ std::optional<double> MeasuredLength(const QString &typed, TestLineUnit lineUnit
 PrinterCalibrationHooks MainWindowPrinterHooks(MainWindow &main)
 {
     PrinterCalibrationHooks hooks;
-    hooks.printerName = [&main] { return QPrinterTarget(main.printer()).deviceName(); };
+    hooks.printerName = [&main] { return main.printer().printerName(); };
     hooks.changePrinter = [&main] { main.ChangePrinter(); };
+    // The test page goes the way a gage goes: the same queue, paper and
+    // printable area.
     hooks.printTestPage = [&main](QWidget *parent, TestLineUnit unit) -> std::optional<TestPageOutcome> {
-        QPrinterTarget target(main.printer(), parent);
-        TestPageOutcome outcome = PrintCalibrationTestPage(target, AppSettings.GageNotesFont, unit);
-        if (!outcome.status && target.cancelled())
+        PrintRequest request;
+        request.title = QStringLiteral("Printer calibration test page");
+        request.what = QStringLiteral("the calibration test page");
+        TestPageOutcome outcome;
+        const PrintRunOutcome run = RunPrint(parent, main.printer(), request, [&](PrintTarget &target) {
+            outcome = PrintCalibrationTestPage(target, AppSettings.GageNotesFont, unit);
+            return PrintPainting{outcome.status, false};
+        });
+        if (run.painted.cancelled)
             return std::nullopt;
+        if (run.job && !run.job->ok())
+            return std::nullopt;  // its ending has been told
+        outcome.status = run.painted.status;
         return outcome;
     };
     return hooks;
@@ -451,6 +463,9 @@ void PrnCalForm::accept()
         AppSettings.PrinterCalRatios[size_t(i)] = m_editRatios.at(size_t(i));
     }
     AppSettings.PrinterScaleRatio = AppSettings.PrinterCalRatios.at(size_t(m_editChoice));
+    // The printer keeps this calibration: choosing it again brings it back.
+    if (m_hooks.printerName)
+        AppSettings.PrinterCalLinks = LinkPrinterCal(AppSettings.PrinterCalLinks, m_hooks.printerName(), m_editChoice);
     QDialog::accept();
 }
 

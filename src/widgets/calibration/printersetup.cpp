@@ -7,7 +7,8 @@
 #include "widgets/formscaling.h"
 #include "widgets/mainwindow.h"
 #include "widgets/numericfield.h"
-#include "widgets/qprintertarget.h"
+#include "widgets/printing/programprinter.h"
+#include "render/printtarget.h"
 #include "widgets/userdialogs.h"
 
 #include <QButtonGroup>
@@ -16,7 +17,6 @@
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
-#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -41,13 +41,13 @@ std::array<QString, 3> StoredFonts()
 PrinterSetupHooks MainWindowPrinterSetupHooks(MainWindow &main)
 {
     PrinterSetupHooks hooks;
-    hooks.printerName = [&main] { return QPrinterTarget(main.printer()).deviceName(); };
+    hooks.printerName = [&main] { return main.printer().printerName(); };
     hooks.changePrinter = [&main] { main.ChangePrinter(); };
-    hooks.fontFamilies = [&main] { return QPrinterTarget(main.printer()).fontFamilies(); };
+    hooks.fontFamilies = [] { return PrintableFontFamilies(); };
     hooks.pageLayout = [&main] { return main.printer().pageLayout(); };
     hooks.setPaper = [&main](const QPageSize &size, QPageLayout::Orientation orientation) {
-        main.printer().setPageSize(size);
-        main.printer().setPageOrientation(orientation);
+        if (const std::optional<Paper> paper = PaperOfPageLayout(QPageLayout(size, orientation, QMarginsF())))
+            main.printer().setPaper(*paper);
     };
     return hooks;
 }
@@ -161,11 +161,9 @@ PrnSetupForm::PrnSetupForm(PrinterSetupHooks hooks, SettingsStore &store, QWidge
         if (m_hooks.changePrinter)
             m_hooks.changePrinter();
         QCoreApplication::processEvents();
+        // The paper picked here stays: another printer changes its margins only.
         if (m_hooks.printerName)
             m_printerLabel->setText(m_hooks.printerName());
-        // The printer's own dialog may have chosen another paper.
-        if (m_hooks.pageLayout)
-            showPaper(m_hooks.pageLayout());
     });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);

@@ -8,6 +8,7 @@
 #include "widgets/calibration/printercalibration.h"
 #include "widgets/calibration/printersetup.h"
 #include "widgets/gagewindow.h"
+#include "widgets/calibration/paperchoice.h"
 #include "widgets/mainwindow.h"
 
 #include "support/pdfmeasure.h"
@@ -18,7 +19,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QPageLayout>
-#include <QPrinter>
 #include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
@@ -125,10 +125,9 @@ void TestCalibratedPrint::init()
 
     // The program's printer writes PDF files; A4 with quarter-inch margins
     // has room for the full 25 cm test line.
-    QPrinter &printer = m_main->printer();
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                      QMarginsF(6.35, 6.35, 6.35, 6.35), QPageLayout::Millimeter));
+    ProgramPrinter &printer = m_main->printer();
+    printer.choose(ProgramPrinter::PdfFileName());
+    printer.setPaper(PaperOfSettings(QStringLiteral("A4"), QStringLiteral("Portrait")));
 }
 
 void TestCalibratedPrint::cleanup()

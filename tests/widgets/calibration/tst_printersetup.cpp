@@ -10,7 +10,7 @@
 #include "widgets/qtuserdialogs.h"
 
 #include <QFontDatabase>
-#include <QPrinter>
+#include "widgets/printing/programprinter.h"
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -392,8 +392,7 @@ void TestPrinterSetup::okPutsThePaperOnThePrinter()
     QCOMPARE(AppSettings.PaperSize, sizeKey);
 
     // The next printer the program makes starts on that paper.
-    QPrinter fresh(QPrinter::HighResolution);
-    fresh.setOutputFormat(QPrinter::PdfFormat);
+    ProgramPrinter fresh;
     ApplyPaperSettings(fresh);
     const QSizeF freshMm = fresh.pageLayout().pageSize().size(QPageSize::Millimeter);
     QVERIFY(qAbs(freshMm.width() - pageMm.width()) < 0.05 && qAbs(freshMm.height() - pageMm.height()) < 0.05);

@@ -1,0 +1,100 @@
+#include "render/queuetarget.h"
+
+#include <QDir>
+#include <QPageSize>
+
+namespace {
+
+QString documentIn(const QTemporaryDir &folder)
+{
+    return QDir(folder.path()).filePath(QStringLiteral("document.pdf"));
+}
+
+} // namespace
+
+QueueTarget::QueueTarget(const QString &queue, const QueuePaper &paper, bool landscape, int dotsPerInch)
+    : m_queue(queue), m_paper(paper), m_layout(PageLayout(paper, landscape)), m_dpi(dotsPerInch)
+{
+}
+
+QueueTarget::~QueueTarget()
+{
+    abortDocument();
+}
+
+QPageLayout QueueTarget::PageLayout(const QueuePaper &paper, bool landscape)
+{
+    const QPageSize size(paper.sizeMm, QPageSize::Millimeter, paper.caption, QPageSize::ExactMatch);
+    QPageLayout layout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       PageMarginsMm(paper, landscape), QPageLayout::Millimeter);
+    return layout;
+}
+
+QSizeF QueueTarget::printableSizeMm() const
+{
+    return m_layout.paintRect(QPageLayout::Millimeter).size();
+}
+
+void QueueTarget::setLandscape(bool landscape)
+{
+    m_layout = PageLayout(m_paper, landscape);
+}
+
+Status QueueTarget::beginDocument(const QString &title)
+{
+    abortDocument();
+    if (!m_folder.isValid())
+        return Status::failure(QStringLiteral("The document for %1 cannot be written: no temporary folder (%2).")
+                                   .arg(m_queue, m_folder.errorString()));
+    m_file = std::make_unique<PdfFileTarget>(documentIn(m_folder), m_layout, m_dpi);
+    Status begun = m_file->beginDocument(title);
+    if (!begun)
+        m_file.reset();
+    return begun;
+}
+
+Status QueueTarget::newPage()
+{
+    if (!m_file)
+        return Status::failure(QStringLiteral("The document for %1 was not started.").arg(m_queue));
+    return m_file->newPage();
+}
+
+Status QueueTarget::endDocument()
+{
+    if (!m_file)
+        return Status::failure(QStringLiteral("The document for %1 was not started.").arg(m_queue));
+    Status ended = m_file->endDocument();
+    m_file.reset();
+    return ended;
+}
+
+void QueueTarget::abortDocument()
+{
+    if (m_file) {
+        m_file->abortDocument();
+        m_file.reset();
+    }
+}
+
+QPainter &QueueTarget::painter()
+{
+    static QPainter idle;
+    return m_file ? m_file->painter() : idle;
+}
+
+QPaintDevice *QueueTarget::device()
+{
+    return m_file ? m_file->device() : nullptr;
+}
+
+QRectF QueueTarget::printableAreaDevice() const
+{
+    const QSizeF size = printableSizeMm();
+    return QRectF(0, 0, size.width() * dotsPerMm(), size.height() * dotsPerMm());
+}
+
+QString QueueTarget::documentPath() const
+{
+    return documentIn(m_folder);
+}

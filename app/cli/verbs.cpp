@@ -144,8 +144,6 @@ const char DesignOptionsUsage[] =
     "  [--description TEXT] [--text-size N] [--decimals N] [--label-every N]\n"
     "  [--first-label N] [--slope Z | --vertical]\n";
 
-const QList<VerbHelp> Verbs{ComputeHelp, ImportHelp, SetHelp, StructuresHelp, ShowHelp, ReportHelp, PrintHelp};
-
 QList<QCommandLineOption> ComputeOptions()
 {
     QList<QCommandLineOption> options{

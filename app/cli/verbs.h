@@ -6,7 +6,7 @@
 #include <QList>
 
 // The verbs of rheomark-cli: what the help says of each, and the options each
-// reads. Verbs lists them in the order the overall help does.
+// reads. The verb table in commands.cpp lists them for the overall help.
 extern const VerbHelp ComputeHelp;
 extern const VerbHelp ImportHelp;
 extern const VerbHelp SetHelp;
@@ -14,7 +14,6 @@ extern const VerbHelp StructuresHelp;
 extern const VerbHelp ShowHelp;
 extern const VerbHelp ReportHelp;
 extern const VerbHelp PrintHelp;
-extern const QList<VerbHelp> Verbs;
 
 // The design options' usage, shown after the verbs' usage lines.
 extern const char DesignOptionsUsage[];

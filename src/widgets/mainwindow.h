@@ -101,6 +101,9 @@ public:
     // the service gave them, and the calibration last used with it come with
     // it; the gage windows lay their previews out again.
     void selectPrinter(const QString &name);
+    // The printer's name as dialogs show it: "(not found)" after a queue the
+    // service no longer lists.
+    QString printerCaption() const;
 
     // What a gage window needs of its host.
     void gageWindowActivated(GageWindow *window) override;

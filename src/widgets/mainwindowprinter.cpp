@@ -75,6 +75,15 @@ void MainWindow::selectPrinter(const QString &name)
         window->printerChanged();
 }
 
+QString MainWindow::printerCaption() const
+{
+    const QString name = m_printer.printerName();
+    if (!m_printer.printsToFile() && m_printerListing->answered()
+        && m_printerListing->listing().fault == ServiceFault::None && !m_printerListing->has(name))
+        return QStringLiteral("%1 (not found)").arg(name);
+    return name;
+}
+
 void MainWindow::ChangePrinter()
 {
     // The choice is the program's printer; the system's default stays.

@@ -127,7 +127,7 @@ std::optional<double> MeasuredLength(const QString &typed, TestLineUnit lineUnit
 PrinterCalibrationHooks MainWindowPrinterHooks(MainWindow &main)
 {
     PrinterCalibrationHooks hooks;
-    hooks.printerName = [&main] { return main.printer().printerName(); };
+    hooks.printerName = [&main] { return main.printerCaption(); };
     hooks.changePrinter = [&main] { main.ChangePrinter(); };
     // The test page goes the way a gage goes: the same queue, paper and
     // printable area.

@@ -41,7 +41,7 @@ std::array<QString, 3> StoredFonts()
 PrinterSetupHooks MainWindowPrinterSetupHooks(MainWindow &main)
 {
     PrinterSetupHooks hooks;
-    hooks.printerName = [&main] { return main.printer().printerName(); };
+    hooks.printerName = [&main] { return main.printerCaption(); };
     hooks.changePrinter = [&main] { main.ChangePrinter(); };
     hooks.fontFamilies = [] { return PrintableFontFamilies(); };
     hooks.pageLayout = [&main] { return main.printer().pageLayout(); };

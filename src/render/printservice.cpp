@@ -147,17 +147,23 @@ PrintQueue queueOf(const cups_dest_t &dest)
     return queue;
 }
 
-// "A4" for the papers of the program's own list, else the service's caption,
-// else the size in millimetres.
-QString captionOf(const QSizeF &mm, const char *localized)
+// "A4" for the papers of the program's own list, "4 × 6 in" for a size in
+// whole quarter inches, else the size in millimetres: one spelling however
+// the queue's driver names its papers.
+QString captionOf(const QSizeF &mm)
 {
     for (const NamedPaper &named : NamedPapers()) {
         if (std::abs(named.sizeMm.width() - mm.width()) < 1 && std::abs(named.sizeMm.height() - mm.height()) < 1)
             return named.name;
     }
-    if (localized && *localized)
-        return QString::fromUtf8(localized).replace(QLatin1String(" x "), QStringLiteral(" × "));
     const QLocale locale;
+    const auto quarterInches = [](double side) {
+        const double quarters = side / 25.4 * 4;
+        return std::abs(quarters - std::round(quarters)) * 25.4 / 4 < 0.2;
+    };
+    if (quarterInches(mm.width()) && quarterInches(mm.height()))
+        return QStringLiteral("%1 × %2 in").arg(locale.toString(std::round(mm.width() / 25.4 * 4) / 4, 'g', 4),
+                                                locale.toString(std::round(mm.height() / 25.4 * 4) / 4, 'g', 4));
     return QStringLiteral("%1 × %2 mm").arg(locale.toString(mm.width(), 'f', 0), locale.toString(mm.height(), 'f', 0));
 }
 
@@ -179,8 +185,7 @@ void readPapers(Connection &connection, cups_dest_t &dest, PrintQueue &queue)
         paper.media = QString::fromUtf8(size.media);
         paper.sizeMm = QSizeF(size.width / 100.0, size.length / 100.0);
         paper.marginsMm = QMarginsF(size.left / 100.0, size.top / 100.0, size.right / 100.0, size.bottom / 100.0);
-        paper.caption = captionOf(paper.sizeMm, cupsLocalizeDestMedia(connection.http(), &dest, info.info,
-                                                                      CUPS_MEDIA_FLAGS_DEFAULT, &size));
+        paper.caption = captionOf(paper.sizeMm);
         queue.papers.append(paper);
     }
     // The queue's own default (media-default), which cupsGetDestMediaDefault

@@ -86,8 +86,11 @@ QString MainWindow::printerCaption() const
 
 void MainWindow::ChangePrinter()
 {
-    // The choice is the program's printer; the system's default stays.
-    m_printerListing->waitFor(ListingWaitMs);
+    // The choice is the program's printer; the system's default stays. A
+    // service that answered before is given a moment to answer again; one
+    // that did not is not waited for.
+    if (!m_printerListing->answered() || m_printerListing->listing().fault == ServiceFault::None)
+        m_printerListing->waitFor(ListingWaitMs);
     const QueueListing &listing = m_printerListing->listing();
     QStringList printers;
     for (const PrintQueue &queue : listing.queues)

@@ -12,7 +12,14 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <memory>
+#include <thread>
+#include <vector>
+
+#include <sys/socket.h>
 
 namespace {
 
@@ -31,13 +38,19 @@ QString fromUtf8(const char *text)
 }
 
 // One connection to the service, blocking, whose every wait for an answer
-// gives up after the answer time or at once when the user cancels.
+// gives up after the answer time or at once when the user cancels. Some of
+// libcups's calls set waits of their own (a minute), so a watchdog beside the
+// connection shuts its socket when the time is up: whatever call waits on it
+// then fails at once.
 class Connection
 {
 public:
     explicit Connection(const std::atomic<bool> *cancel) : m_cancel(cancel) {}
     ~Connection()
     {
+        m_closing = true;
+        if (m_watchdog.joinable())
+            m_watchdog.join();
         if (m_http)
             httpClose(m_http);
     }
@@ -64,12 +77,17 @@ public:
             return false;
         }
         httpSetTimeout(m_http, PollSeconds, &Connection::keepWaiting, this);
+        m_watchdog = std::thread([this] { watch(); });
         return true;
     }
 
     http_t *http() const { return m_http; }
     // Each request gets the whole answer time.
-    void restartClock() { m_start = Clock::now(); m_timedOut = false; }
+    void restartClock()
+    {
+        m_start = Clock::now().time_since_epoch().count();
+        m_timedOut = false;
+    }
     bool cancelledByUser() const { return m_cancel && m_cancel->load(); }
     bool timedOut() const { return m_timedOut; }
 
@@ -91,32 +109,43 @@ public:
     ServiceFault fault() const { return m_fault; }
 
 private:
+    // True, and the time-out noted, when the wait must end.
+    bool mustGiveUp()
+    {
+        if (cancelledByUser())
+            return true;
+        const Clock::duration waited = Clock::now().time_since_epoch() - Clock::duration(m_start.load());
+        if (std::chrono::duration<double>(waited).count() >= PrintService::AnswerSeconds()) {
+            m_timedOut = true;
+            return true;
+        }
+        return false;
+    }
+
     static int keepWaiting(http_t *, void *data)
     {
-        auto *self = static_cast<Connection *>(data);
-        if (self->cancelledByUser())
-            return 0;
-        const double waited = std::chrono::duration<double>(Clock::now() - self->m_start).count();
-        if (waited >= PrintService::AnswerSeconds()) {
-            self->m_timedOut = true;
-            return 0;
+        return static_cast<Connection *>(data)->mustGiveUp() ? 0 : 1;
+    }
+
+    void watch()
+    {
+        while (!m_closing) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (!m_closing && mustGiveUp()) {
+                // Any reconnection libcups tries is shut again at the next look.
+                if (const int fd = httpGetFd(m_http); fd >= 0)
+                    ::shutdown(fd, SHUT_RDWR);
+            }
         }
-        return 1;
     }
 
     const std::atomic<bool> *m_cancel;
     http_t *m_http = nullptr;
-    Clock::time_point m_start = Clock::now();
-    bool m_timedOut = false;
+    std::atomic<Clock::rep> m_start{0};
+    std::atomic<bool> m_timedOut{false};
+    std::atomic<bool> m_closing{false};
+    std::thread m_watchdog;
     ServiceFault m_fault = ServiceFault::None;
-};
-
-// A list of destinations that frees itself.
-struct Destinations
-{
-    cups_dest_t *list = nullptr;
-    int count = 0;
-    ~Destinations() { cupsFreeDests(count, list); }
 };
 
 struct DestInfo
@@ -136,13 +165,134 @@ QString option(const cups_dest_t &dest, const char *name)
     return fromUtf8(cupsGetOption(name, dest.num_options, dest.options));
 }
 
+// A destination made from the service's own answer, freed with it. The
+// destinations are asked for with plain requests on the program's connection:
+// libcups's own lookups (cupsGetDests2, cupsGetNamedDest) open connections of
+// their own that wait a minute on a silent service.
+using Dest = std::unique_ptr<cups_dest_t, void (*)(cups_dest_t *)>;
+
+Dest newDest(const QString &name)
+{
+    auto *dest = static_cast<cups_dest_t *>(calloc(1, sizeof(cups_dest_t)));
+    dest->name = strdup(name.toUtf8().constData());
+    return Dest(dest, [](cups_dest_t *d) { cupsFreeDests(1, d); });
+}
+
+QString queueUri(const QString &queue)
+{
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
+                     queue.toUtf8().constData());
+    return QString::fromUtf8(uri);
+}
+
+const char *const QueueAttributes[] = {"printer-name", "printer-uri-supported", "printer-is-accepting-jobs",
+                                       "printer-state", "printer-info", "printer-state-message"};
+
+// The attributes of one queue's group, from first up to the next group, as a
+// destination; next gets the attribute after the group.
+Dest destOfGroup(ipp_t *response, ipp_attribute_t *first, ipp_attribute_t **next)
+{
+    QString name;
+    QList<std::pair<QByteArray, QByteArray>> values;
+    ipp_attribute_t *attr = first;
+    for (; attr && ippGetName(attr); attr = ippNextAttribute(response)) {
+        const QByteArray key = ippGetName(attr);
+        char text[1024];
+        ippAttributeString(attr, text, sizeof text);
+        if (key == "printer-name")
+            name = QString::fromUtf8(text);
+        else if (key == "printer-uri-supported")
+            values.append({key, QByteArray(ippGetString(attr, 0, nullptr))});
+        else
+            values.append({key, QByteArray(text)});
+    }
+    *next = attr;
+    if (name.isEmpty())
+        return Dest(nullptr, [](cups_dest_t *) {});
+    Dest dest = newDest(name);
+    for (const auto &[key, value] : values)
+        dest->num_options = cupsAddOption(key.constData(), value.constData(), dest->num_options, &dest->options);
+    if (!cupsGetOption("printer-uri-supported", dest->num_options, dest->options))
+        dest->num_options = cupsAddOption("printer-uri-supported", queueUri(name).toUtf8().constData(),
+                                          dest->num_options, &dest->options);
+    return dest;
+}
+
+// The queues of the service, each a destination; nothing when the request
+// failed (cupsLastError says why).
+std::optional<std::vector<Dest>> listDests(Connection &connection)
+{
+    ipp_t *request = ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                  int(std::size(QueueAttributes)), nullptr, QueueAttributes);
+    connection.restartClock();
+    Response response;
+    response.ipp = cupsDoRequest(connection.http(), request, "/");
+    if (!response.ipp)
+        return std::nullopt;
+    std::vector<Dest> dests;
+    if (ippGetStatusCode(response.ipp) == IPP_STATUS_ERROR_NOT_FOUND)
+        return dests;  // no queues at all
+    if (ippGetStatusCode(response.ipp) > IPP_STATUS_OK_CONFLICTING)
+        return std::nullopt;
+    ipp_attribute_t *attr = ippFirstAttribute(response.ipp);
+    while (attr) {
+        while (attr && ippGetGroupTag(attr) != IPP_TAG_PRINTER)
+            attr = ippNextAttribute(response.ipp);
+        if (!attr)
+            break;
+        ipp_attribute_t *next = nullptr;
+        if (Dest dest = destOfGroup(response.ipp, attr, &next))
+            dests.push_back(std::move(dest));
+        attr = next ? ippNextAttribute(response.ipp) : nullptr;
+    }
+    return dests;
+}
+
+// The name of the service's default queue; empty when it has none.
+QString defaultQueueName(Connection &connection)
+{
+    ipp_t *request = ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);
+    static const char *const wanted[] = {"printer-name"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 1, nullptr, wanted);
+    connection.restartClock();
+    Response response;
+    response.ipp = cupsDoRequest(connection.http(), request, "/");
+    if (!response.ipp)
+        return QString();
+    ipp_attribute_t *attr = ippFindAttribute(response.ipp, "printer-name", IPP_TAG_NAME);
+    return attr ? fromUtf8(ippGetString(attr, 0, nullptr)) : QString();
+}
+
+// One queue as a destination; nothing when it is not there or the service
+// did not answer (connection.requestFault() tells which).
+Dest findDest(Connection &connection, const QString &queue)
+{
+    ipp_t *request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, queueUri(queue).toUtf8().constData());
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                  int(std::size(QueueAttributes)), nullptr, QueueAttributes);
+    connection.restartClock();
+    Response response;
+    response.ipp = cupsDoRequest(connection.http(), request, "/");
+    if (!response.ipp || ippGetStatusCode(response.ipp) > IPP_STATUS_OK_CONFLICTING)
+        return Dest(nullptr, [](cups_dest_t *) {});
+    ipp_attribute_t *attr = ippFirstAttribute(response.ipp);
+    while (attr && ippGetGroupTag(attr) != IPP_TAG_PRINTER)
+        attr = ippNextAttribute(response.ipp);
+    ipp_attribute_t *next = nullptr;
+    return attr ? destOfGroup(response.ipp, attr, &next) : Dest(nullptr, [](cups_dest_t *) {});
+}
+
 PrintQueue queueOf(const cups_dest_t &dest)
 {
     PrintQueue queue;
     queue.name = fromUtf8(dest.name);
     queue.isDefault = dest.is_default != 0;
     queue.accepting = option(dest, "printer-is-accepting-jobs") != QLatin1String("false");
-    queue.paused = option(dest, "printer-state") == QLatin1String("5");
+    queue.paused = option(dest, "printer-state") == QLatin1String("stopped")
+                   || option(dest, "printer-state") == QLatin1String("5");
     queue.description = option(dest, "printer-info");
     return queue;
 }
@@ -324,19 +474,18 @@ QueueListing PrintService::queues(bool withPapers) const
         listing.message = FaultText(listing.fault, QString());
         return listing;
     }
-    Destinations dests;
-    dests.count = cupsGetDests2(connection.http(), &dests.list);
-    if (dests.count == 0 && cupsLastError() > IPP_STATUS_OK_CONFLICTING && cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND) {
+    const std::optional<std::vector<Dest>> dests = listDests(connection);
+    if (!dests) {
         listing.fault = connection.requestFault();
         listing.message = FaultText(listing.fault, QString(), fromUtf8(cupsLastErrorString()));
         return listing;
     }
-    for (int i = 0; i < dests.count; ++i) {
-        if (dests.list[i].instance)
-            continue;  // lpoptions instances are the same queue again
-        PrintQueue queue = queueOf(dests.list[i]);
+    const QString defaultName = dests->empty() ? QString() : defaultQueueName(connection);
+    for (const Dest &dest : *dests) {
+        PrintQueue queue = queueOf(*dest);
+        queue.isDefault = queue.name == defaultName;
         if (withPapers)
-            readPapers(connection, dests.list[i], queue);
+            readPapers(connection, *dest, queue);
         if (connection.cancelledByUser() || connection.timedOut()) {
             listing.fault = connection.requestFault();
             listing.message = FaultText(listing.fault, queue.name);
@@ -358,12 +507,9 @@ QueueDetails PrintService::queue(const QString &name) const
         details.message = FaultText(details.fault, name);
         return details;
     }
-    std::unique_ptr<cups_dest_t, void (*)(cups_dest_t *)> dest(
-        cupsGetNamedDest(connection.http(), name.toUtf8().constData(), nullptr),
-        [](cups_dest_t *d) { cupsFreeDests(1, d); });
+    const Dest dest = findDest(connection, name);
     if (!dest) {
-        details.fault = connection.timedOut() || connection.cancelledByUser() ? connection.requestFault()
-                                                                              : ServiceFault::NoSuchQueue;
+        details.fault = connection.requestFault();
         if (details.fault == ServiceFault::Failed)
             details.fault = ServiceFault::NoSuchQueue;
         details.message = FaultText(details.fault, name);
@@ -395,11 +541,11 @@ void cancelJob(const QString &queue, int jobId)
     Connection connection(nullptr);
     if (!connection.open())
         return;
-    cups_dest_t *dest = cupsGetNamedDest(connection.http(), queue.toUtf8().constData(), nullptr);
+    const Dest dest = findDest(connection, queue);
     if (!dest)
         return;
-    cupsCancelDestJob(connection.http(), dest, jobId);
-    cupsFreeDests(1, dest);
+    connection.restartClock();
+    cupsCancelDestJob(connection.http(), dest.get(), jobId);
 }
 
 JobOutcome follow(const JobRequest &request, int jobId, const std::atomic<bool> *cancel,
@@ -497,9 +643,7 @@ JobOutcome PrintService::submit(const JobRequest &request, const std::function<v
     Connection connection(m_cancel);
     if (!connection.open())
         return serviceFault(connection.fault(), request.queue);
-    std::unique_ptr<cups_dest_t, void (*)(cups_dest_t *)> dest(
-        cupsGetNamedDest(connection.http(), request.queue.toUtf8().constData(), nullptr),
-        [](cups_dest_t *d) { cupsFreeDests(1, d); });
+    const Dest dest = findDest(connection, request.queue);
     if (!dest) {
         ServiceFault fault = connection.requestFault();
         if (fault == ServiceFault::Failed)

@@ -135,6 +135,8 @@ private slots:
     void updateRecentFiles();
     void recentFileCaption_data();
     void recentFileCaption();
+    void printerCalibrationLinks_data();
+    void printerCalibrationLinks();
 };
 
 void TestAppSettings::emptyStoreGivesDefaults_data()
@@ -491,6 +493,7 @@ void TestAppSettings::roundTrip()
     s.GageLabelsFont = QStringLiteral("Liberation Sans");
     s.GageNotesFont = QStringLiteral("DejaVu Serif");
     s.ReportsFont = QStringLiteral("Liberation Mono");
+    s.PrinterCalLinks = QStringLiteral("Office-A4#7 Label-4x6#0");
     QVERIFY(SaveAppSettings(s, t.store, true));
 
     const ApplicationSettings r = t.load();
@@ -506,6 +509,7 @@ void TestAppSettings::roundTrip()
     QCOMPARE(r.GageLabelsFont, s.GageLabelsFont);
     QCOMPARE(r.GageNotesFont, s.GageNotesFont);
     QCOMPARE(r.ReportsFont, s.ReportsFont);
+    QCOMPARE(r.PrinterCalLinks, s.PrinterCalLinks);
 }
 
 void TestAppSettings::numbersSurviveEveryLocale_data()
@@ -613,6 +617,41 @@ void TestAppSettings::recentFileCaption()
     QFETCH(QString, caption);
 
     QCOMPARE(RecentFileCaption(entry, path), caption);
+}
+
+// Each printer remembers the calibration last saved with it: linking again
+// replaces its link only, and a link that is damaged or cannot be stored is
+// never taken for one.
+void TestAppSettings::printerCalibrationLinks_data()
+{
+    QTest::addColumn<QString>("links");
+    QTest::addColumn<QString>("printer");
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("foundBefore");  // -1: none
+
+    QTest::newRow("first link") << "" << "Office-A4" << 3 << "Office-A4#3" << -1;
+    QTest::newRow("another printer kept") << "Label#1" << "Office-A4" << 3 << "Label#1 Office-A4#3" << -1;
+    QTest::newRow("relinked") << "Office-A4#3 Label#1" << "Office-A4" << 5 << "Label#1 Office-A4#5" << 3;
+    QTest::newRow("a name that is a prefix") << "Office-A4x#2" << "Office-A4" << 0 << "Office-A4x#2 Office-A4#0" << -1;
+    QTest::newRow("the PDF file's name has a space: not linked") << "Label#1" << "PDF file" << 2 << "Label#1" << -1;
+    QTest::newRow("slot out of range: not linked") << "" << "Office-A4" << PrinterCalCount << "" << -1;
+    QTest::newRow("damaged links dropped") << "Office-A4#x #4 Label#99 Label#2" << "Office-A4" << 1
+                                           << "Label#2 Office-A4#1" << -1;
+}
+
+void TestAppSettings::printerCalibrationLinks()
+{
+    QFETCH(QString, links);
+    QFETCH(QString, printer);
+    QFETCH(int, slot);
+    QFETCH(QString, after);
+    QFETCH(int, foundBefore);
+    QCOMPARE(LinkedPrinterCal(links, printer).value_or(-1), foundBefore);
+    const QString linked = LinkPrinterCal(links, printer, slot);
+    QCOMPARE(linked, after);
+    if (after.contains(printer + QLatin1Char('#')))
+        QCOMPARE(LinkedPrinterCal(linked, printer).value_or(-1), slot);
 }
 
 QTEST_GUILESS_MAIN(TestAppSettings)

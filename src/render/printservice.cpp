@@ -155,8 +155,13 @@ QString captionOf(const QSizeF &mm, const char *localized)
         if (std::abs(named.sizeMm.width() - mm.width()) < 1 && std::abs(named.sizeMm.height() - mm.height()) < 1)
             return named.name;
     }
-    if (localized && *localized)
-        return QString::fromUtf8(localized).replace(QLatin1String(" x "), QStringLiteral(" × "));
+    if (localized && *localized) {
+        QString caption = QString::fromUtf8(localized).replace(QLatin1String(" x "), QStringLiteral(" × "));
+        // libcups marks inches with a quote ("4 x 6\""); people read "4 × 6 in".
+        if (caption.endsWith(QLatin1Char('"')))
+            caption = caption.chopped(1).trimmed() + QStringLiteral(" in");
+        return caption;
+    }
     const QLocale locale;
     return QStringLiteral("%1 × %2 mm").arg(locale.toString(mm.width(), 'f', 0), locale.toString(mm.height(), 'f', 0));
 }
@@ -189,24 +194,51 @@ void readPapers(Connection &connection, cups_dest_t &dest, PrintQueue &queue)
         queue.defaultMedia = fromUtf8(ippGetString(media, 0, nullptr));
 }
 
-// The queue's own words on its state ("Out of paper"), asked for when a job
-// is refused.
-QString stateMessage(Connection &connection, const QString &queue)
+// What a queue says of itself: whether it is there, stopped, and its own
+// words on its state ("Out of paper"). Asked on the connection's own clock:
+// libcups's lookups by name wait a minute on a service that does not answer.
+struct PrinterState
+{
+    bool answered = false;
+    ipp_status_t status = IPP_STATUS_OK;
+    ipp_pstate_t state = IPP_PSTATE_IDLE;
+    QString message;
+};
+
+PrinterState printerState(Connection &connection, const QString &queue)
 {
     char uri[HTTP_MAX_URI];
     httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
                      "/printers/%s", queue.toUtf8().constData());
     ipp_t *request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
-                 "printer-state-message");
+    static const char *const wanted[] = {"printer-state", "printer-state-message"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, wanted);
     connection.restartClock();
     Response response;
     response.ipp = cupsDoRequest(connection.http(), request, "/");
+    PrinterState printer;
     if (!response.ipp)
-        return QString();
-    ipp_attribute_t *attr = ippFindAttribute(response.ipp, "printer-state-message", IPP_TAG_TEXT);
-    return attr ? fromUtf8(ippGetString(attr, 0, nullptr)).trimmed() : QString();
+        return printer;
+    printer.answered = true;
+    printer.status = ippGetStatusCode(response.ipp);
+    if (ipp_attribute_t *attr = ippFindAttribute(response.ipp, "printer-state", IPP_TAG_ENUM))
+        printer.state = ipp_pstate_t(ippGetInteger(attr, 0));
+    if (ipp_attribute_t *attr = ippFindAttribute(response.ipp, "printer-state-message", IPP_TAG_TEXT))
+        printer.message = fromUtf8(ippGetString(attr, 0, nullptr)).trimmed();
+    return printer;
+}
+
+// Whether the queue is there before libcups looks it up by name: a fault
+// when the service does not answer or has no such queue.
+ServiceFault queueFault(Connection &connection, const QString &queue)
+{
+    const PrinterState printer = printerState(connection, queue);
+    if (connection.timedOut() || connection.cancelledByUser())
+        return connection.requestFault();
+    if (printer.answered && printer.status == IPP_STATUS_ERROR_NOT_FOUND)
+        return ServiceFault::NoSuchQueue;
+    return ServiceFault::None;
 }
 
 struct JobState
@@ -353,6 +385,11 @@ QueueDetails PrintService::queue(const QString &name) const
         details.message = FaultText(details.fault, name);
         return details;
     }
+    if (const ServiceFault fault = queueFault(connection, name); fault != ServiceFault::None) {
+        details.fault = fault;
+        details.message = FaultText(fault, name);
+        return details;
+    }
     std::unique_ptr<cups_dest_t, void (*)(cups_dest_t *)> dest(
         cupsGetNamedDest(connection.http(), name.toUtf8().constData(), nullptr),
         [](cups_dest_t *d) { cupsFreeDests(1, d); });
@@ -450,7 +487,11 @@ JobOutcome follow(const JobRequest &request, int jobId, const std::atomic<bool> 
         default:
             break;
         }
-        if (state->reasons.contains(QLatin1String("printer-stopped"))) {
+        // The service does not always give a job waiting on a stopped printer
+        // that reason: the printer is asked too.
+        const bool waiting = state->state == IPP_JSTATE_PENDING || state->state == IPP_JSTATE_HELD;
+        if (state->reasons.contains(QLatin1String("printer-stopped"))
+            || (waiting && printerState(connection, printer).state == IPP_PSTATE_STOPPED)) {
             outcome.end = JobEnd::Held;
             outcome.message = QStringLiteral("The printer %1 is paused: %2 waits there as job %3 and prints "
                                              "when the printer is resumed.")
@@ -492,6 +533,8 @@ JobOutcome PrintService::submit(const JobRequest &request, const std::function<v
     Connection connection(m_cancel);
     if (!connection.open())
         return serviceFault(connection.fault(), request.queue);
+    if (const ServiceFault fault = queueFault(connection, request.queue); fault != ServiceFault::None)
+        return serviceFault(fault, request.queue);
     std::unique_ptr<cups_dest_t, void (*)(cups_dest_t *)> dest(
         cupsGetNamedDest(connection.http(), request.queue.toUtf8().constData(), nullptr),
         [](cups_dest_t *d) { cupsFreeDests(1, d); });
@@ -530,7 +573,7 @@ JobOutcome PrintService::submit(const JobRequest &request, const std::function<v
         outcome.end = JobEnd::Refused;
         outcome.fault = ServiceFault::Failed;
         QString reason = fromUtf8(cupsLastErrorString());
-        const QString state = stateMessage(connection, request.queue);
+        const QString state = printerState(connection, request.queue).message;
         if (!state.isEmpty() && !reason.contains(state))
             reason = withReason(reason.endsWith(QLatin1Char('.')) ? reason.chopped(1) : reason, state).chopped(1);
         outcome.message = withReason(QStringLiteral("The printer %1 refused the job").arg(request.queue), reason);

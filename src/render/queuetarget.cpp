@@ -30,9 +30,16 @@ QPageLayout QueueTarget::PageLayout(const QueuePaper &paper, bool landscape)
     return layout;
 }
 
+// From the queue's own paper, not the layout's: Qt takes a size whose
+// points match a standard paper's for that paper (the service's A4, 595 x 842
+// pt, is 209.9 x 297.04 mm; Qt's is 210 x 297), which would reach 0.1 mm into
+// the margin the printer cannot print in.
 QSizeF QueueTarget::printableSizeMm() const
 {
-    return m_layout.paintRect(QPageLayout::Millimeter).size();
+    const bool landscape = m_layout.orientation() == QPageLayout::Landscape;
+    const QSizeF sheet = landscape ? m_paper.sizeMm.transposed() : m_paper.sizeMm;
+    const QMarginsF m = PageMarginsMm(m_paper, landscape);
+    return QSizeF(sheet.width() - m.left() - m.right(), sheet.height() - m.top() - m.bottom());
 }
 
 void QueueTarget::setLandscape(bool landscape)

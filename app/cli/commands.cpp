@@ -26,6 +26,7 @@ const Verb VerbTable[] = {
     {ShowHelp, ShowOptions, RunShow},
     {ReportHelp, ReportOptions, RunReport},
     {PrintHelp, PrintOptions, RunPrint},
+    {PrintersHelp, PrintersOptions, RunPrinters},
 };
 
 QString overallHelp()

@@ -124,8 +124,11 @@ const VerbHelp PrintHelp{
     "      [--notes-font NAME]\n"
     "print FILE.gag... -o DIR/ [same options]\n"
     "print FILE.gag -o OUT.pdf|OUT.svg --one-piece [--width MM]\n"
-    "      [same options]",
-    "prints wall gages at true scale to PDF or SVG",
+    "      [same options]\n"
+    "print FILE.gag... --printer QUEUE [--paper SIZE]\n"
+    "      [--landscape] [--no-wait] [--ratio R]\n"
+    "      [--labels-font NAME] [--notes-font NAME]",
+    "prints wall gages at true scale to PDF or SVG, or on a printer",
     "Prints the wall gage at true scale: one page, or for a gage longer than the page the overlapping "
     "framed pages, to a PDF file (all pages in one) or to SVG files (NAME-1.svg, NAME-2.svg ... when "
     "the gage needs several pages).\n\n"
@@ -135,8 +138,28 @@ const VerbHelp PrintHelp{
     "With --one-piece the whole gage goes on a single page as long as the gage (plus the margins), "
     "--width MM wide, at true scale times the ratio and without frames or marks: for a plotter, a "
     "roll printer, a sign maker or a laser engraver making a durable plate.\n\n"
+    "With --printer the gage is sent to a queue of the print service ('rheomark-cli printers' lists "
+    "them), laid out on one of the queue's own papers within its printable area and printed at actual "
+    "size, never scaled to fit; each gage is one job. --paper must be one of the queue's papers "
+    "(default: its default paper); the queue gives the margins, so --margin does not go with --printer, "
+    "nor do -o and --one-piece. The command waits until the job has printed, or with --no-wait until "
+    "the queue has taken it; a job waiting on a paused printer is said so and counts as sent. A job "
+    "refused, stopped or cancelled, or a print service that is not running or does not answer in 10 "
+    "seconds, fails with the service's reason (exit status 1); a printer or paper the queue does not "
+    "have is a usage error (exit status 2).\n\n"
     "Warnings on standard error, before anything is written (exit status still 0), say when labels round their discharges so "
     "coarsely that they mislead, or when the gage would be hard to read.",
+};
+
+const VerbHelp PrintersHelp{
+    "printers",
+    "printers [--json]",
+    "lists the printers of the print service and their papers",
+    "Lists the queues of the print service, the default one marked, whether each accepts jobs or is "
+    "paused, and each one's papers: the name print --paper takes, the size, the printable area and the "
+    "margins in millimetres, and the media name the service knows it by; the queue's default paper is "
+    "marked. With --json, a JSON array of objects, one per queue, millimetres with \".\" as the decimal "
+    "point. Fails (exit status 1) when the print service is not running or does not answer.",
 };
 
 const char DesignOptionsUsage[] =
@@ -191,17 +214,22 @@ QList<QCommandLineOption> PrintOptions()
 {
     return {
         valueOption("o", "The output: a PDF or SVG file, or a folder (ending in '/', or one that "
-                         "exists) to print one PDF per gage into (required).", "OUT"),
+                         "exists) to print one PDF per gage into (required, unless --printer).", "OUT"),
+        valueOption("printer", "The print service's queue to print on instead of a file; 'rheomark-cli "
+                               "printers' lists them.", "QUEUE"),
+        flagOption("no-wait", "With --printer: returns once the queue has taken the job, instead of "
+                              "waiting until it has printed."),
         valueOption("ratio", "The printer calibration ratio every distance is multiplied by, strictly "
                              "between 0.5 and 1.5. Default: 1.", "R"),
         {QStringLiteral("paper"),
          QStringLiteral("The paper: %1 (any letter case), or WIDTHxHEIGHTmm for a custom size (e.g. "
-                        "150x1000mm); the sizes of the window's Printer Setup. Default: A4.")
+                        "150x1000mm); the sizes of the window's Printer Setup. Default: A4. With --printer, one of "
+                        "the queue's papers, by its size; default: the queue's default paper.")
              .arg(NamedPaperList()),
          QStringLiteral("SIZE")},
         flagOption("landscape", "Prints on the paper turned: its long side across. Default: portrait."),
         valueOption("margin", "The unprinted margin on each side of the paper, in millimetres. "
-                              "Default: 6.35.", "MM"),
+                              "Default: 6.35. Not with --printer, whose own margins apply.", "MM"),
         valueOption("labels-font", "The font of the labels and the unit label. Default: Arial.", "NAME"),
         valueOption("notes-font", "The font of the notes. Default: Arial.", "NAME"),
         flagOption("one-piece", "Prints the whole gage on a single page of its own length plus the margins, "
@@ -210,6 +238,11 @@ QList<QCommandLineOption> PrintOptions()
         valueOption("width", "The sheet width of a one-piece print, in millimetres. Default: the --paper "
                              "width.", "MM"),
     };
+}
+
+QList<QCommandLineOption> PrintersOptions()
+{
+    return {flagOption("json", "Prints the printers as a JSON array of objects.")};
 }
 
 QList<QCommandLineOption> StructuresOptions()

@@ -14,6 +14,7 @@ extern const VerbHelp StructuresHelp;
 extern const VerbHelp ShowHelp;
 extern const VerbHelp ReportHelp;
 extern const VerbHelp PrintHelp;
+extern const VerbHelp PrintersHelp;
 
 // The design options' usage, shown after the verbs' usage lines.
 extern const char DesignOptionsUsage[];
@@ -25,3 +26,4 @@ QList<QCommandLineOption> StructuresOptions();
 QList<QCommandLineOption> ShowOptions();
 QList<QCommandLineOption> ReportOptions();
 QList<QCommandLineOption> PrintOptions();
+QList<QCommandLineOption> PrintersOptions();

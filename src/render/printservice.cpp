@@ -344,24 +344,31 @@ void readPapers(Connection &connection, cups_dest_t &dest, PrintQueue &queue)
         queue.defaultMedia = fromUtf8(ippGetString(media, 0, nullptr));
 }
 
-// The queue's own words on its state ("Out of paper"), asked for when a job
-// is refused.
-QString stateMessage(Connection &connection, const QString &queue)
+// What a queue says of itself: whether it is stopped, and its own words on
+// its state ("Out of paper"), asked for when a job is refused or waits.
+struct PrinterState
 {
-    char uri[HTTP_MAX_URI];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
-                     "/printers/%s", queue.toUtf8().constData());
+    ipp_pstate_t state = IPP_PSTATE_IDLE;
+    QString message;
+};
+
+PrinterState printerState(Connection &connection, const QString &queue)
+{
     ipp_t *request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
-                 "printer-state-message");
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, queueUri(queue).toUtf8().constData());
+    static const char *const wanted[] = {"printer-state", "printer-state-message"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, wanted);
     connection.restartClock();
     Response response;
     response.ipp = cupsDoRequest(connection.http(), request, "/");
+    PrinterState printer;
     if (!response.ipp)
-        return QString();
-    ipp_attribute_t *attr = ippFindAttribute(response.ipp, "printer-state-message", IPP_TAG_TEXT);
-    return attr ? fromUtf8(ippGetString(attr, 0, nullptr)).trimmed() : QString();
+        return printer;
+    if (ipp_attribute_t *attr = ippFindAttribute(response.ipp, "printer-state", IPP_TAG_ENUM))
+        printer.state = ipp_pstate_t(ippGetInteger(attr, 0));
+    if (ipp_attribute_t *attr = ippFindAttribute(response.ipp, "printer-state-message", IPP_TAG_TEXT))
+        printer.message = fromUtf8(ippGetString(attr, 0, nullptr)).trimmed();
+    return printer;
 }
 
 struct JobState
@@ -601,7 +608,11 @@ JobOutcome follow(const JobRequest &request, int jobId, const std::atomic<bool> 
         default:
             break;
         }
-        if (state->reasons.contains(QLatin1String("printer-stopped"))) {
+        // The service does not always give a job waiting on a stopped printer
+        // that reason: the printer is asked too.
+        const bool waiting = state->state == IPP_JSTATE_PENDING || state->state == IPP_JSTATE_HELD;
+        if (state->reasons.contains(QLatin1String("printer-stopped"))
+            || (waiting && printerState(connection, printer).state == IPP_PSTATE_STOPPED)) {
             outcome.end = JobEnd::Held;
             outcome.message = QStringLiteral("The printer %1 is paused: %2 waits there as job %3 and prints "
                                              "when the printer is resumed.")
@@ -679,7 +690,7 @@ JobOutcome PrintService::submit(const JobRequest &request, const std::function<v
         outcome.end = JobEnd::Refused;
         outcome.fault = ServiceFault::Failed;
         QString reason = fromUtf8(cupsLastErrorString());
-        const QString state = stateMessage(connection, request.queue);
+        const QString state = printerState(connection, request.queue).message;
         if (!state.isEmpty() && !reason.contains(state))
             reason = withReason(reason.endsWith(QLatin1Char('.')) ? reason.chopped(1) : reason, state).chopped(1);
         outcome.message = withReason(QStringLiteral("The printer %1 refused the job").arg(request.queue), reason);

@@ -30,9 +30,20 @@ QPageLayout QueueTarget::PageLayout(const QueuePaper &paper, bool landscape)
     return layout;
 }
 
+// From the queue's own paper, not the layout's: Qt takes a size whose
+// points match a standard paper's for that paper (the service's A4, 595 x 842
+// pt, is 209.9 x 297.04 mm; Qt's is 210 x 297), which would reach 0.1 mm into
+// the margin the printer cannot print in.
+QSizeF QueueTarget::PrintableSizeMm(const QueuePaper &paper, bool landscape)
+{
+    const QSizeF sheet = landscape ? paper.sizeMm.transposed() : paper.sizeMm;
+    const QMarginsF m = PageMarginsMm(paper, landscape);
+    return QSizeF(sheet.width() - m.left() - m.right(), sheet.height() - m.top() - m.bottom());
+}
+
 QSizeF QueueTarget::printableSizeMm() const
 {
-    return m_layout.paintRect(QPageLayout::Millimeter).size();
+    return PrintableSizeMm(m_paper, m_layout.orientation() == QPageLayout::Landscape);
 }
 
 void QueueTarget::setLandscape(bool landscape)

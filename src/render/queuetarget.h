@@ -21,6 +21,8 @@ public:
 
     // The page as laid out: the paper turned as asked, with the queue's margins.
     static QPageLayout PageLayout(const QueuePaper &paper, bool landscape);
+    // The printable size of that page, from the queue's own paper.
+    static QSizeF PrintableSizeMm(const QueuePaper &paper, bool landscape);
 
     QString deviceName() const override { return m_queue; }
     QSizeF printableSizeMm() const override;

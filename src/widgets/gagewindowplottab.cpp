@@ -377,7 +377,7 @@ void GageWindow::Private::showPreviewNotice(const QString &notice)
 GageWindow::Private::Redraw GageWindow::Private::DrawGagePreview(float slope)
 {
     // The preview is drawn for the printer's page, with the queue's margins.
-    const QRectF printable = printer().pageLayout().paintRect(QPageLayout::Millimeter);
+    const QSizeF printable = printer().printableSizeMm();
 
     // The picture shows the gage as it will print: a window not yet shown is
     // laid out first, so that the whole gage fits the room it will have.
@@ -385,7 +385,7 @@ GageWindow::Private::Redraw GageWindow::Private::DrawGagePreview(float slope)
         q->layout()->activate();
 
     GagePreviewWidget::Settings settings;
-    settings.printable = printable.size();
+    settings.printable = printable;
     settings.ratio = AppSettings.PrinterScaleRatio;
     settings.labelsFont = AppSettings.GageLabelsFont;
     settings.notesFont = AppSettings.GageNotesFont;

@@ -1562,7 +1562,7 @@ private slots:
         const QByteArray manual = readAll(QStringLiteral(RHEOMARK_SOURCE_DIR "/dist/man/rheomark-cli.1"));
         const QByteArray completion = readAll(QStringLiteral(RHEOMARK_SOURCE_DIR "/dist/completion/rheomark-cli"));
         QVERIFY(!manual.isEmpty() && !completion.isEmpty());
-        for (const char *verb : {"compute", "import", "set", "structures", "show", "report", "print"}) {
+        for (const char *verb : {"compute", "import", "set", "structures", "show", "report", "print", "printers"}) {
             QVERIFY2(manual.contains(QByteArray("\n.B ") + verb + '\n'), verb);
             QVERIFY2(completion.contains(verb), verb);
             for (const QString &line : cli({verb, "--help"}).out.split('\n')) {
@@ -1593,9 +1593,10 @@ private slots:
     {
         QTest::addColumn<QStringList>("words");
         QTest::addColumn<QStringList>("offered");
-        QTest::newRow("verbs") << QStringList{""} << QStringList{"compute", "import", "set", "structures", "show", "report", "print"};
+        QTest::newRow("verbs") << QStringList{""} << QStringList{"compute", "import", "set", "structures", "show", "report", "print", "printers"};
         QTest::newRow("verb begun") << QStringList{"st"} << QStringList{"structures"};
         QTest::newRow("options of print") << QStringList{"print", "--r"} << QStringList{"--ratio"};
+        QTest::newRow("printer options of print") << QStringList{"print", "x.gag", "--no"} << QStringList{"--no-wait"};
         QTest::newRow("design options of set") << QStringList{"set", "x.gag", "--la"} << QStringList{"--label-every"};
         QTest::newRow("head units") << QStringList{"compute", "--head-units", "c"} << QStringList{"cm"};
         QTest::newRow("label intervals") << QStringList{"set", "x.gag", "--label-every", ""} << QStringList{"1", "2", "4", "5", "10"};

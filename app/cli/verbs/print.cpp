@@ -1,5 +1,7 @@
 #include "cli/verbs/run.h"
 
+#include "cli/verbs/printing.h"
+
 #include "cli/clicontext.h"
 #include "cli/outputs.h"
 #include "cli/verbline.h"
@@ -60,36 +62,6 @@ std::optional<int> checkOutput(CliContext &cli, const QStringList &gages, const 
     return std::nullopt;
 }
 
-// The calibration ratio and the fonts, those not given as the window's defaults.
-std::optional<int> readSettings(CliContext &cli, const VerbLine &line, GagePrintSettings &settings)
-{
-    const ApplicationSettings defaults;
-    settings.labelsFont = defaults.GageLabelsFont;
-    settings.notesFont = defaults.GageNotesFont;
-    if (line.isSet(QStringLiteral("ratio"))) {
-        const QString text = line.value(QStringLiteral("ratio"));
-        const std::optional<float> ratio = ParseOptionNumber(text);
-        // The same range the printer calibration accepts, its ends left out.
-        if (!ratio || !(*ratio > 0.5f && *ratio < 1.5f))
-            return cli.usageError(
-                QStringLiteral("--ratio: '%1' is not a ratio strictly between 0.5 and 1.5")
-                    .arg(text),
-                "print");
-        settings.ratio = *ratio;
-    }
-    for (const auto &[option, font] : {std::pair{"labels-font", &settings.labelsFont},
-                                       std::pair{"notes-font", &settings.notesFont}}) {
-        const QString name = QString::fromLatin1(option);
-        if (!line.isSet(name))
-            continue;
-        const QString family = line.value(name).trimmed();
-        if (family.isEmpty())
-            return cli.usageError(QStringLiteral("--%1 needs a font name").arg(name), "print");
-        *font = family;
-    }
-    return std::nullopt;
-}
-
 // The sheet, its way round and its margins: A4 portrait unless the options say otherwise.
 std::optional<int> readPaper(CliContext &cli, const VerbLine &line, PaperSpec &paper)
 {
@@ -137,31 +109,11 @@ std::optional<int> readOnePieceWidth(CliContext &cli, const VerbLine &line, cons
     return std::nullopt;
 }
 
-// A gage read to be printed. The notes name its file as the window does, by
-// its whole path, whichever way the command line reached it.
-Status openToPrint(const QString &path, GageDesign &gage)
-{
-    if (Status status = OpenGage(path, gage); !status)
-        return status;
-    gage.Filename = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    return Status::success();
-}
-
-// A print that failed: the output named when it could not be written, the
-// gage otherwise.
-int printFailed(CliContext &cli, const QString &path, const GagePrintOutcome &outcome,
-                const QString &prefix)
-{
-    if (outcome.outputFailed)
-        return cli.badInput(prefix + outcome.status.message);
-    return cli.inputError(path, outcome.status);
-}
-
 int printOne(CliContext &cli, const QString &path, const QString &outPath, const PaperSpec &paper,
              const GagePrintSettings &settings, const QString &warningPrefix)
 {
     GageDesign gage;
-    if (Status status = openToPrint(path, gage); !status)
+    if (Status status = OpenToPrint(path, gage); !status)
         return cli.inputError(path, status);
 
     std::unique_ptr<PrintTarget> target;
@@ -173,22 +125,10 @@ int printOne(CliContext &cli, const QString &path, const QString &outPath, const
     } else {
         target = std::make_unique<PdfFileTarget>(outPath, paper);
     }
-    // Said before anything is written; the print goes on.
-    const PrintCheck check =
-        CheckGagePrint(gage, GageSlope(gage), settings, target->printableSizeMm());
-    for (const QString &warning : check.warnings.texts())
-        cli.warn(warning, warningPrefix);
-    // A pile of paper is announced before it is written.
-    const GagePrintSize &size = check.size;
-    if (size.pages > PagesToConfirm) {
-        cli.printError(QStringLiteral("rheomark-cli: %1: %2 pages (%3 m) to print\n")
-                           .arg(path)
-                           .arg(size.pages)
-                           .arg(FormatPattern(size.lengthMm / 1000, u"0.0")));
-    }
+    WarnBeforePrinting(cli, path, gage, settings, *target, warningPrefix);
     const GagePrintOutcome outcome = PrintGage(*target, gage, GageSlope(gage), settings);
     if (!outcome.status)
-        return printFailed(cli, path, outcome, warningPrefix);
+        return PrintFailed(cli, path, outcome, warningPrefix);
 
     const QString written = svg ? svg->writtenFiles().join(QStringLiteral(", ")) : outPath;
     cli.print(QStringLiteral("%1: %2 %3\n")
@@ -204,12 +144,12 @@ int printOnePiece(CliContext &cli, const QString &path, const QString &outPath,
                   const PaperSpec &paper, const GagePrintSettings &settings, double widthMm)
 {
     GageDesign gage;
-    if (Status status = openToPrint(path, gage); !status)
+    if (Status status = OpenToPrint(path, gage); !status)
         return cli.inputError(path, status);
     const GagePrintOutcome outcome =
         PrintGageOnePiece(outPath, gage, GageSlope(gage), settings, widthMm, paper.marginMm);
     if (!outcome.status)
-        return printFailed(cli, path, outcome, QString());
+        return PrintFailed(cli, path, outcome, QString());
     const double length = outcome.sheetMm.height();
     cli.print(QStringLiteral("%1: 1 page, %2 x %3 mm\n")
                   .arg(outPath, FormatPattern(widthMm, u"0.0"), FormatPattern(length, u"0.0")));
@@ -244,13 +184,107 @@ int printIntoFolder(CliContext &cli, const QStringList &gages, const QString &ou
     return exit;
 }
 
+// --printer: the options of a print to a file go with it only where they mean
+// the same.
+int printOnPrinter(CliContext &cli, const VerbLine &line)
+{
+    const std::pair<const char *, const char *> refused[] = {
+        {"o", "-o and --printer do not go together: print to a file or on a printer"},
+        {"margin", "--margin does not go with --printer: the printer's own margins apply"},
+        {"one-piece", "--one-piece does not go with --printer: print one piece to a file with -o"},
+        {"width", "--width does not go with --printer: the printer's paper gives the width"},
+    };
+    for (const auto &[option, why] : refused) {
+        if (line.isSet(QString::fromLatin1(option)))
+            return cli.usageError(QString::fromLatin1(why), "print");
+    }
+    GagePrintSettings settings;
+    if (const std::optional<int> exit = ReadPrintSettings(cli, line, settings))
+        return *exit;
+    return PrintOnQueue(cli, line, settings);
+}
+
 } // namespace
+
+// The calibration ratio and the fonts, those not given as the window's defaults.
+std::optional<int> ReadPrintSettings(CliContext &cli, const VerbLine &line, GagePrintSettings &settings)
+{
+    const ApplicationSettings defaults;
+    settings.labelsFont = defaults.GageLabelsFont;
+    settings.notesFont = defaults.GageNotesFont;
+    if (line.isSet(QStringLiteral("ratio"))) {
+        const QString text = line.value(QStringLiteral("ratio"));
+        const std::optional<float> ratio = ParseOptionNumber(text);
+        // The same range the printer calibration accepts, its ends left out.
+        if (!ratio || !(*ratio > 0.5f && *ratio < 1.5f))
+            return cli.usageError(
+                QStringLiteral("--ratio: '%1' is not a ratio strictly between 0.5 and 1.5")
+                    .arg(text),
+                "print");
+        settings.ratio = *ratio;
+    }
+    for (const auto &[option, font] : {std::pair{"labels-font", &settings.labelsFont},
+                                       std::pair{"notes-font", &settings.notesFont}}) {
+        const QString name = QString::fromLatin1(option);
+        if (!line.isSet(name))
+            continue;
+        const QString family = line.value(name).trimmed();
+        if (family.isEmpty())
+            return cli.usageError(QStringLiteral("--%1 needs a font name").arg(name), "print");
+        *font = family;
+    }
+    return std::nullopt;
+}
+
+// A gage read to be printed. The notes name its file as the window does, by
+// its whole path, whichever way the command line reached it.
+Status OpenToPrint(const QString &path, GageDesign &gage)
+{
+    if (Status status = OpenGage(path, gage); !status)
+        return status;
+    gage.Filename = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    return Status::success();
+}
+
+// A print that failed: the output named when it could not be written, the
+// gage otherwise.
+int PrintFailed(CliContext &cli, const QString &path, const GagePrintOutcome &outcome,
+                const QString &prefix)
+{
+    if (outcome.outputFailed)
+        return cli.badInput(prefix + outcome.status.message);
+    return cli.inputError(path, outcome.status);
+}
+
+// Said before anything is written; the print goes on.
+void WarnBeforePrinting(CliContext &cli, const QString &path, const GageDesign &gage,
+                        const GagePrintSettings &settings, const PrintTarget &target,
+                        const QString &prefix)
+{
+    const PrintCheck check =
+        CheckGagePrint(gage, GageSlope(gage), settings, target.printableSizeMm());
+    for (const QString &warning : check.warnings.texts())
+        cli.warn(warning, prefix);
+    // A pile of paper is announced before it is written.
+    const GagePrintSize &size = check.size;
+    if (size.pages > PagesToConfirm) {
+        cli.printError(QStringLiteral("rheomark-cli: %1: %2 pages (%3 m) to print\n")
+                           .arg(path)
+                           .arg(size.pages)
+                           .arg(FormatPattern(size.lengthMm / 1000, u"0.0")));
+    }
+}
 
 int RunPrint(CliContext &cli, const VerbLine &line)
 {
     const QStringList gages = line.positional();
     if (gages.isEmpty())
         return cli.usageError(QStringLiteral("print needs a gage layout file"), "print");
+    if (line.isSet(QStringLiteral("printer")))
+        return printOnPrinter(cli, line);
+    if (line.isSet(QStringLiteral("no-wait")))
+        return cli.usageError(QStringLiteral("--no-wait is for a print on a printer: give --printer QUEUE"),
+                              "print");
     const QString outPath = line.value(QStringLiteral("o"));
     if (outPath.isEmpty())
         return cli.usageError(
@@ -262,7 +296,7 @@ int RunPrint(CliContext &cli, const VerbLine &line)
         return *exit;
 
     GagePrintSettings settings;
-    if (const std::optional<int> exit = readSettings(cli, line, settings))
+    if (const std::optional<int> exit = ReadPrintSettings(cli, line, settings))
         return *exit;
     PaperSpec paper;
     if (const std::optional<int> exit = readPaper(cli, line, paper))

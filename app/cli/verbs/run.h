@@ -16,3 +16,4 @@ int RunStructures(CliContext &cli, const VerbLine &line);
 int RunShow(CliContext &cli, const VerbLine &line);
 int RunReport(CliContext &cli, const VerbLine &line);
 int RunPrint(CliContext &cli, const VerbLine &line);
+int RunPrinters(CliContext &cli, const VerbLine &line);

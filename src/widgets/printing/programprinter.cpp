@@ -46,6 +46,13 @@ QPageLayout ProgramPrinter::pageLayout() const
     return FilePageLayout(m_paper);
 }
 
+QSizeF ProgramPrinter::printableSizeMm() const
+{
+    if (const std::optional<QueuePaper> paper = queuePaper())
+        return QueueTarget::PrintableSizeMm(*paper, m_paper.landscape);
+    return FilePageLayout(m_paper).paintRect(QPageLayout::Millimeter).size();
+}
+
 QPageLayout FilePageLayout(const Paper &paper)
 {
     const double m = ProgramPrinter::FileMarginMm;

@@ -41,8 +41,10 @@ public:
     void setLandscape(bool landscape) { m_paper.landscape = landscape; }
     bool landscape() const { return m_paper.landscape; }
 
-    // The page every plan is made for.
+    // The page every plan is made for, and its printable size (for a queue,
+    // from the queue's own paper: Qt rounds a paper to its nearest standard).
     QPageLayout pageLayout() const;
+    QSizeF printableSizeMm() const;
 
 private:
     QString m_queue;

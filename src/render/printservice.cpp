@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <cups/cups.h>
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -128,6 +130,10 @@ struct DestInfo
 struct Response
 {
     ipp_t *ipp = nullptr;
+    Response() = default;
+    Response(Response &&other) noexcept : ipp(std::exchange(other.ipp, nullptr)) {}
+    Response(const Response &) = delete;
+    Response &operator=(const Response &) = delete;
     ~Response() { ippDelete(ipp); }
 };
 
@@ -155,8 +161,14 @@ QString captionOf(const QSizeF &mm, const char *localized)
         if (std::abs(named.sizeMm.width() - mm.width()) < 1 && std::abs(named.sizeMm.height() - mm.height()) < 1)
             return named.name;
     }
-    if (localized && *localized)
-        return QString::fromUtf8(localized).replace(QLatin1String(" x "), QStringLiteral(" × "));
+    if (localized && *localized) {
+        // libcups marks inches with a quote ("4 x 6\""), which reads badly in
+        // a sentence and is easily lost: "4 × 6 in".
+        static const QRegularExpression inchMark(QStringLiteral("(\\d)\\s*[\"\u2033]"));
+        return QString::fromUtf8(localized)
+            .replace(QLatin1String(" x "), QStringLiteral(" × "))
+            .replace(inchMark, QStringLiteral("\\1 in"));
+    }
     const QLocale locale;
     return QStringLiteral("%1 × %2 mm").arg(locale.toString(mm.width(), 'f', 0), locale.toString(mm.height(), 'f', 0));
 }
@@ -189,24 +201,49 @@ void readPapers(Connection &connection, cups_dest_t &dest, PrintQueue &queue)
         queue.defaultMedia = fromUtf8(ippGetString(media, 0, nullptr));
 }
 
-// The queue's own words on its state ("Out of paper"), asked for when a job
-// is refused.
-QString stateMessage(Connection &connection, const QString &queue)
+// One attribute of the queue, as the service answers for it.
+Response printerAttribute(Connection &connection, const QString &queue, const char *name)
 {
     char uri[HTTP_MAX_URI];
     httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
                      "/printers/%s", queue.toUtf8().constData());
     ipp_t *request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
-                 "printer-state-message");
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, name);
     connection.restartClock();
     Response response;
     response.ipp = cupsDoRequest(connection.http(), request, "/");
-    if (!response.ipp)
-        return QString();
+    return response;
+}
+
+// The queue's own words on its state ("Out of paper"), asked for when a job
+// is refused.
+QString stateMessage(Connection &connection, const QString &queue)
+{
+    const Response response = printerAttribute(connection, queue, "printer-state-message");
     ipp_attribute_t *attr = ippFindAttribute(response.ipp, "printer-state-message", IPP_TAG_TEXT);
     return attr ? fromUtf8(ippGetString(attr, 0, nullptr)).trimmed() : QString();
+}
+
+// Whether the queue is paused. The service does not always say so in a
+// pending job's reasons, so the queue itself is asked.
+bool printerStopped(Connection &connection, const QString &queue)
+{
+    const Response response = printerAttribute(connection, queue, "printer-state");
+    ipp_attribute_t *attr = ippFindAttribute(response.ipp, "printer-state", IPP_TAG_ENUM);
+    return attr && ippGetInteger(attr, 0) == IPP_PSTATE_STOPPED;
+}
+
+// Whether the queue is there, asked on the connection itself before
+// cupsGetNamedDest: when that cannot find a queue it searches on connections
+// of its own, which neither the answer time nor Cancel bounds.
+ServiceFault lookForQueue(Connection &connection, const QString &queue)
+{
+    const Response response = printerAttribute(connection, queue, "printer-state");
+    if (response.ipp && ippGetStatusCode(response.ipp) <= IPP_STATUS_OK_CONFLICTING)
+        return ServiceFault::None;
+    const ServiceFault fault = connection.requestFault();
+    return fault == ServiceFault::Failed ? ServiceFault::NoSuchQueue : fault;
 }
 
 struct JobState
@@ -216,14 +253,21 @@ struct JobState
     QString message;
 };
 
-std::optional<JobState> jobState(Connection &connection, int jobId)
+// A request about one job, by its address.
+ipp_t *jobRequest(ipp_op_t operation, int jobId)
 {
     char uri[HTTP_MAX_URI];
     httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/jobs/%d",
                      jobId);
-    ipp_t *request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    ipp_t *request = ippNewRequest(operation);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    return request;
+}
+
+std::optional<JobState> jobState(Connection &connection, int jobId)
+{
+    ipp_t *request = jobRequest(IPP_OP_GET_JOB_ATTRIBUTES, jobId);
     static const char *const wanted[] = {"job-state", "job-state-reasons", "job-printer-state-message",
                                          "job-state-message"};
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 4, nullptr, wanted);
@@ -353,6 +397,12 @@ QueueDetails PrintService::queue(const QString &name) const
         details.message = FaultText(details.fault, name);
         return details;
     }
+    if (const ServiceFault fault = lookForQueue(connection, name); fault != ServiceFault::None) {
+        details.fault = fault;
+        details.message = FaultText(fault, name);
+        return details;
+    }
+    connection.restartClock();
     std::unique_ptr<cups_dest_t, void (*)(cups_dest_t *)> dest(
         cupsGetNamedDest(connection.http(), name.toUtf8().constData(), nullptr),
         [](cups_dest_t *d) { cupsFreeDests(1, d); });
@@ -384,17 +434,16 @@ JobOutcome serviceFault(ServiceFault fault, const QString &queue, const QString 
     return outcome;
 }
 
-// Cancels a job on a connection of its own: the one that sent it may be stuck.
-void cancelJob(const QString &queue, int jobId)
+// Cancels a job on a connection of its own: the one that sent it may be
+// stuck. Asked by the job's address, so that the answer time bounds it.
+void cancelJob(int jobId)
 {
     Connection connection(nullptr);
     if (!connection.open())
         return;
-    cups_dest_t *dest = cupsGetNamedDest(connection.http(), queue.toUtf8().constData(), nullptr);
-    if (!dest)
-        return;
-    cupsCancelDestJob(connection.http(), dest, jobId);
-    cupsFreeDests(1, dest);
+    connection.restartClock();
+    Response response;
+    response.ipp = cupsDoRequest(connection.http(), jobRequest(IPP_OP_CANCEL_JOB, jobId), "/jobs/");
 }
 
 JobOutcome follow(const JobRequest &request, int jobId, const std::atomic<bool> *cancel,
@@ -408,7 +457,7 @@ JobOutcome follow(const JobRequest &request, int jobId, const std::atomic<bool> 
         outcome = serviceFault(connection.fault(), printer);
         outcome.jobId = jobId;
         if (connection.fault() == ServiceFault::Cancelled) {
-            cancelJob(printer, jobId);
+            cancelJob(jobId);
             outcome.message = QStringLiteral("Printing was cancelled; job %1 was taken off %2.").arg(jobId).arg(printer);
         }
         return outcome;
@@ -419,7 +468,7 @@ JobOutcome follow(const JobRequest &request, int jobId, const std::atomic<bool> 
         if (!state) {
             const ServiceFault fault = connection.requestFault();
             if (fault == ServiceFault::Cancelled) {
-                cancelJob(printer, jobId);
+                cancelJob(jobId);
                 outcome.end = JobEnd::Cancelled;
                 outcome.message = QStringLiteral("Printing was cancelled; job %1 was taken off %2.").arg(jobId).arg(printer);
                 return outcome;
@@ -450,7 +499,8 @@ JobOutcome follow(const JobRequest &request, int jobId, const std::atomic<bool> 
         default:
             break;
         }
-        if (state->reasons.contains(QLatin1String("printer-stopped"))) {
+        if (state->reasons.contains(QLatin1String("printer-stopped"))
+            || (state->state == IPP_JSTATE_PENDING && printerStopped(connection, printer))) {
             outcome.end = JobEnd::Held;
             outcome.message = QStringLiteral("The printer %1 is paused: %2 waits there as job %3 and prints "
                                              "when the printer is resumed.")
@@ -468,7 +518,7 @@ JobOutcome follow(const JobRequest &request, int jobId, const std::atomic<bool> 
             QThread::msleep(50);
         }
         if (connection.cancelledByUser()) {
-            cancelJob(printer, jobId);
+            cancelJob(jobId);
             outcome.end = JobEnd::Cancelled;
             outcome.message = QStringLiteral("Printing was cancelled; job %1 was taken off %2.").arg(jobId).arg(printer);
             return outcome;
@@ -492,6 +542,9 @@ JobOutcome PrintService::submit(const JobRequest &request, const std::function<v
     Connection connection(m_cancel);
     if (!connection.open())
         return serviceFault(connection.fault(), request.queue);
+    if (const ServiceFault fault = lookForQueue(connection, request.queue); fault != ServiceFault::None)
+        return serviceFault(fault, request.queue);
+    connection.restartClock();
     std::unique_ptr<cups_dest_t, void (*)(cups_dest_t *)> dest(
         cupsGetNamedDest(connection.http(), request.queue.toUtf8().constData(), nullptr),
         [](cups_dest_t *d) { cupsFreeDests(1, d); });
@@ -554,7 +607,7 @@ JobOutcome PrintService::submit(const JobRequest &request, const std::function<v
     }
     if (sent != HTTP_STATUS_CONTINUE || connection.cancelledByUser()) {
         const ServiceFault fault = connection.requestFault();
-        cancelJob(request.queue, jobId);
+        cancelJob(jobId);
         JobOutcome outcome = serviceFault(fault == ServiceFault::Failed ? ServiceFault::NoAnswer : fault, request.queue);
         outcome.jobId = jobId;
         if (fault == ServiceFault::Cancelled)
@@ -565,7 +618,7 @@ JobOutcome PrintService::submit(const JobRequest &request, const std::function<v
     const ipp_status_t finished = cupsFinishDestDocument(connection.http(), dest.get(), info.info);
     if (finished > IPP_STATUS_OK_CONFLICTING) {
         if (connection.timedOut() || connection.cancelledByUser()) {
-            cancelJob(request.queue, jobId);
+            cancelJob(jobId);
             JobOutcome outcome = serviceFault(connection.requestFault(), request.queue);
             outcome.jobId = jobId;
             return outcome;
@@ -587,55 +640,4 @@ JobOutcome PrintService::submit(const JobRequest &request, const std::function<v
         return outcome;
     }
     return follow(request, jobId, m_cancel, progress);
-}
-
-std::optional<QueuePaper> MatchingPaper(const PrintQueue &queue, const QSizeF &sizeMm)
-{
-    const double w = std::min(sizeMm.width(), sizeMm.height());
-    const double h = std::max(sizeMm.width(), sizeMm.height());
-    for (const QueuePaper &paper : queue.papers) {
-        const double pw = std::min(paper.sizeMm.width(), paper.sizeMm.height());
-        const double ph = std::max(paper.sizeMm.width(), paper.sizeMm.height());
-        if (std::abs(pw - w) <= 1 && std::abs(ph - h) <= 1)
-            return paper;
-    }
-    return std::nullopt;
-}
-
-std::optional<QueuePaper> ClosestPaper(const PrintQueue &queue, const QSizeF &sizeMm)
-{
-    const double w = std::min(sizeMm.width(), sizeMm.height());
-    const double h = std::max(sizeMm.width(), sizeMm.height());
-    std::optional<QueuePaper> best;
-    double bestDistance = 0;
-    for (const QueuePaper &paper : queue.papers) {
-        const double pw = std::min(paper.sizeMm.width(), paper.sizeMm.height());
-        const double ph = std::max(paper.sizeMm.width(), paper.sizeMm.height());
-        const double distance = std::hypot(pw - w, ph - h);
-        if (!best || distance < bestDistance) {
-            best = paper;
-            bestDistance = distance;
-        }
-    }
-    return best;
-}
-
-QString PaperCaptions(const PrintQueue &queue)
-{
-    QStringList captions;
-    for (const QueuePaper &paper : queue.papers) {
-        if (!captions.contains(paper.caption))
-            captions.append(paper.caption);
-    }
-    return captions.join(QStringLiteral(", "));
-}
-
-QMarginsF PageMarginsMm(const QueuePaper &paper, bool landscape)
-{
-    const QMarginsF m = paper.marginsMm;
-    if (!landscape)
-        return m;
-    const double across = std::max(m.top(), m.bottom());
-    const double along = std::max(m.left(), m.right());
-    return QMarginsF(across, along, across, along);
 }

@@ -77,7 +77,10 @@ void MainWindow::selectPrinter(const QString &name)
 
 void MainWindow::ChangePrinter()
 {
-    // The choice is the program's printer; the system's default stays.
+    // The choice is the program's printer; the system's default stays. The
+    // queues are asked for afresh, so that one removed since is not offered
+    // (nor kept) as if it were there.
+    m_printerListing->refresh();
     m_printerListing->waitFor(ListingWaitMs);
     const QueueListing &listing = m_printerListing->listing();
     QStringList printers;

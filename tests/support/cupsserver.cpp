@@ -706,3 +706,18 @@ bool PrivateCupsServer::setAccepting(const QString &queue, bool accepting, const
     ippDelete(response);
     return response != nullptr;
 }
+
+bool PrivateCupsServer::holdNewJobs(const QString &queue, bool hold, QString *why)
+{
+    if (m_port == 0) {
+        if (why)
+            *why = QStringLiteral("the print server was never started");
+        return false;
+    }
+    ipp_t *response = Send(m_port,
+                           NewRequest(hold ? IPP_OP_HOLD_NEW_JOBS : IPP_OP_RELEASE_HELD_NEW_JOBS,
+                                      PrinterUri(m_port, queue)),
+                           "/admin/", why);
+    ippDelete(response);
+    return response != nullptr;
+}

@@ -444,6 +444,7 @@ private slots:
         std::unique_ptr<ServerAddress> address;
         std::function<void(const QString &)> progress;
         std::thread canceller;
+        QStringList heard;
         QString why;
         if (silent) {
             service = std::make_unique<SilentServer>();
@@ -455,7 +456,10 @@ private slots:
         } else {
             // Every new job of the queue waits, held, until it is cancelled.
             QVERIFY2(m_server.holdNewJobs(queue, true, &why), qPrintable(why));
-            progress = [&cancel](const QString &) { cancel = true; };
+            progress = [&](const QString &text) {
+                heard << text;
+                cancel = true;
+            };
         }
         PrintService::SetAnswerSeconds(20);
 
@@ -477,6 +481,7 @@ private slots:
             return;
         }
         QVERIFY(outcome.jobId > 0);
+        QVERIFY2(!heard.isEmpty() && heard.first().startsWith(QLatin1String("held")), qPrintable(heard.join('\n')));
         QCOMPARE(m_server.jobState(outcome.jobId), int(IPP_JSTATE_CANCELED));
         QCOMPARE(m_server.activeJobs(queue), (QList<std::pair<int, int>>{}));
     }

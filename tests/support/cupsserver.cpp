@@ -714,10 +714,12 @@ bool PrivateCupsServer::holdNewJobs(const QString &queue, bool hold, QString *wh
             *why = QStringLiteral("the print server was never started");
         return false;
     }
-    ipp_t *response = Send(m_port,
-                           NewRequest(hold ? IPP_OP_HOLD_NEW_JOBS : IPP_OP_RELEASE_HELD_NEW_JOBS,
-                                      PrinterUri(m_port, queue)),
-                           "/admin/", why);
+    // The queue's default job-hold-until, as lpadmin -o sets it: this cupsd
+    // lets Hold-New-Jobs through unheld.
+    ipp_t *request = NewRequest(IPP_OP_CUPS_ADD_MODIFY_PRINTER, PrinterUri(m_port, queue));
+    ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, "job-hold-until-default", nullptr,
+                 hold ? "indefinite" : "no-hold");
+    ipp_t *response = Send(m_port, request, "/admin/", why);
     ippDelete(response);
     return response != nullptr;
 }

@@ -108,9 +108,9 @@ public:
     // printer-state-message.
     bool setAccepting(const QString &queue, bool accepting, const QString &reason, QString *why);
 
-    // Hold-New-Jobs, or Release-Held-New-Jobs: while held, every new job of
-    // the queue waits, held, without the printer being stopped, so that a
-    // client following it waits until it gives up or cancels.
+    // While held, every new job of the queue waits, held (indefinitely),
+    // without the printer being stopped, so that a client following it waits
+    // until it gives up or cancels.
     bool holdNewJobs(const QString &queue, bool hold, QString *why);
 
 private:

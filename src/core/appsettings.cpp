@@ -254,7 +254,7 @@ std::optional<std::pair<QString, int>> printerCalLink(const QString &link)
     const int slot = link.mid(hash + 1).toInt(&ok);
     if (!ok || slot < 0 || slot >= PrinterCalCount)
         return std::nullopt;
-    return std::pair{link.left(hash), slot};
+    return std::pair{QString::fromUtf8(QByteArray::fromPercentEncoding(link.left(hash).toUtf8())), slot};
 }
 
 } // namespace
@@ -278,9 +278,8 @@ QString LinkPrinterCal(const QString &links, const QString &printer, int slot)
         if (link && link->first != printer)
             kept.append(part);
     }
-    // A name that cannot be stored plainly is not linked.
-    if (!printer.isEmpty() && !printer.contains(QLatin1Char(' ')) && !printer.contains(QLatin1Char('#'))
-        && slot >= 0 && slot < PrinterCalCount)
-        kept.append(QStringLiteral("%1#%2").arg(printer).arg(slot));
+    // Spaces and "#" in a name ("PDF file") are stored percent-encoded.
+    if (!printer.isEmpty() && slot >= 0 && slot < PrinterCalCount)
+        kept.append(QStringLiteral("%1#%2").arg(QString::fromLatin1(printer.toUtf8().toPercentEncoding())).arg(slot));
     return kept.join(QLatin1Char(' '));
 }

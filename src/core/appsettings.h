@@ -34,8 +34,8 @@ struct ApplicationSettings
     float PrinterScaleRatio = 1;              // PrinterCalRatios[PrinterChoice]
     QString PaperSize;                        // chosen in Printer Setup; empty: the locale's
     QString PaperOrientation;                 // "Portrait" or "Landscape"
-    // The calibration last used with each printer: "QUEUE#SLOT" pairs split by
-    // spaces (a queue's name has neither), e.g. "Office-A4#3 Label-4x6#0".
+    // The calibration last used with each printer: "NAME#SLOT" pairs split by
+    // spaces, the name percent-encoded: "Office-A4#3 PDF%20file#0".
     QString PrinterCalLinks;
 
     static QStringList defaultCalNames();

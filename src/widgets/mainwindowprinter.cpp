@@ -86,10 +86,13 @@ QString MainWindow::printerCaption() const
 
 void MainWindow::ChangePrinter()
 {
-    // The choice is the program's printer; the system's default stays. A
-    // service that answered before is given a moment to answer again; one
-    // that did not is not waited for.
-    if (!m_printerListing->answered() || m_printerListing->listing().fault == ServiceFault::None)
+    // The choice is the program's printer; the system's default stays. The
+    // queues are asked for afresh, so that one removed since is not offered
+    // (nor kept) as if it were there. A service that answered before is given
+    // a moment to answer again; one that did not is not waited for.
+    const bool answeredWell = !m_printerListing->answered() || m_printerListing->listing().fault == ServiceFault::None;
+    m_printerListing->refresh();
+    if (answeredWell)
         m_printerListing->waitFor(ListingWaitMs);
     const QueueListing &listing = m_printerListing->listing();
     QStringList printers;

@@ -634,7 +634,8 @@ void TestAppSettings::printerCalibrationLinks_data()
     QTest::newRow("another printer kept") << "Label#1" << "Office-A4" << 3 << "Label#1 Office-A4#3" << -1;
     QTest::newRow("relinked") << "Office-A4#3 Label#1" << "Office-A4" << 5 << "Label#1 Office-A4#5" << 3;
     QTest::newRow("a name that is a prefix") << "Office-A4x#2" << "Office-A4" << 0 << "Office-A4x#2 Office-A4#0" << -1;
-    QTest::newRow("the PDF file's name has a space: not linked") << "Label#1" << "PDF file" << 2 << "Label#1" << -1;
+    QTest::newRow("the PDF file's name has a space") << "Label#1" << "PDF file" << 2 << "Label#1 PDF%20file#2" << -1;
+    QTest::newRow("a name with # and %") << "" << "Lab#2 100%" << 1 << "Lab%232%20100%25#1" << -1;
     QTest::newRow("slot out of range: not linked") << "" << "Office-A4" << PrinterCalCount << "" << -1;
     QTest::newRow("damaged links dropped") << "Office-A4#x #4 Label#99 Label#2" << "Office-A4" << 1
                                            << "Label#2 Office-A4#1" << -1;
@@ -650,7 +651,7 @@ void TestAppSettings::printerCalibrationLinks()
     QCOMPARE(LinkedPrinterCal(links, printer).value_or(-1), foundBefore);
     const QString linked = LinkPrinterCal(links, printer, slot);
     QCOMPARE(linked, after);
-    if (after.contains(printer + QLatin1Char('#')))
+    if (linked != links || foundBefore >= 0)
         QCOMPARE(LinkedPrinterCal(linked, printer).value_or(-1), slot);
 }
 

@@ -706,3 +706,20 @@ bool PrivateCupsServer::setAccepting(const QString &queue, bool accepting, const
     ippDelete(response);
     return response != nullptr;
 }
+
+bool PrivateCupsServer::holdNewJobs(const QString &queue, bool hold, QString *why)
+{
+    if (m_port == 0) {
+        if (why)
+            *why = QStringLiteral("the print server was never started");
+        return false;
+    }
+    // The queue's default job-hold-until, as lpadmin -o sets it: this cupsd
+    // lets Hold-New-Jobs through unheld.
+    ipp_t *request = NewRequest(IPP_OP_CUPS_ADD_MODIFY_PRINTER, PrinterUri(m_port, queue));
+    ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, "job-hold-until-default", nullptr,
+                 hold ? "indefinite" : "no-hold");
+    ipp_t *response = Send(m_port, request, "/admin/", why);
+    ippDelete(response);
+    return response != nullptr;
+}

@@ -108,6 +108,11 @@ public:
     // printer-state-message.
     bool setAccepting(const QString &queue, bool accepting, const QString &reason, QString *why);
 
+    // While held, every new job of the queue waits, held (indefinitely),
+    // without the printer being stopped, so that a client following it waits
+    // until it gives up or cancels.
+    bool holdNewJobs(const QString &queue, bool hold, QString *why);
+
 private:
     bool writeConfiguration(QString *why);
     bool launch(QString *why);

@@ -155,3 +155,22 @@ int PdfPageCount(const QString &pdf)
     const QRegularExpressionMatch m = pages.match(QString::fromUtf8(process.readAllStandardOutput()));
     return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
+
+QList<QSizeF> PdfPageSizesMm(const QString &pdf)
+{
+    const int pages = PdfPageCount(pdf);
+    if (pages <= 0)
+        return {};
+    QProcess process;
+    process.start(QStringLiteral("pdfinfo"), {"-f", "1", "-l", QString::number(pages), pdf});
+    process.waitForFinished(30000);
+    static const QRegularExpression size(QStringLiteral(R"re(Page\s+\d+\s+size:\s+([0-9.]+) x ([0-9.]+) pts)re"));
+    constexpr double mmPerPoint = 25.4 / 72;
+    QList<QSizeF> sizes;
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    for (auto match = size.globalMatch(out); match.hasNext();) {
+        const QRegularExpressionMatch m = match.next();
+        sizes.append(QSizeF(m.captured(1).toDouble() * mmPerPoint, m.captured(2).toDouble() * mmPerPoint));
+    }
+    return sizes;
+}

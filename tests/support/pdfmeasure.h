@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QList>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 
 // Measuring printed pages: a page of a PDF file is rendered by poppler's
@@ -53,3 +54,7 @@ QList<PdfWord> PdfPageWords(const QString &pdf, int page);
 
 // The number of pages of pdf, or 0 when poppler cannot tell.
 int PdfPageCount(const QString &pdf);
+
+// The size of each page of pdf, millimetres, as pdfinfo reads its boxes;
+// empty when poppler cannot tell.
+QList<QSizeF> PdfPageSizesMm(const QString &pdf);

@@ -57,18 +57,37 @@ Status QueueTarget::beginDocument(const QString &title)
     if (!m_folder.isValid())
         return Status::failure(QStringLiteral("The document for %1 cannot be written: no temporary folder (%2).")
                                    .arg(m_queue, m_folder.errorString()));
-    m_file = std::make_unique<PdfFileTarget>(documentIn(m_folder), m_layout, m_dpi);
+    // The page is written without margins and the painter moved to the
+    // printable area here: Qt rounds a layout's margins to whole points (a
+    // label printer's 1.5 mm would become 1.41 mm, into what it cannot print).
+    QPageLayout fullPage = m_layout;
+    fullPage.setMinimumMargins(QMarginsF());
+    fullPage.setMargins(QMarginsF());
+    m_file = std::make_unique<PdfFileTarget>(documentIn(m_folder), fullPage, m_dpi);
     Status begun = m_file->beginDocument(title);
-    if (!begun)
+    if (!begun) {
         m_file.reset();
+        return begun;
+    }
+    moveToPrintableArea();
     return begun;
+}
+
+void QueueTarget::moveToPrintableArea()
+{
+    const QMarginsF margins = PageMarginsMm(m_paper, m_layout.orientation() == QPageLayout::Landscape);
+    m_file->painter().resetTransform();
+    m_file->painter().translate(margins.left() * dotsPerMm(), margins.top() * dotsPerMm());
 }
 
 Status QueueTarget::newPage()
 {
     if (!m_file)
         return Status::failure(QStringLiteral("The document for %1 was not started.").arg(m_queue));
-    return m_file->newPage();
+    Status started = m_file->newPage();
+    if (started)
+        moveToPrintableArea();
+    return started;
 }
 
 Status QueueTarget::endDocument()

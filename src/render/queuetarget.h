@@ -41,6 +41,8 @@ public:
     const QueuePaper &paper() const { return m_paper; }
 
 private:
+    void moveToPrintableArea();
+
     QString m_queue;
     QueuePaper m_paper;
     QPageLayout m_layout;

@@ -2,9 +2,9 @@
 // filling the window, as File > Open does, up to the window shown with its
 // rating table. Compared with the program's start-up, it should cost little.
 #include "core/gagfile.h"
-#include "widgets/gagewindow.h"
-#include "widgets/gagewindowhost.h"
-#include "widgets/userdialogs.h"
+#include "widgets/gagewindow/gagewindow.h"
+#include "widgets/gagewindow/gagewindowhost.h"
+#include "widgets/parts/userdialogs.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -2,7 +2,7 @@
 // design control. It must keep up with a spin button held down.
 #include "core/gagedesign.h"
 #include "render/printedgage.h"
-#include "widgets/gagepreviewwidget.h"
+#include "widgets/parts/gagepreviewwidget.h"
 
 #include <QApplication>
 

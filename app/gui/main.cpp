@@ -1,5 +1,5 @@
-#include "widgets/appicon.h"
-#include "widgets/application.h"
+#include "widgets/shell/appicon.h"
+#include "widgets/shell/application.h"
 
 #include <QApplication>
 

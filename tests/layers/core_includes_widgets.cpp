@@ -1,2 +1,2 @@
 // Must not build: the core knows nothing of windows.
-#include "widgets/userdialogs.h"
+#include "widgets/parts/userdialogs.h"

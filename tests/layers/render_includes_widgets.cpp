@@ -1,2 +1,2 @@
 // Must not build: drawing and printing know nothing of windows.
-#include "widgets/userdialogs.h"
+#include "widgets/parts/userdialogs.h"

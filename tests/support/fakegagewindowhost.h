@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/gagewindowhost.h"
+#include "widgets/gagewindow/gagewindowhost.h"
 
 #include <QList>
 #include <QString>

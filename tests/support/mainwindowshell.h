@@ -2,7 +2,7 @@
 
 #include "core/appsettings.h"
 #include "support/scripteddialogs.h"
-#include "widgets/mainwindow.h"
+#include "widgets/shell/mainwindow.h"
 
 #include <QString>
 #include <QTemporaryDir>

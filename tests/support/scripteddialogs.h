@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/userdialogs.h"
+#include "widgets/parts/userdialogs.h"
 
 #include <QList>
 #include <QString>

@@ -8,9 +8,9 @@
 #include "core/appsettings.h"
 #include "core/units.h"
 #include "support/scripteddialogs.h"
-#include "widgets/gagewindow.h"
-#include "widgets/mainwindow.h"
-#include "widgets/structuredialog.h"
+#include "widgets/dialogs/structuredialog.h"
+#include "widgets/gagewindow/gagewindow.h"
+#include "widgets/shell/mainwindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -3,9 +3,9 @@
 #include "support/scripteddialogs.h"
 
 #include "core/startup.h"
-#include "widgets/aboutbox.h"
-#include "widgets/appicon.h"
-#include "widgets/formscaling.h"
+#include "widgets/dialogs/aboutbox.h"
+#include "widgets/parts/formscaling.h"
+#include "widgets/shell/appicon.h"
 
 #include <QLabel>
 #include <QLineEdit>

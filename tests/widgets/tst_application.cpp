@@ -2,10 +2,10 @@
 #include "core/settingsstore.h"
 #include "support/scripteddialogs.h"
 #include "testsupport.h"
-#include "widgets/application.h"
-#include "widgets/formscaling.h"
-#include "widgets/gagewindow.h"
-#include "widgets/mainwindow.h"
+#include "widgets/gagewindow/gagewindow.h"
+#include "widgets/parts/formscaling.h"
+#include "widgets/shell/application.h"
+#include "widgets/shell/mainwindow.h"
 
 #include <QAction>
 #include <QApplication>

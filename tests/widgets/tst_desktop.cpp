@@ -4,10 +4,10 @@
 #include "core/startup.h"
 #include "support/mainwindowshell.h"
 #include "testsupport.h"
-#include "widgets/application.h"
-#include "widgets/gagewindow.h"
-#include "widgets/mainwindow.h"
-#include "widgets/runningprogram.h"
+#include "widgets/gagewindow/gagewindow.h"
+#include "widgets/shell/application.h"
+#include "widgets/shell/mainwindow.h"
+#include "widgets/shell/runningprogram.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "support/scripteddialogs.h"
 
 #include "core/startup.h"
-#include "widgets/errorreport.h"
+#include "widgets/shell/errorreport.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 #include "testsupport.h"
 
-#include "widgets/formscaling.h"
+#include "widgets/parts/formscaling.h"
 
 #include <QComboBox>
 #include <QGroupBox>

@@ -1,7 +1,7 @@
 #include "core/gagfile.h"
 #include "core/numberformat.h"
-#include "widgets/gagewindow.h"
-#include "widgets/numericfield.h"
+#include "widgets/gagewindow/gagewindow.h"
+#include "widgets/parts/numericfield.h"
 
 #include "support/fakegagewindowhost.h"
 #include "support/mainwindowshell.h"

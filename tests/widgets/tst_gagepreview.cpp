@@ -1,5 +1,5 @@
 #include "core/gagedesign.h"
-#include "widgets/gagepreviewwidget.h"
+#include "widgets/parts/gagepreviewwidget.h"
 
 #include "testsupport.h"
 

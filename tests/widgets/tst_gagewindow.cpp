@@ -5,9 +5,9 @@
 #include "core/ratingreport.h"
 #include "core/structures.h"
 #include "core/units.h"
-#include "widgets/gagewindow.h"
-#include "widgets/numericfield.h"
-#include "widgets/ratingequationdialog.h"
+#include "widgets/dialogs/ratingequationdialog.h"
+#include "widgets/gagewindow/gagewindow.h"
+#include "widgets/parts/numericfield.h"
 
 #include "support/fakegagewindowhost.h"
 #include "support/pdfmeasure.h"

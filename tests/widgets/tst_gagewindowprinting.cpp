@@ -3,11 +3,11 @@
 // Page..." writes the whole gage on a single page to the file the user names.
 #include "render/printedgage.h"
 #include "render/printwarnings.h"
-#include "widgets/gagewindow.h"
 #include "support/fakegagewindowhost.h"
 #include "support/pdfmeasure.h"
 #include "support/scripteddialogs.h"
 #include "testsupport.h"
+#include "widgets/gagewindow/gagewindow.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #include "core/appsettings.h"
 #include "support/mainwindowshell.h"
 #include "testsupport.h"
-#include "widgets/guidewindow.h"
-#include "widgets/mainwindow.h"
+#include "widgets/dialogs/guidewindow.h"
+#include "widgets/shell/mainwindow.h"
 
 #include <QAbstractButton>
 #include <QAction>

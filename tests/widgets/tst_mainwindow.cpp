@@ -3,10 +3,10 @@
 #include "core/settingsstore.h"
 #include "support/mainwindowshell.h"
 #include "testsupport.h"
-#include "widgets/formscaling.h"
-#include "widgets/gagewindow.h"
-#include "widgets/mainwindow.h"
-#include "widgets/tooltips.h"
+#include "widgets/gagewindow/gagewindow.h"
+#include "widgets/parts/formscaling.h"
+#include "widgets/parts/tooltips.h"
+#include "widgets/shell/mainwindow.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -3,7 +3,7 @@
 #include "support/scripteddialogs.h"
 
 #include "core/numberformat.h"
-#include "widgets/numericfield.h"
+#include "widgets/parts/numericfield.h"
 
 #include <QAction>
 #include <QApplication>

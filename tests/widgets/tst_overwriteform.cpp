@@ -1,4 +1,4 @@
-#include "widgets/overwriteform.h"
+#include "widgets/dialogs/overwriteform.h"
 
 #include "support/scripteddialogs.h"
 #include "testsupport.h"

@@ -3,8 +3,8 @@
 #include "core/ratingcomputation.h"
 #include "core/structures.h"
 #include "core/units.h"
-#include "widgets/numericfield.h"
-#include "widgets/ratingequationdialog.h"
+#include "widgets/dialogs/ratingequationdialog.h"
+#include "widgets/parts/numericfield.h"
 
 #include "support/scripteddialogs.h"
 #include "testsupport.h"

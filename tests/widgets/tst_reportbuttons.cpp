@@ -1,7 +1,7 @@
 #include "core/ratingreport.h"
 #include "render/reportprinter.h"
-#include "widgets/gagewindow.h"
-#include "widgets/overwriteform.h"
+#include "widgets/dialogs/overwriteform.h"
+#include "widgets/gagewindow/gagewindow.h"
 
 #include "support/fakegagewindowhost.h"
 #include "support/scripteddialogs.h"

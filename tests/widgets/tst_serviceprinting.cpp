@@ -16,8 +16,8 @@
 #include "testsupport.h"
 #include "widgets/calibration/printercalibration.h"
 #include "widgets/calibration/printersetup.h"
-#include "widgets/gagepreviewwidget.h"
-#include "widgets/gagewindow.h"
+#include "widgets/gagewindow/gagewindow.h"
+#include "widgets/parts/gagepreviewwidget.h"
 #include "widgets/printing/printerlisting.h"
 
 #include <QComboBox>

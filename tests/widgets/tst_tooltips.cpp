@@ -1,7 +1,7 @@
 #include "testsupport.h"
 
-#include "widgets/formscaling.h"
-#include "widgets/tooltips.h"
+#include "widgets/parts/formscaling.h"
+#include "widgets/parts/tooltips.h"
 
 #include <QElapsedTimer>
 #include <QLabel>

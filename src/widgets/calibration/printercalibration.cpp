@@ -1,12 +1,12 @@
 #include "widgets/calibration/printercalibration.h"
 
 #include "core/numberformat.h"
-#include "widgets/formscaling.h"
-#include "widgets/mainwindow.h"
-#include "widgets/numericfield.h"
+#include "widgets/parts/formscaling.h"
+#include "widgets/parts/numericfield.h"
+#include "widgets/parts/userdialogs.h"
 #include "widgets/printing/printrun.h"
 #include "widgets/printing/programprinter.h"
-#include "widgets/userdialogs.h"
+#include "widgets/shell/mainwindow.h"
 
 #include <QCloseEvent>
 #include <QBoxLayout>

@@ -3,13 +3,13 @@
 #include "core/appsettings.h"
 #include "core/numberformat.h"
 #include "core/settingsstore.h"
-#include "widgets/calibration/paperchoice.h"
-#include "widgets/formscaling.h"
-#include "widgets/mainwindow.h"
-#include "widgets/numericfield.h"
-#include "widgets/printing/programprinter.h"
 #include "render/printtarget.h"
-#include "widgets/userdialogs.h"
+#include "widgets/calibration/paperchoice.h"
+#include "widgets/parts/formscaling.h"
+#include "widgets/parts/numericfield.h"
+#include "widgets/parts/userdialogs.h"
+#include "widgets/printing/programprinter.h"
+#include "widgets/shell/mainwindow.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>

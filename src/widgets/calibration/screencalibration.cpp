@@ -2,8 +2,8 @@
 
 #include "core/appsettings.h"
 #include "core/settingsstore.h"
-#include "widgets/formscaling.h"
-#include "widgets/userdialogs.h"
+#include "widgets/parts/formscaling.h"
+#include "widgets/parts/userdialogs.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -2,8 +2,8 @@
 
 #include "render/printtarget.h"
 #include "render/queuetarget.h"
+#include "widgets/parts/userdialogs.h"
 #include "widgets/printing/programprinter.h"
-#include "widgets/userdialogs.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -5,11 +5,11 @@
 
 #include "core/appsettings.h"
 #include "core/gagfile.h"
+#include "widgets/calibration/paperchoice.h"
 #include "widgets/calibration/printercalibration.h"
 #include "widgets/calibration/printersetup.h"
-#include "widgets/gagewindow.h"
-#include "widgets/calibration/paperchoice.h"
-#include "widgets/mainwindow.h"
+#include "widgets/gagewindow/gagewindow.h"
+#include "widgets/shell/mainwindow.h"
 
 #include "support/pdfmeasure.h"
 #include "support/scripteddialogs.h"

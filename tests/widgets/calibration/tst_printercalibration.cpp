@@ -7,7 +7,7 @@
 #include "render/printtarget.h"
 #include "render/testpage.h"
 #include "widgets/calibration/printercalibration.h"
-#include "widgets/numericfield.h"
+#include "widgets/parts/numericfield.h"
 
 #include <QComboBox>
 #include <QFileInfo>

@@ -6,8 +6,8 @@
 #include "core/settingsstore.h"
 #include "widgets/calibration/paperchoice.h"
 #include "widgets/calibration/printersetup.h"
-#include "widgets/numericfield.h"
-#include "widgets/qtuserdialogs.h"
+#include "widgets/parts/numericfield.h"
+#include "widgets/parts/qtuserdialogs.h"
 
 #include <QFontDatabase>
 #include "widgets/printing/programprinter.h"

@@ -6,6 +6,7 @@
 #include "cli/verbs/run.h"
 
 #include "core/startup.h"
+#include "render/printservice.h"
 
 namespace {
 
@@ -56,6 +57,8 @@ int runVerb(CliContext &cli, const Verb &verb, const QStringList &arguments)
 int RunCli(const QStringList &arguments, std::FILE *out, std::FILE *err)
 {
     CliContext cli(out, err);
+    // The print service's sentences advise what the command line can do.
+    PrintService::SetAdvice(ServiceAdvice::CommandLine);
     if (arguments.isEmpty())
         return cli.usageError(QStringLiteral("no command given"));
     const QString command = arguments.first();

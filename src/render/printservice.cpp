@@ -16,6 +16,12 @@ using namespace ServiceRequests;
 namespace {
 
 std::atomic<double> answerSeconds{10.0};
+std::atomic<ServiceAdvice> advice{ServiceAdvice::Window};
+
+bool commandLine()
+{
+    return advice.load() == ServiceAdvice::CommandLine;
+}
 
 // How often a job that is being followed is asked for its state.
 constexpr unsigned long FollowMs = 400;
@@ -51,6 +57,11 @@ double PrintService::AnswerSeconds()
     return answerSeconds.load();
 }
 
+void PrintService::SetAdvice(ServiceAdvice given)
+{
+    advice.store(given);
+}
+
 void PrintService::SetAnswerSeconds(double seconds)
 {
     answerSeconds.store(seconds > 0 ? seconds : 10.0);
@@ -62,17 +73,18 @@ QString PrintService::FaultText(ServiceFault fault, const QString &queue, const 
     case ServiceFault::None:
         return QString();
     case ServiceFault::NotRunning:
-        return QStringLiteral("The print service is not running, so nothing can be printed on %1. "
-                              "Start it, or choose \"PDF file\" with Change Printer.")
-            .arg(queue.isEmpty() ? QStringLiteral("a printer") : queue);
+        return QStringLiteral("The print service is not running, so nothing can be printed on %1. Start it, or %2.")
+            .arg(queue.isEmpty() ? QStringLiteral("a printer") : queue,
+                 commandLine() ? QStringLiteral("print to a PDF file with -o")
+                               : QStringLiteral("choose \"PDF file\" with Change Printer"));
     case ServiceFault::NoAnswer:
         return QStringLiteral("The print service does not answer. It gave no answer in %1 seconds; "
                               "nothing was printed.")
             .arg(QLocale().toString(AnswerSeconds(), 'g', 3));
     case ServiceFault::NoSuchQueue:
-        return QStringLiteral("There is no printer %1 on this system (it may have been removed). "
-                              "Choose another with Change Printer.")
-            .arg(queue);
+        return QStringLiteral("There is no printer %1 on this system (it may have been removed). %2.")
+            .arg(queue, commandLine() ? QStringLiteral("'rheomark-cli printers' lists those there are")
+                                      : QStringLiteral("Choose another with Change Printer"));
     case ServiceFault::Cancelled:
         return QStringLiteral("Printing was cancelled.");
     case ServiceFault::Failed:

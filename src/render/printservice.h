@@ -95,9 +95,16 @@ struct JobRequest
     bool wait = true;     // follow the job to its end
 };
 
+// Who reads the service's sentences: their advice names the window's
+// dialogs or the command line's options.
+enum class ServiceAdvice { Window, CommandLine };
+
 class PrintService
 {
 public:
+    // The advice the sentences give; the window's unless the command line says.
+    static void SetAdvice(ServiceAdvice advice);
+
     // How long the service may take to answer one request.
     static double AnswerSeconds();
     // For tests of a service that does not answer: a shorter wait.

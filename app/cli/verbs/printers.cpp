@@ -151,7 +151,7 @@ int RunPrinters(CliContext &cli, const VerbLine &line)
     ReadAnswerTime();
     const QueueListing listing = PrintService().queues(true);
     if (listing.fault != ServiceFault::None)
-        return cli.badInput(ServiceText(listing.message));
+        return cli.badInput(listing.message);
 
     if (line.isSet(QStringLiteral("json"))) {
         QJsonArray list;
@@ -172,18 +172,6 @@ int RunPrinters(CliContext &cli, const VerbLine &line)
     return Success;
 }
 
-QString ServiceText(const QString &message)
-{
-    // The window's advice names its own dialog; the command line has ways of its own.
-    static const std::pair<const char *, const char *> advice[] = {
-        {"choose \"PDF file\" with Change Printer", "print to a PDF file with -o"},
-        {"Choose another with Change Printer", "'rheomark-cli printers' lists those there are"},
-    };
-    QString text = message;
-    for (const auto &[window, commandLine] : advice)
-        text.replace(QLatin1String(window), QLatin1String(commandLine));
-    return text;
-}
 
 void ReadAnswerTime()
 {

@@ -38,10 +38,6 @@ int PrintFailed(CliContext &cli, const QString &path, const GagePrintOutcome &ou
 // print --printer: the gages of the command line, one job each.
 int PrintOnQueue(CliContext &cli, const VerbLine &line, const GagePrintSettings &settings);
 
-// The print service's own sentence for the command line: the advice meant
-// for the window's buttons becomes the command line's own.
-QString ServiceText(const QString &message);
-
 // How long the print service may take to answer, from the environment
 // (RHEOMARK_PRINT_ANSWER_SECONDS, for the tests of a silent service); the
 // default otherwise.

@@ -117,10 +117,10 @@ std::optional<int> askQueue(CliContext &cli, const QString &name, PrintQueue &qu
 {
     const QueueDetails details = PrintService(&interrupted).queue(name);
     if (details.fault == ServiceFault::NoSuchQueue)
-        return cli.usageError(QStringLiteral("--printer: %1").arg(ServiceText(details.message)),
+        return cli.usageError(QStringLiteral("--printer: %1").arg(details.message),
                               "print");
     if (details.fault != ServiceFault::None)
-        return cli.badInput(ServiceText(details.message));
+        return cli.badInput(details.message);
     queue = details.queue;
     return std::nullopt;
 }
@@ -136,7 +136,7 @@ QString pagesOn(int pages, const QueuePaper &paper)
 int tellJobEnd(CliContext &cli, const QString &path, const QString &pages,
                const JobOutcome &ended, const QString &prefix)
 {
-    const QString message = ServiceText(ended.message);
+    const QString message = ended.message;
     if (!ended.ok())
         return cli.badInput(prefix + message);
     cli.print(QStringLiteral("%1: %2\n").arg(path, pages));

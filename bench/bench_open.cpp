@@ -1,9 +1,9 @@
 // Opening a large gage: reading its layout file into a new gage window and
 // filling the window, as File > Open does, up to the window shown with its
 // rating table. Compared with the program's start-up, it should cost little.
+#include "quiethost.h"
 #include "core/gagfile.h"
 #include "widgets/gagewindow/gagewindow.h"
-#include "widgets/gagewindow/gagewindowhost.h"
 #include "widgets/parts/userdialogs.h"
 
 #include <QApplication>
@@ -12,18 +12,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-// The main window as a gage window sees it, doing nothing.
-class QuietHost : public GageWindowHost
-{
-public:
-    void gageWindowActivated(GageWindow *) override {}
-    bool saveGageWindow(GageWindow *) override { return true; }
-    void lastGageWindowClosing() override {}
-    int gageWindowCount() const override { return 1; }
-    QString lastDirectory() const override { return {}; }
-    void setLastDirectory(const QString &) override {}
-};
 
 // A gage of 32,758 rows: 1 to 32,758 cfs by 1 cfs.
 QString writeLargeGage(const QTemporaryDir &dir)

@@ -21,10 +21,18 @@ int shortestFractionDigits(float value)
     return point == result.ptr ? 0 : int(result.ptr - point - 1);
 }
 
+// True when two values are so far apart that they cannot round to the same
+// text at that many decimals: more than a unit and a half of the last place.
+// Saves formatting the rows of a long table whose steps are wide.
+bool surelyReadApart(double a, double b, int decimals)
+{
+    return std::fabs(a - b) * std::pow(10.0, decimals) >= 1.5;
+}
+
 // The fewest decimals from `fewest` up to `most` at which each two
 // consecutive values that differ also read differently; `most` when none does.
-// Each pair is formatted at the decimals reached so far, so a long table
-// costs a few formats per row.
+// Each pair near enough to read alike is formatted at the decimals reached
+// so far.
 template <typename ValueOf>
 int distinguishingDecimals(const RatingTable &rows, const ValueOf &valueOf, int fewest, int most)
 {
@@ -35,7 +43,8 @@ int distinguishingDecimals(const RatingTable &rows, const ValueOf &valueOf, int 
         const double value = valueOf(rows.at(i));
         if (before == value)
             continue;  // equal rows read alike at any decimals
-        while (decimals < most && FormatPattern(before, pattern) == FormatPattern(value, pattern))
+        while (decimals < most && !surelyReadApart(before, value, decimals)
+               && FormatPattern(before, pattern) == FormatPattern(value, pattern))
             pattern = DecimalsPattern(++decimals);
     }
     return decimals;

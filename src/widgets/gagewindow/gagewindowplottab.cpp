@@ -345,7 +345,9 @@ GageWindow::Private::Redraw GageWindow::Private::RefreshPreview()
     const qsizetype n = qMax<qsizetype>(design.rating.size() - 1, 0);
     showPreviewNotice(n < 2 ? NoDataText : QString());
     readabilityLabel->setVisible(n > 1 && !readabilityLabel->text().isEmpty());
-    if (previewCurrent)
+    // The picture is planned when its tab is shown: a long table opens on the
+    // rating tab without laying out thousands of ticks nobody sees yet.
+    if (previewCurrent || tabs->currentIndex() != 1)
         return {};
 
     // Drawing the picture changes nothing of the gage.

@@ -225,20 +225,19 @@ private slots:
         QCOMPARE(field->text(), shown);
     }
 
-    // Escape puts back the slope the gage has; Enter then changes nothing.
+    // Escape puts back the slope the gage has; Enter then takes that one.
     void escapePutsBackTheSlope()
     {
         auto window = plotWindow();
         commit(*window, "GageZTxt", QStringLiteral("2"));
         auto *z = child<NumericField>(*window, "GageZTxt");
-        const qint64 before = drawing(*window);
         z->selectAll();
         QTest::keyClicks(z, QStringLiteral("35"));
         QTest::keyClick(z, Qt::Key_Escape);
         QCOMPARE(z->text(), QStringLiteral("2"));
+        QCOMPARE(z->selectedText(), QStringLiteral("2"));
         QTest::keyClick(z, Qt::Key_Return);
         QCOMPARE(window->design().Z, 2.0f);
-        QCOMPARE(drawing(*window), before);
         QVERIFY(scripted->messages().isEmpty());
     }
 

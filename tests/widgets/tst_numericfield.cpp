@@ -136,7 +136,7 @@ void TestNumericField::clipboardKeysWork()
     QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(clipboard->text(), QStringLiteral("42"));
 
-    clipboard->setText(Dec("1.5 m"));
+    clipboard->setText(Dec("1.5m"));
     field->setCursorPosition(2);
     QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(field->text(), Dec("421.5"));

@@ -432,11 +432,15 @@ void PrnCalForm::calibrate()
     QString refusal;
     const std::optional<double> measured = MeasuredLength(*answer, printed->unit, refusal);
     if (!measured) {
-        const QString why = refusal.isEmpty() ? QString() : refusal + QStringLiteral("\n\n");
-        Dialogs().message(this, AppTitle,
-                          why + QStringLiteral("\"%1\" is no length: please enter the measured length of "
-                                               "the line in %2, a number greater than 0.")
-                                    .arg(answer->trimmed(), unit),
+        const QString text =
+            refusal.isEmpty()
+                ? QStringLiteral("\"%1\" is no length: please enter the measured length of the line in %2, "
+                                 "a number greater than 0.")
+                      .arg(answer->trimmed(), unit)
+                : refusal + QStringLiteral("  Please enter the measured length of the line in %1, a number "
+                                           "greater than 0.")
+                                .arg(unit);
+        Dialogs().message(this, AppTitle, text,
                           UserDialogs::Buttons::Ok, UserDialogs::Icon::Warning);
         return;
     }

@@ -63,7 +63,7 @@ bool OfferResample(QWidget *parent, GageDesign &gage)
         DischargeRange range;
         QString refusal;
         if (!ParseResampleRange(*answer, range.Qmin, range.Qmax, range.Qinc, &refusal)) {
-            const QString why = refusal.isEmpty() ? QString() : refusal + QStringLiteral("\n\n");
+            const QString why = refusal.isEmpty() ? QString() : refusal + QStringLiteral("  ");
             Dialogs().message(parent, AppTitle,
                               why + QStringLiteral("Please enter three numbers: the lowest discharge, the "
                                                    "highest and the step."),

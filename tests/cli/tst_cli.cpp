@@ -814,7 +814,8 @@ private slots:
         QTest::addColumn<QStringList>("design");
         QTest::newRow("cm, L/s") << QStringList{"--k1", "0.0138", "--u", "2.5", "--head-units", "cm",
                                                 "--flow-units", "L/s", "--qmin", "0.5", "--qmax", "30", "--qinc", "0.5"};
-        QTest::newRow("ft, cfs") << QStringList{"--k1", "4", "--u", "1.522", "--qmin", "0.1", "--qmax", "8", "--qinc", "0.1"};
+        // "1.522" would read two ways where "." groups digits.
+        QTest::newRow("ft, cfs") << QStringList{"--k1", "4", "--u", Dec("1.522"), "--qmin", "0.1", "--qmax", "8", "--qinc", "0.1"};
     }
     void reportCsvImportsBack()
     {

@@ -57,7 +57,7 @@ struct NumberParts
     QList<int> groups;  // digits in each group; one entry when not grouped
     bool point = false; // a decimal separator was typed
     QString fraction;
-    QString exponent;   // digits with an optional sign; empty: none
+    QString exponent; // digits with an optional sign; empty: none
 };
 
 std::optional<NumberParts> takeApart(QStringView text, QChar decimal, QChar group)
@@ -143,7 +143,8 @@ std::optional<double> valueOf(const NumberParts &parts)
         text += 'e' + exponent;
     }
     double value = 0;
-    const auto [last, error] = std::from_chars(text.constData(), text.constData() + text.size(), value);
+    const auto [last, error] =
+        std::from_chars(text.constData(), text.constData() + text.size(), value);
     if (error == std::errc::result_out_of_range) {
         // Too large, or so small that it is 0: the place of the first
         // significant digit decides.
@@ -151,7 +152,8 @@ std::optional<double> valueOf(const NumberParts &parts)
         qsizetype firstSignificant = 0;
         while (firstSignificant < digits.size() && digits[firstSignificant] == QLatin1Char('0'))
             ++firstSignificant;
-        const long place = long(parts.integer.size()) - long(firstSignificant) + boundedExponent(parts.exponent);
+        const long place =
+            long(parts.integer.size()) - long(firstSignificant) + boundedExponent(parts.exponent);
         if (firstSignificant < digits.size() && place > 0)
             return std::nullopt;
         value = 0;
@@ -195,8 +197,8 @@ bool looksLikeANumber(QStringView text, const NumberConvention &convention)
             continue;
         }
         const bool numeric = isSign(c) || c == QLatin1Char('.') || c == QLatin1Char(',')
-                             || c == QLatin1Char('e') || c == QLatin1Char('E') || isBlankGroup(c)
-                             || isApostrophe(c) || c == convention.decimal || c == convention.group;
+            || c == QLatin1Char('e') || c == QLatin1Char('E') || isBlankGroup(c) || isApostrophe(c)
+            || c == convention.decimal || c == convention.group;
         if (!numeric)
             return false;
     }
@@ -220,20 +222,23 @@ TypedNumber refused(TypedNumber::Kind kind, const QString &why)
     return number;
 }
 
-TypedNumber ambiguity(QStringView typed, const NumberParts &parts, const NumberConvention &convention)
+TypedNumber ambiguity(QStringView typed, const NumberParts &parts,
+                      const NumberConvention &convention)
 {
     const QString sign = parts.negative ? QStringLiteral("-") : QString();
-    const QString exponent = parts.exponent.isEmpty() ? QString() : QLatin1Char('E') + parts.exponent;
+    const QString exponent =
+        parts.exponent.isEmpty() ? QString() : QLatin1Char('E') + parts.exponent;
     const QString grouped = sign + parts.integer + exponent;
     QString fraction = parts.integer.mid(parts.groups.first());
     while (fraction.endsWith(QLatin1Char('0')))
         fraction.chop(1);
     const QString decimal = sign + parts.integer.left(parts.groups.first())
-                            + (fraction.isEmpty() ? QString() : convention.decimal + fraction) + exponent;
-    return refused(TypedNumber::Kind::Refused,
-                   QStringLiteral("\"%1\" is ambiguous: it reads as %2 with %3 between groups of "
-                                  "digits, or as %4 with %3 as the decimal point. Type \"%2\" or \"%4\".")
-                       .arg(typed.toString(), grouped, quoted(convention.group), decimal));
+        + (fraction.isEmpty() ? QString() : convention.decimal + fraction) + exponent;
+    return refused(
+        TypedNumber::Kind::Refused,
+        QStringLiteral("\"%1\" is ambiguous: it reads as %2 with %3 between groups of "
+                       "digits, or as %4 with %3 as the decimal point. Type \"%2\" or \"%4\".")
+            .arg(typed.toString(), grouped, quoted(convention.group), decimal));
 }
 
 } // namespace
@@ -273,7 +278,8 @@ TypedNumber ReadTypedNumber(QStringView text, const NumberConvention &convention
     const QStringView trimmed = text.trimmed();
     const QString typed = trimmed.toString();
     if (trimmed.isEmpty())
-        return refused(TypedNumber::Kind::Empty, QStringLiteral("\"%1\" is not a number.").arg(typed));
+        return refused(TypedNumber::Kind::Empty,
+                       QStringLiteral("\"%1\" is not a number.").arg(typed));
 
     std::optional<NumberParts> parts = takeApart(trimmed, convention.decimal, convention.group);
     if (parts && readsBothWays(*parts, convention))
@@ -282,16 +288,19 @@ TypedNumber ReadTypedNumber(QStringView text, const NumberConvention &convention
         parts = takeApart(trimmed, QLatin1Char('.'), QChar());
     if (!parts) {
         if (!looksLikeANumber(trimmed, convention))
-            return refused(TypedNumber::Kind::Refused, QStringLiteral("\"%1\" is not a number.").arg(typed));
-        return refused(TypedNumber::Kind::Refused, QStringLiteral("\"%1\" is not a number here: %2")
-                                                       .arg(typed, conventionSentence(convention)));
+            return refused(TypedNumber::Kind::Refused,
+                           QStringLiteral("\"%1\" is not a number.").arg(typed));
+        return refused(TypedNumber::Kind::Refused,
+                       QStringLiteral("\"%1\" is not a number here: %2")
+                           .arg(typed, conventionSentence(convention)));
     }
 
     const std::optional<double> value = valueOf(*parts);
     if (!value || !std::isfinite(*value) || std::fabs(*value) >= Beyond)
-        return refused(TypedNumber::Kind::Refused,
-                       QStringLiteral("\"%1\" is too large a number: the largest is about %2.")
-                           .arg(typed, QLatin1Char('3') + convention.decimal + QStringLiteral("4E+38")));
+        return refused(
+            TypedNumber::Kind::Refused,
+            QStringLiteral("\"%1\" is too large a number: the largest is about %2.")
+                .arg(typed, QLatin1Char('3') + convention.decimal + QStringLiteral("4E+38")));
     TypedNumber number;
     number.kind = TypedNumber::Kind::Number;
     number.decimal = *value;

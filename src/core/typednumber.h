@@ -16,7 +16,7 @@
 struct NumberConvention
 {
     QChar decimal = QLatin1Char('.');
-    QChar group;  // null: no grouping
+    QChar group; // null: no grouping
     // "." as a decimal point besides the locale's separator, as the command
     // line takes it in every locale (scripts and the manual page write it
     // so). The locale's reading comes first; a text that it refuses is read
@@ -37,9 +37,9 @@ struct TypedNumber
 {
     enum class Kind { Number, Empty, Refused };
     Kind kind = Kind::Empty;
-    float value = 0;       // the number in single precision; 0 unless a number
-    double decimal = 0;    // the number as typed, in double precision
-    QString refusal;       // why the text is no number, for the user; also for Empty
+    float value = 0;    // the number in single precision; 0 unless a number
+    double decimal = 0; // the number as typed, in double precision
+    QString refusal;    // why the text is no number, for the user; also for Empty
 
     bool isNumber() const { return kind == Kind::Number; }
 };

@@ -37,11 +37,10 @@ std::optional<float> CliContext::number(const VerbLine &line, const char *name, 
     const QString option = QString::fromLatin1(name);
     if (!line.isSet(option))
         return std::nullopt;
-    const std::optional<float> value = ParseOptionNumber(line.value(option));
+    QString refusal;
+    const std::optional<float> value = ParseOptionNumber(line.value(option), &refusal);
     if (!value)
-        exit =
-            usageError(QStringLiteral("--%1: '%2' is not a number").arg(option, line.value(option)),
-                       line.help().name);
+        exit = usageError(QStringLiteral("--%1: %2").arg(option, refusal), line.help().name);
     return value;
 }
 

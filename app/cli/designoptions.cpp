@@ -24,9 +24,9 @@ DesignOptionError refused(const QString &option, const QString &message)
     return {false, QStringLiteral("--%1: %2").arg(option, message)};
 }
 
-DesignOptionError notANumber(const QString &option, const QString &text)
+DesignOptionError notANumber(const QString &option, const QString &refusal)
 {
-    return usage(QStringLiteral("--%1: '%2' is not a number").arg(option, text));
+    return usage(QStringLiteral("--%1: %2").arg(option, refusal));
 }
 
 } // namespace
@@ -89,9 +89,10 @@ std::optional<DesignOptionError> ReadDesignChoices(const VerbLine &line, DesignC
     for (NumberOption &option : numbers) {
         if (!line.isSet(option.name))
             continue;
-        option.value = ParseOptionNumber(line.value(option.name));
+        QString refusal;
+        option.value = ParseOptionNumber(line.value(option.name), &refusal);
         if (!option.value)
-            return notANumber(option.name, line.value(option.name));
+            return notANumber(option.name, refusal);
     }
     const auto &[textSize, decimals, labelEvery, firstLabel, slope] = numbers;
     if (textSize.value) {

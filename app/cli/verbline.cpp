@@ -1,13 +1,11 @@
 #include "cli/verbline.h"
 
 #include "core/textfiles.h"
+#include "core/typednumber.h"
 #include "core/units.h"
 
-#include <QLocale>
 
 #include <algorithm>
-#include <cfloat>
-#include <cmath>
 
 namespace {
 
@@ -202,23 +200,25 @@ QString OverallHelpText(const QList<VerbHelp> &verbs, const QString &afterUsage)
             QStringLiteral("  ") + QString::fromLatin1(verb.name).leftJustified(12);
         text += name + wrapped(QString::fromUtf8(verb.summary), 14, 14) + QLatin1Char('\n');
     }
-    text += QStringLiteral("\n'rheomark-cli VERB --help' explains a verb and each of its options.\n")
-            + exitStatusText();
+    text += QStringLiteral("\n'rheomark-cli VERB --help' explains a verb and each of its options.\n\n")
+            + wrapped(QStringLiteral("Numbers take the decimal separator of the user's locale, and \".\" "
+                                     "in every locale; digits may be grouped only as the locale groups "
+                                     "them, in threes. A number that reads two ways is refused: \"1,500\" "
+                                     "where \",\" groups digits (or \"1.500\" where \".\" does) is "
+                                     "written 1500 or 1.5."),
+                      0, 0)
+            + QStringLiteral("\n\n") + exitStatusText();
     return text;
 }
 
-std::optional<float> ParseOptionNumber(const QString &text)
+std::optional<float> ParseOptionNumber(const QString &text, QString *refusal)
 {
-    // "." first, without grouping: the C locale would take "1,500" typed
-    // under a comma locale as fifteen hundred, not one and a half.
-    float plain = 0;
-    if (ParsePlainNumber(QStringView(text).trimmed(), plain))
-        return plain;
-    bool ok = false;
-    const double value = QLocale().toDouble(text.trimmed(), &ok);
-    if (!ok || !std::isfinite(value) || std::fabs(value) > double(FLT_MAX))
-        return std::nullopt;
-    return float(value);
+    const TypedNumber number = ReadTypedNumber(text, NumberConvention::currentOrPoint());
+    if (number.isNumber())
+        return number.value;
+    if (refusal)
+        *refusal = number.refusal;
+    return std::nullopt;
 }
 
 std::optional<qint16> HeadUnitOption(const QString &text)

@@ -49,10 +49,13 @@ private:
 // usage lines.
 QString OverallHelpText(const QList<VerbHelp> &verbs, const QString &afterUsage);
 
-// Numbers on the command line: "." always works as the decimal point (a text
-// that reads so is never taken as grouped digits), and so does the user's own
-// separator. Nothing for a text that is no finite number a float can hold.
-std::optional<float> ParseOptionNumber(const QString &text);
+// Numbers on the command line, read as the window reads typed numbers
+// (ReadTypedNumber: the user's decimal separator, correct grouping only, a
+// text that reads two ways refused), with "." as a decimal point besides in
+// every locale, for scripts: "1.5" is one and a half under a comma locale too,
+// while "1.500" where "." groups digits is refused as ambiguous. Nothing for
+// a text that is no number a float can hold; why then goes to refusal.
+std::optional<float> ParseOptionNumber(const QString &text, QString *refusal = nullptr);
 
 // Units by their abbreviations, long names or usual aliases, in any letter case.
 std::optional<qint16> HeadUnitOption(const QString &text);

@@ -1,6 +1,7 @@
 #include "core/numberformat.h"
 
 #include "core/textfiles.h"
+#include "core/typednumber.h"
 #include "core/units.h"
 
 #include <QLocale>
@@ -135,14 +136,7 @@ int layOutDigits(bool negative, const char *digits, int count, int exponent, cha
 
 float ParseNumber(const QString &text)
 {
-    bool ok = false;
-    const double value = QLocale().toDouble(text.trimmed(), &ok);
-    // Up to where single precision rounds to infinity: the shortest text of the
-    // largest float lies a little above it.
-    constexpr double Beyond = double(FLT_MAX) + 0x1p103;
-    if (!ok || !std::isfinite(value) || std::fabs(value) >= Beyond)
-        return 0.0f;
-    return float(value);
+    return ReadTypedNumber(text).value;
 }
 
 QString FormatPattern(double value, QStringView pattern)
@@ -351,10 +345,21 @@ QString PadColumn(const QString &text, int mode, int align, int decimalWidth, in
 
 int FilterNumericKey(int keyCode)
 {
-    const bool passes = (keyCode >= '0' && keyCode <= '9') || keyCode == 8 || keyCode == '+'
-                        || keyCode == '-' || keyCode == DecimalSeparator.unicode()
-                        || (keyCode >= 37 && keyCode <= 40) || keyCode == '.';
-    return passes ? keyCode : 0;
+    // Every character that may separate digits in some locale passes, the
+    // comma and the blanks too: dropped, it would join "0,0138" into 138.
+    // Whether the text is a number here is for ReadTypedNumber to say.
+    const auto passes = [keyCode] {
+        if ((keyCode >= '0' && keyCode <= '9') || (keyCode >= 37 && keyCode <= 40))
+            return true;
+        switch (keyCode) {
+        case 8: case '+': case '-': case '.': case ',': case 'e': case 'E': case ' ':
+        case 0x00A0: case 0x202F: case 0x2009: case 0x2019: case 0x2212:
+            return true;
+        default:
+            return keyCode == DecimalSeparator.unicode();
+        }
+    };
+    return passes() ? keyCode : 0;
 }
 
 // ---------------------------------------------------------------------------

@@ -6,9 +6,11 @@
 
 #include <optional>
 
-// Locale-aware text to single precision: blanks around, sign, digit grouping and
-// exponent allowed. Empty text, text that is not a number and numbers outside
-// the single-precision range give 0.
+// The value of text typed in the user's locale (ReadTypedNumber in
+// core/typednumber.h): blanks around, sign, correct digit grouping and an
+// exponent allowed. Empty text, text that is not a number here and numbers
+// outside the single-precision range give 0; callers that must tell those
+// from a 0 typed use ReadTypedNumber.
 float ParseNumber(const QString &text);
 
 // Formats value with one of the program's patterns ("###0.###", "##0.000",
@@ -70,7 +72,10 @@ QString AlignDecimal(const QString &text, int width);
 QString PadColumn(const QString &text, int mode, int align, int decimalWidth, int width);
 
 // The key filter of numeric fields: returns the character code, or 0 when the
-// character must be discarded.
+// character must be discarded. Digits, signs, the exponent's "e", Backspace,
+// "%&'(" and every character that separates digits in some locale pass (".",
+// ",", blanks, apostrophes), so that a separator of another locale reaches the
+// reader and is refused there rather than dropped.
 int FilterNumericKey(int keyCode);
 
 // ---------------------------------------------------------------------------

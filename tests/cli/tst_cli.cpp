@@ -149,29 +149,69 @@ private slots:
         QCOMPARE(gage.value("Description").toString(), QStringLiteral("V-notch 90"));
     }
 
-    // Numbers typed on the command line: "." always, and the user's own
-    // separator; under a comma locale "1,500" is one and a half.
+    // Numbers typed on the command line: the user's own separator, and "."
+    // in every locale; another locale's number, or one that reads two ways,
+    // is a usage error that says why, and no gage is written.
     void optionNumbersInTheUsersLocale_data()
     {
+        QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<double>("qmax");
-        QTest::newRow("full stop") << "2.5" << 2.5;
-        QTest::newRow("full stop and three digits") << "1.500" << 1.5;
-        if (CommaLocale()) {
-            QTest::newRow("comma") << "2,5" << 2.5;
-            QTest::newRow("comma and three digits") << "1,500" << 1.5;
-        } else {
-            QTest::newRow("grouped thousands") << "1,500" << 1500.0;
-        }
+        QTest::addColumn<double>("qmax");  // 0: refused
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("en_US full stop") << "en_US" << "2.5" << 2.5 << "";
+        QTest::newRow("en_US full stop and three digits") << "en_US" << "1.500" << 1.5 << "";
+        QTest::newRow("en_US exponent") << "en_US" << "2.5e0" << 2.5 << "";
+        QTest::newRow("en_US comma and three digits") << "en_US" << "1,500" << 0.0
+            << "--qmax: \"1,500\" is ambiguous: it reads as 1500 with \",\" between groups of digits, or as 1.5 "
+               "with \",\" as the decimal point. Type \"1500\" or \"1.5\".";
+        QTest::newRow("C comma decimal") << "C" << "1,75" << 0.0
+            << "--qmax: \"1,75\" is not a number here: this system writes decimals with \".\" (as in 0.5) and "
+               "\",\" only between groups of three digits.";
+        QTest::newRow("de_DE comma") << "de_DE" << "2,5" << 2.5 << "";
+        QTest::newRow("de_DE full stop") << "de_DE" << "2.5" << 2.5 << "";
+        QTest::newRow("de_DE comma and three digits") << "de_DE" << "1,500" << 1.5 << "";
+        QTest::newRow("de_DE full stop and three digits") << "de_DE" << "1.500" << 0.0
+            << "--qmax: \"1.500\" is ambiguous: it reads as 1500 with \".\" between groups of digits, or as 1,5 "
+               "with \".\" as the decimal point. Type \"1500\" or \"1,5\".";
+        QTest::newRow("de_DE two full stops") << "de_DE" << "2.5.1" << 0.0
+            << "--qmax: \"2.5.1\" is not a number here: this system writes decimals with \",\" (as in 0,5) and "
+               "\".\" only between groups of three digits. \".\" serves as a decimal point here too (as in 0.5).";
+        QTest::newRow("fr_FR full stop and three digits") << "fr_FR" << "1.500" << 1.5 << "";
     }
     void optionNumbersInTheUsersLocale()
     {
+        QFETCH(QString, locale);
         QFETCH(QString, typed);
         QFETCH(double, qmax);
+        QFETCH(QString, refusal);
         const QString out = path("typed.gag");
-        const Run run = cli({"compute", "-o", out, "--qmin", "1", "--qmax", typed, "--qinc", "0.5"});
-        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
-        QCOMPARE(showJson(out).value("Qmax").toDouble(), qmax);
+        QFile::remove(out);
+        const Run run = cli({"compute", "-o", out, "--qmin", "1", "--qmax", typed, "--qinc", "0.5"}, locale);
+        if (refusal.isEmpty()) {
+            QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+            QCOMPARE(showJson(out).value("Qmax").toDouble(), qmax);
+            return;
+        }
+        QCOMPARE(run.exitCode, 2);
+        QCOMPARE(run.err.split(QLatin1Char('\n')).first(), QStringLiteral("rheomark-cli: ") + refusal);
+        QVERIFY(!QFile::exists(out));
+    }
+
+    // K1 typed with a decimal comma where "." is the decimal point was taken
+    // as 138 by the window once: the command line refuses it with the reason.
+    void coefficientTypedAnotherLocalesWay()
+    {
+        const QString out = path("k1.gag");
+        const Run refused = cli({"compute", "-o", out, "--k1", "0,0138"}, QStringLiteral("en_US"));
+        QCOMPARE(refused.exitCode, 2);
+        QVERIFY2(refused.err.startsWith(QStringLiteral(
+                     "rheomark-cli: --k1: \"0,0138\" is not a number here: this system writes decimals with "
+                     "\".\" (as in 0.5) and \",\" only between groups of three digits.\n")),
+                 qPrintable(refused.err));
+        QVERIFY(!QFile::exists(out));
+        const Run taken = cli({"compute", "-o", out, "--k1", "0.0138"}, QStringLiteral("en_US"));
+        QVERIFY2(taken.exitCode == 0, qPrintable(taken.err));
+        QCOMPARE(float(showJson(out).value("K1").toDouble()), 0.0138f);
     }
 
     // A gage written in one locale reads the same in any other: the file is
@@ -774,7 +814,8 @@ private slots:
         QTest::addColumn<QStringList>("design");
         QTest::newRow("cm, L/s") << QStringList{"--k1", "0.0138", "--u", "2.5", "--head-units", "cm",
                                                 "--flow-units", "L/s", "--qmin", "0.5", "--qmax", "30", "--qinc", "0.5"};
-        QTest::newRow("ft, cfs") << QStringList{"--k1", "4", "--u", "1.522", "--qmin", "0.1", "--qmax", "8", "--qinc", "0.1"};
+        // "1.522" would read two ways where "." groups digits.
+        QTest::newRow("ft, cfs") << QStringList{"--k1", "4", "--u", Dec("1.522"), "--qmin", "0.1", "--qmax", "8", "--qinc", "0.1"};
     }
     void reportCsvImportsBack()
     {
@@ -1223,7 +1264,7 @@ private slots:
         } cases[] = {
             {"text size below 0.25", {"--text-size", "0.2"}, 2, textSize},
             {"text size above 4", {"--text-size", "4.01"}, 2, textSize},
-            {"text size not a number", {"--text-size", "big"}, 2, "--text-size: 'big' is not a number"},
+            {"text size not a number", {"--text-size", "big"}, 2, "--text-size: \"big\" is not a number."},
             {"negative decimals", {"--decimals", "-1"}, 2, decimals},
             {"decimals not whole", {"--decimals", "1.5"}, 2, decimals},
             {"decimals beyond 16 bits", {"--decimals", "40000"}, 2, decimals},
@@ -1245,7 +1286,7 @@ private slots:
              "--first-label: The first labeled tick position"},
             {"first label -1e10", {"--first-label", "-1e10"}, 2, "--first-label: The first labeled tick position"},
             {"text size 1e10", {"--text-size", "1e10"}, 2, textSize},
-            {"number beyond a float", {"--label-every", "1e39"}, 2, "--label-every: '1e39' is not a number"},
+            {"number beyond a float", {"--label-every", "1e39"}, 2, "--label-every: \"1e39\" is too large a number"},
             {"first label at the interval", {"--label-every", "4", "--first-label", "4"}, 2,
              "--first-label: The first labeled tick position must be a whole number from 0 to 3"},
             {"negative first label", {"--first-label", "-1"}, 2, "--first-label: The first labeled tick position"},
@@ -1472,8 +1513,12 @@ private slots:
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<QString>("message");
         const QString ratio = QStringLiteral("' is not a ratio strictly between 0.5 and 1.5");
-        for (const char *value : {"0.5", "1.5", "0.4999", "1.5001", "0", "-1", "1e10", "2147483648", "ratio"})
+        for (const char *value : {"0.5", "1.5", "0.4999", "1.5001", "0", "-1", "1e10", "2147483648"})
             QTest::addRow("ratio %s", value) << QStringList{"--ratio", value} << "--ratio: '" + QString::fromLatin1(value) + ratio;
+        QTest::newRow("ratio not a number") << QStringList{"--ratio", "ratio"} << "--ratio: \"ratio\" is not a number.";
+        const QString twoWays = CommaLocale() ? QStringLiteral("6.350") : QStringLiteral("6,350");
+        QTest::newRow("margin that reads two ways") << QStringList{"--margin", twoWays}
+                                                    << "--margin: \"" + twoWays + "\" is ambiguous";
         QTest::newRow("negative margin") << QStringList{"--margin", "-1"} << "--margin: '-1' is not a number of millimetres";
         QTest::newRow("margin beyond the paper") << QStringList{"--margin", "1e10"} << "leaves a printable area";
     }

@@ -461,13 +461,18 @@ void TestNumberFormat::filterNumericKey_data()
     QTest::newRow("ampersand") << 38 << true;
     QTest::newRow("apostrophe") << 39 << true;
     QTest::newRow("opening parenthesis") << 40 << true;
-    // The comma is the separator only in the comma run.
-    QTest::newRow("comma") << int(',') << CommaLocale();
+    // Whatever may separate digits somewhere passes in every locale: dropped,
+    // the comma of "0,0138" would make it 138 where "." is the separator.
+    QTest::newRow("comma") << int(',') << true;
+    QTest::newRow("blank") << int(' ') << true;
+    QTest::newRow("no-break space") << 0xA0 << true;
+    QTest::newRow("narrow no-break space") << 0x202F << true;
+    QTest::newRow("right single quotation mark") << 0x2019 << true;
+    QTest::newRow("letter E") << int('E') << true;
+    QTest::newRow("letter e") << int('e') << true;
+    QTest::newRow("minus sign U+2212") << 0x2212 << true;
 
     QTest::newRow("letter a") << int('a') << false;
-    QTest::newRow("letter E") << int('E') << false;
-    QTest::newRow("letter e") << int('e') << false;
-    QTest::newRow("blank") << int(' ') << false;
     QTest::newRow("dollar") << 36 << false;
     QTest::newRow("closing parenthesis") << 41 << false;
     QTest::newRow("asterisk") << 42 << false;
@@ -479,7 +484,6 @@ void TestNumberFormat::filterNumericKey_data()
     QTest::newRow("tab") << 9 << false;
     QTest::newRow("nul") << 0 << false;
     QTest::newRow("delete") << 127 << false;
-    QTest::newRow("minus sign U+2212") << 0x2212 << false;
 }
 
 void TestNumberFormat::filterNumericKey()

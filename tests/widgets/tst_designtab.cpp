@@ -113,6 +113,7 @@ private slots:
         dir.reset();
         host.reset();
         scripted.reset();
+        PinTestLocale();
     }
 
     void plotTabDraws()
@@ -166,6 +167,78 @@ private slots:
         QCOMPARE(drawing(*window) != before, redrawn);
         const bool refused = typed.startsWith(QLatin1Char('-')) || typed.count(QLatin1Char('.')) > 1;
         QCOMPARE(scripted->messages().size(), refused ? 1 : 0);
+    }
+
+    // A number typed another locale's way, or one that reads two ways, is
+    // refused with the reason and the gage keeps its value: under C, "1,75"
+    // is not a slope of 175. Typed as the user types, key filter included.
+    void fieldsRefuseOtherLocalesNumbers_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("told");  // how the message starts; empty: taken
+        QTest::addColumn<float>("value");   // the design's value after
+        const QString notHereDot = QStringLiteral(" is not a number here: this system writes decimals with \".\"");
+        const QString notHereComma = QStringLiteral(" is not a number here: this system writes decimals with \",\"");
+        QTest::newRow("C: slope 1,75") << "C" << "GageZTxt" << "1,75" << "\"1,75\"" + notHereDot << 2.0f;
+        QTest::newRow("C: slope 1.75") << "C" << "GageZTxt" << "1.75" << "" << 1.75f;
+        QTest::newRow("en_US: slope 1,500") << "en_US" << "GageZTxt" << "1,500"
+                                            << "\"1,500\" is ambiguous: it reads as 1500" << 2.0f;
+        QTest::newRow("en_US: text size 1,5") << "en_US" << "LabelSizeTxt" << "1,5" << "\"1,5\"" + notHereDot << 1.0f;
+        QTest::newRow("de_DE: slope 1.500") << "de_DE" << "GageZTxt" << "1.500"
+                                            << "\"1.500\" is ambiguous: it reads as 1500" << 2.0f;
+        QTest::newRow("de_DE: slope 1,5") << "de_DE" << "GageZTxt" << "1,5" << "" << 1.5f;
+        QTest::newRow("de_DE: decimals 0.5") << "de_DE" << "DecimalsTxt" << "0.5" << "\"0.5\"" + notHereComma << 2.0f;
+    }
+
+    void fieldsRefuseOtherLocalesNumbers()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, name);
+        QFETCH(QString, typed);
+        QFETCH(QString, told);
+        QFETCH(float, value);
+        QLocale::setDefault(QLocale(locale));
+        InitUnitTables();
+        auto window = plotWindow();
+        commit(*window, "GageZTxt", QStringLiteral("2"));
+        commit(*window, "DecimalsTxt", QStringLiteral("2"));
+        auto *field = child<NumericField>(*window, name.toLatin1().constData());
+        const QString shown = field->text();
+        scripted->asked.clear();
+
+        field->selectAll();
+        QTest::keyClicks(field, typed);
+        QTest::keyClick(field, Qt::Key_Return);
+        const GageDesign &design = window->design();
+        const float now = name == QLatin1String("GageZTxt")       ? design.Z
+                          : name == QLatin1String("LabelSizeTxt") ? design.TextSize
+                                                                  : float(design.Decimals);
+        QCOMPARE(now, value);
+        if (told.isEmpty()) {
+            QCOMPARE(scripted->messages(), QStringList());
+            return;
+        }
+        QCOMPARE(scripted->messages().size(), 1);
+        QVERIFY2(scripted->messages().first().startsWith(told), qPrintable(scripted->messages().first()));
+        QCOMPARE(field->text(), shown);
+    }
+
+    // Escape puts back the slope the gage has; Enter then takes that one.
+    void escapePutsBackTheSlope()
+    {
+        auto window = plotWindow();
+        commit(*window, "GageZTxt", QStringLiteral("2"));
+        auto *z = child<NumericField>(*window, "GageZTxt");
+        z->selectAll();
+        QTest::keyClicks(z, QStringLiteral("35"));
+        QTest::keyClick(z, Qt::Key_Escape);
+        QCOMPARE(z->text(), QStringLiteral("2"));
+        QCOMPARE(z->selectedText(), QStringLiteral("2"));
+        QTest::keyClick(z, Qt::Key_Return);
+        QCOMPARE(window->design().Z, 2.0f);
+        QVERIFY(scripted->messages().isEmpty());
     }
 
     // A sloped gage is drawn along the slope: longer, so smaller when the
@@ -328,18 +401,21 @@ private slots:
         QTest::addColumn<float>("textSize");
         QTest::addColumn<QString>("shown");  // trimmed of fraction zeros
         QTest::addColumn<bool>("redrawn");
-        QTest::addColumn<bool>("told");  // the user is told why a value was refused
-        QTest::newRow("5 falls back") << "1" << "5" << 1.0f << "1" << false << true;
-        QTest::newRow("0.1 falls back") << "1" << "0.1" << 1.0f << "1" << false << true;
-        QTest::newRow("0 falls back") << "1" << "0" << 1.0f << "1" << false << true;
-        QTest::newRow("10 falls back") << "1" << "10" << 1.0f << "1" << false << true;
-        QTest::newRow("two points fall back") << "1" << "1.5.5" << 1.0f << "1" << false << true;
-        QTest::newRow("2 accepted") << "1" << "2" << 2.0f << "2" << true << false;
-        QTest::newRow("4 accepted") << "1" << "4" << 4.0f << "4" << true << false;
-        QTest::newRow("up by 0.05") << "1" << "up" << 1.05f << "1.05" << true << false;
-        QTest::newRow("down by 0.05") << "1" << "down" << 0.95f << "0.95" << true << false;
-        QTest::newRow("up beyond 4 stops") << "4" << "up" << 4.0f << "4" << false << false;
-        QTest::newRow("down beyond 0.25 stops") << "0.25" << "down" << 0.25f << "0.25" << false << false;
+        QTest::addColumn<QString>("told");  // why a value was refused, as the user is told
+        const QString range = QStringLiteral("The label text-size factor must be a number from 0.25 to 4.");
+        QTest::newRow("5 falls back") << "1" << "5" << 1.0f << "1" << false << range;
+        QTest::newRow("0.1 falls back") << "1" << "0.1" << 1.0f << "1" << false << range;
+        QTest::newRow("0 falls back") << "1" << "0" << 1.0f << "1" << false << range;
+        QTest::newRow("10 falls back") << "1" << "10" << 1.0f << "1" << false << range;
+        QTest::newRow("two points fall back") << "1" << "1.5.5" << 1.0f << "1" << false << "\"" + Dec("1.5.5") + "\" is not a number here: this system writes decimals with \""
+                   + QString(DecimalSeparator) + "\" (as in 0" + QString(DecimalSeparator) + "5) and \""
+                   + (CommaLocale() ? "." : ",") + "\" only between groups of three digits.";
+        QTest::newRow("2 accepted") << "1" << "2" << 2.0f << "2" << true << QString();
+        QTest::newRow("4 accepted") << "1" << "4" << 4.0f << "4" << true << QString();
+        QTest::newRow("up by 0.05") << "1" << "up" << 1.05f << "1.05" << true << QString();
+        QTest::newRow("down by 0.05") << "1" << "down" << 0.95f << "0.95" << true << QString();
+        QTest::newRow("up beyond 4 stops") << "4" << "up" << 4.0f << "4" << false << QString();
+        QTest::newRow("down beyond 0.25 stops") << "0.25" << "down" << 0.25f << "0.25" << false << QString();
     }
 
     void labelSize()
@@ -349,7 +425,7 @@ private slots:
         QFETCH(float, textSize);
         QFETCH(QString, shown);
         QFETCH(bool, redrawn);
-        QFETCH(bool, told);
+        QFETCH(QString, told);
         auto window = plotWindow();
         if (start != QLatin1String("1"))
             commit(*window, "LabelSizeTxt", Dec(start.toLatin1().constData()));
@@ -364,8 +440,7 @@ private slots:
         QCOMPARE(window->design().TextSize, textSize);
         QCOMPARE(child<NumericField>(*window, "LabelSizeTxt")->text(), Dec(shown.toLatin1().constData()));
         QCOMPARE(drawing(*window) != before, redrawn);
-        QCOMPARE(scripted->messages(),
-                 told ? QStringList{"The label text-size factor must be a number from 0.25 to 4."} : QStringList());
+        QCOMPARE(scripted->messages(), told.isEmpty() ? QStringList() : QStringList{told});
     }
 
     // A number field shows the gage's number in full, in the user's locale,

@@ -15,8 +15,14 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QDoubleSpinBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QVBoxLayout>
 #include <QPointer>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -138,6 +144,10 @@ private slots:
     void cancelledOrFailedSaveAsKeepsTheGage_data();
     void cancelledOrFailedSaveAsKeepsTheGage();
     void ctrlAIsSaveAs();
+    void ctrlASelectsAllInEveryField_data();
+    void ctrlASelectsAllInEveryField();
+    void closeKeysCloseTheGage_data();
+    void closeKeysCloseTheGage();
     void escapeNeverClosesAGage();
     void printFollowsTheTabShown();
     void changePrinterOffersThePrinters();
@@ -185,7 +195,7 @@ void TestMainWindow::menusAndToolbar()
         {"mnuSaveAs", "Save &As…", "Ctrl+Shift+S"},
         {"mnuPrint", "&Print…", "Ctrl+P"},
         {"mnuPrintReport", "Print &Rating Table…", ""},
-        {"mnuClose", "&Close", ""},
+        {"mnuClose", "&Close", "Ctrl+W"},
         {"mnuPrinterSetup", "&Printer Setup", ""},
         {"mnuCalibrateScreen", "Calibrate Screen for Gage &Preview…", ""},
         {"mnuCalibratePrinter", "Calibrate Printer for Gage &Output…", ""},
@@ -203,6 +213,7 @@ void TestMainWindow::menusAndToolbar()
         QCOMPARE(action->text(), QString::fromUtf8(command.caption));
         QCOMPARE(action->shortcut(), QKeySequence(QString::fromLatin1(command.key)));
     }
+    QCOMPARE(shell.action(QStringLiteral("mnuClose"))->shortcuts().value(1), QKeySequence(QStringLiteral("Ctrl+F4")));
     // Save As keeps Ctrl+A as its second key; the placeholder name is gone.
     QCOMPARE(shell.action(QStringLiteral("mnuSaveAs"))->shortcuts().value(1), QKeySequence(QStringLiteral("Ctrl+A")));
     for (const QAction *action : shell.window->findChildren<QAction *>())
@@ -601,6 +612,163 @@ void TestMainWindow::ctrlAIsSaveAs()
     QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
     QCOMPARE(shell.dialogs.asked.size(), 3);
     QCOMPARE(shell.dialogs.asked[2].kind, QStringLiteral("save"));
+}
+
+namespace {
+
+// A field of a kind the gage window may not have, with some text in it, in a
+// window of its own in the work area; for a table, its cell's editor open.
+QWidget *fieldOfKind(const QString &kind, QMdiArea *workArea)
+{
+    auto *host = new QWidget;
+    auto *layout = new QVBoxLayout(host);
+    QWidget *field = nullptr;
+    if (kind == QLatin1String("plain text box")) {
+        auto *box = new QPlainTextEdit(QStringLiteral("a weir"), host);
+        field = box;
+    } else if (kind == QLatin1String("rich text box")) {
+        field = new QTextEdit(QStringLiteral("a weir"), host);
+    } else if (kind == QLatin1String("editable list")) {
+        auto *list = new QComboBox(host);
+        list->setEditable(true);
+        list->addItem(QStringLiteral("a weir"));
+        field = list;
+    } else if (kind == QLatin1String("spin box")) {
+        auto *spin = new QSpinBox(host);
+        spin->setValue(42);
+        field = spin;
+    } else if (kind == QLatin1String("decimal spin box")) {
+        auto *spin = new QDoubleSpinBox(host);
+        spin->setValue(4.25);
+        field = spin;
+    } else {
+        auto *grid = new QTableWidget(1, 1, host);
+        grid->setItem(0, 0, new QTableWidgetItem(QStringLiteral("a weir")));
+        field = grid;
+    }
+    layout->addWidget(field);
+    QMdiSubWindow *sub = workArea->addSubWindow(host);
+    sub->show();
+    workArea->setActiveSubWindow(sub);
+    if (auto *grid = qobject_cast<QTableWidget *>(field)) {
+        grid->setCurrentCell(0, 0);
+        grid->editItem(grid->item(0, 0));
+        return QApplication::focusWidget();
+    }
+    field->setFocus();
+    return field;
+}
+
+// What the field holds, and what of it is selected.
+std::pair<QString, QString> textAndSelection(QWidget *field)
+{
+    if (auto *combo = qobject_cast<QComboBox *>(field))
+        field = combo->lineEdit();
+    if (auto *spin = qobject_cast<QAbstractSpinBox *>(field))
+        field = spin->findChild<QLineEdit *>();
+    if (auto *line = qobject_cast<QLineEdit *>(field))
+        return {line->text(), line->selectedText()};
+    if (auto *plain = qobject_cast<QPlainTextEdit *>(field))
+        return {plain->toPlainText(), plain->textCursor().selectedText()};
+    auto *rich = qobject_cast<QTextEdit *>(field);
+    return {rich->toPlainText(), rich->textCursor().selectedText()};
+}
+
+void deselect(QWidget *field)
+{
+    if (auto *combo = qobject_cast<QComboBox *>(field))
+        field = combo->lineEdit();
+    if (auto *spin = qobject_cast<QAbstractSpinBox *>(field))
+        field = spin->findChild<QLineEdit *>();
+    if (auto *line = qobject_cast<QLineEdit *>(field)) {
+        line->deselect();
+    } else if (auto *plain = qobject_cast<QPlainTextEdit *>(field)) {
+        plain->moveCursor(QTextCursor::End);
+    } else if (auto *rich = qobject_cast<QTextEdit *>(field)) {
+        rich->moveCursor(QTextCursor::End);
+    }
+}
+
+} // namespace
+
+// In every kind of field the user types into, Ctrl+A selects all and never
+// opens Save As: the number fields, which drop control keys, included.
+void TestMainWindow::ctrlASelectsAllInEveryField_data()
+{
+    QTest::addColumn<QString>("kind");  // a control of the plot tab, or a kind of field
+    for (const char *kind : {"GageZTxt", "LabelSizeTxt", "DecimalsTxt", "GageDescriptionText",
+                             "plain text box", "rich text box", "editable list", "spin box",
+                             "decimal spin box", "table cell editor"})
+        QTest::newRow(kind) << QString::fromLatin1(kind);
+}
+
+void TestMainWindow::ctrlASelectsAllInEveryField()
+{
+    QFETCH(QString, kind);
+    Shell shell;
+    shell.action(QStringLiteral("mnuNew"))->trigger();
+    shell.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(shell.window.get()));
+    GageWindow *gage = shell.window->activeGageWindow();
+    gage->findChild<QTabWidget *>(QStringLiteral("SSTab1"))->setCurrentIndex(1);
+
+    QWidget *field = gage->findChild<QWidget *>(kind);
+    if (field) {
+        if (auto *line = qobject_cast<QLineEdit *>(field))
+            line->setText(QStringLiteral("1.5"));
+        field->setFocus();
+    } else {
+        field = fieldOfKind(kind, shell.window->workArea());
+    }
+    QVERIFY(field && field->hasFocus());
+    deselect(field);
+    QVERIFY(textAndSelection(field).second.isEmpty());
+
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(shell.dialogs.asked.size(), 0);
+    const auto [text, selected] = textAndSelection(field);
+    QVERIFY(!text.isEmpty());
+    QCOMPARE(selected, text);
+}
+
+// Ctrl+W and Ctrl+F4 close the gage window as File > Close does, asking
+// first about an unsaved gage, from a number field as from anywhere else.
+void TestMainWindow::closeKeysCloseTheGage_data()
+{
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<QString>("focus");  // a control of the plot tab
+    QTest::addColumn<UserDialogs::Answer>("answer");
+    QTest::addColumn<bool>("closed");
+    const QKeySequence ctrlW(Qt::CTRL | Qt::Key_W);
+    const QKeySequence ctrlF4(Qt::CTRL | Qt::Key_F4);
+    QTest::newRow("Ctrl+W from the slope field") << ctrlW << "GageZTxt" << UserDialogs::Answer::No << true;
+    QTest::newRow("Ctrl+F4 from the slope field") << ctrlF4 << "GageZTxt" << UserDialogs::Answer::No << true;
+    QTest::newRow("Ctrl+W from the description") << ctrlW << "GageDescriptionText" << UserDialogs::Answer::No << true;
+    QTest::newRow("Ctrl+F4 from the list") << ctrlF4 << "TickIntervalList" << UserDialogs::Answer::No << true;
+    QTest::newRow("Ctrl+W, then Cancel") << ctrlW << "GageZTxt" << UserDialogs::Answer::Cancel << false;
+}
+
+void TestMainWindow::closeKeysCloseTheGage()
+{
+    QFETCH(QKeySequence, keys);
+    QFETCH(QString, focus);
+    QFETCH(UserDialogs::Answer, answer);
+    QFETCH(bool, closed);
+    Shell shell;
+    shell.action(QStringLiteral("mnuNew"))->trigger();
+    shell.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(shell.window.get()));
+    GageWindow *gage = shell.window->activeGageWindow();
+    gage->findChild<QTabWidget *>(QStringLiteral("SSTab1"))->setCurrentIndex(1);
+    auto *control = gage->findChild<QWidget *>(focus);
+    control->setFocus();
+    QVERIFY(control->hasFocus());
+
+    shell.dialogs.messageAnswers = {answer};
+    QTest::keySequence(control, keys);
+    QCOMPARE(shell.dialogs.messages(), QStringList{QStringLiteral("Save Gage1.gag?")});
+    QCOMPARE(shell.window->gageWindowCount(), closed ? 0 : 1);
+    QCOMPARE(shell.action(QStringLiteral("mnuClose"))->isEnabled(), !closed);
 }
 
 // Escape belongs to the control that has the focus (a drop-down list closes

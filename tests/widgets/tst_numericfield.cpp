@@ -61,7 +61,10 @@ private slots:
     void typedCharactersAreFiltered();
     void clipboardKeysWork();
     void editingKeysStillWork();
-    void ctrlAReachesTheWindowShortcut();
+    void ctrlASelectsAllAndOtherControlKeysReachTheWindow();
+    void fieldRefusesWhatIsNoNumberHere_data();
+    void fieldRefusesWhatIsNoNumberHere();
+    void escapePutsBackTheLastValue();
     void enterCommitsAndPressesTheDefaultButton();
     void refuseKeepsTheFocus();
     void commitParsesByTheLocale();
@@ -89,15 +92,15 @@ void TestNumericField::typedCharactersAreFiltered_data()
     QTest::addColumn<bool>("minusAllowed");
     QTest::addColumn<QString>("expected");
 
-    const bool comma = CommaLocale();
     QTest::newRow("digits and point") << "12.5" << true << "12.5";
-    QTest::newRow("letters dropped") << "1a2bE3" << true << "123";
+    QTest::newRow("letters dropped, exponent kept") << "1a2bE3" << true << "12E3";
     QTest::newRow("signs") << "-3+4" << true << "-3+4";
     QTest::newRow("minus refused") << "-3+4" << false << "3+4";
-    QTest::newRow("blank dropped") << "1 000" << true << "1000";
+    QTest::newRow("blank kept") << "1 000" << true << "1 000";
     QTest::newRow("per cent to parenthesis") << "%&'()" << true << "%&'(";
-    // The full stop passes in every locale, the comma only where it separates.
-    QTest::newRow("comma") << "2,5" << true << (comma ? "2,5" : "25");
+    // Both points pass in every locale: a comma dropped would make "0,0138"
+    // 138 where "." is the decimal point; the reader refuses it instead.
+    QTest::newRow("comma") << "0,0138" << true << "0,0138";
     QTest::newRow("full stop in any locale") << "2.5" << true << "2.5";
     QTest::newRow("other symbols") << "1/2*3=$" << true << "123";
 }
@@ -133,7 +136,7 @@ void TestNumericField::clipboardKeysWork()
     QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(clipboard->text(), QStringLiteral("42"));
 
-    clipboard->setText(Dec("1.5 m"));
+    clipboard->setText(Dec("1.5m"));
     field->setCursorPosition(2);
     QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(field->text(), Dec("421.5"));
@@ -160,20 +163,118 @@ void TestNumericField::editingKeysStillWork()
     QCOMPARE(field.text(), QStringLiteral("72"));
 }
 
-// Ctrl+A is Save As: the field must not keep the key for its own select-all.
-void TestNumericField::ctrlAReachesTheWindowShortcut()
+// Ctrl+A selects the whole number, even where the window has a Ctrl+A of its
+// own; another control key the field drops (Ctrl+W) goes on to the window.
+void TestNumericField::ctrlASelectsAllAndOtherControlKeysReachTheWindow()
 {
     Owner window;
-    auto *saveAs = new QAction(&window);
-    saveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
-    window.addAction(saveAs);
-    QSignalSpy triggered(saveAs, &QAction::triggered);
+    auto *selectAllElsewhere = new QAction(&window);
+    selectAllElsewhere->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    auto *close = new QAction(&window);
+    close->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    window.addActions({selectAllElsewhere, close});
+    QSignalSpy windowsCtrlA(selectAllElsewhere, &QAction::triggered);
+    QSignalSpy closed(close, &QAction::triggered);
+    QSignalSpy typed(window.first, &NumericField::characterTyped);
     showActive(window);
     window.first->setFocus(Qt::TabFocusReason);
+    window.first->setText(QStringLiteral("12.5"));
+    window.first->setCursorPosition(1);
 
     QTest::keyClick(window.first, Qt::Key_A, Qt::ControlModifier);
-    QCOMPARE(triggered.count(), 1);
+    QCOMPARE(window.first->selectedText(), QStringLiteral("12.5"));
+    QCOMPARE(windowsCtrlA.count(), 0);
+    QCOMPARE(typed.count(), 0);
+
+    QTest::keyClick(window.first, Qt::Key_W, Qt::ControlModifier);
+    QCOMPARE(closed.count(), 1);
+    QCOMPARE(window.first->text(), QStringLiteral("12.5"));
+}
+
+// A text that is not a number here is refused by the field itself, whatever
+// its owner: the user is told the reader's reason, the last value taken comes
+// back and the owner hears nothing of it.
+void TestNumericField::fieldRefusesWhatIsNoNumberHere_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("refusal");
+    const QString here = QString(DecimalSeparator);
+    const QString other = CommaLocale() ? QStringLiteral(".") : QStringLiteral(",");
+    QTest::newRow("the other decimal point")
+        << "1" + other + "75"
+        << QStringLiteral("\"1%2%3\" is not a number here: this system writes decimals with \"%1\" (as in 0%1%4) "
+                          "and \"%2\" only between groups of three digits.")
+               .arg(here, other, QStringLiteral("75"), QStringLiteral("5"));
+    QTest::newRow("reads two ways") << "2" + other + "000"
+                                    << QStringLiteral("\"2%1%2\" is ambiguous: it reads as 2000 with \"%1\" "
+                                                      "between groups of digits, or as 2 with \"%1\" as the "
+                                                      "decimal point. Type \"2000\" or \"2\".")
+                                           .arg(other, QStringLiteral("000"));
+    QTest::newRow("exponent without digits") << "2E" << "\"2E\" is not a number here: this system writes "
+                                                        "decimals with \"" + here + "\" (as in 0" + here + "5) and \""
+                                                        + other + "\" only between groups of three digits.";
+}
+
+void TestNumericField::fieldRefusesWhatIsNoNumberHere()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, refusal);
+    ScriptedDialogs scripted;
+    Owner window;
+    showActive(window);
+    window.first->setFocus(Qt::TabFocusReason);
+    window.log.clear();
+
+    QTest::keyClicks(window.first, typed);  // over the selected "1"
+    QCOMPARE(window.first->text(), typed);
+    QTest::keyClick(window.first, Qt::Key_Return);
+    QCOMPARE(scripted.messages(), QStringList{refusal});
     QCOMPARE(window.first->text(), QStringLiteral("1"));
+    QVERIFY(window.log.isEmpty());
+    QCOMPARE(window.firstValue, 1.0f);
+    QTRY_COMPARE(window.first->selectedText(), QStringLiteral("1"));
+
+    // Leaving the field refuses it alike.
+    scripted.asked.clear();
+    QTest::keyClicks(window.first, typed);
+    window.second->setFocus(Qt::TabFocusReason);
+    QCOMPARE(scripted.messages(), QStringList{refusal});
+    QCOMPARE(window.first->text(), QStringLiteral("1"));
+    QVERIFY(window.log.isEmpty());
+}
+
+// Escape puts back the last value taken: the one the program wrote, or the
+// last commit's; in a dialog it does not close it while there is something to
+// put back.
+void TestNumericField::escapePutsBackTheLastValue()
+{
+    QDialog dialog;
+    auto *field = new NumericField(&dialog);
+    field->setText(QStringLiteral("3"));
+    QSignalSpy committed(field, &NumericField::committed);
+    showActive(dialog);
+    field->setFocus(Qt::TabFocusReason);
+
+    QTest::keyClicks(field, QStringLiteral("42"));
+    QTest::keyClick(field, Qt::Key_Escape);
+    QCOMPARE(field->text(), QStringLiteral("3"));
+    QCOMPARE(field->selectedText(), QStringLiteral("3"));
+    QVERIFY(dialog.isVisible());
+
+    // A value committed is the one Escape comes back to.
+    QTest::keyClicks(field, QStringLiteral("7"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(committed.count(), 1);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, QStringLiteral("8"));
+    QTest::keyClick(field, Qt::Key_Escape);
+    QCOMPARE(field->text(), QStringLiteral("7"));
+    QVERIFY(dialog.isVisible());
+
+    // With nothing to put back, Escape is the dialog's.
+    QTest::keyClick(field, Qt::Key_Escape);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
 }
 
 // Enter commits, then confirms the dialog through its default button; a
@@ -222,11 +323,10 @@ void TestNumericField::refuseKeepsTheFocus()
     showActive(window);
     window.first->setFocus(Qt::TabFocusReason);
     QObject::connect(window.first, &NumericField::committed, window.first, [&window](float v) {
-        if (!window.first->holdsNumber() || v == 0)
+        if (v == 0)
             window.first->refuse(QStringLiteral("Not 0."), QStringLiteral("7"));
     });
-    window.first->setText(Dec("1.5.5"));
-    QVERIFY(!window.first->holdsNumber());
+    QTest::keyClicks(window.first, QStringLiteral("0"));
     window.second->setFocus(Qt::TabFocusReason);  // leaving commits
     QTRY_VERIFY(window.first->hasFocus());
     QCOMPARE(window.first->text(), QStringLiteral("7"));

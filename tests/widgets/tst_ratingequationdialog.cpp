@@ -200,7 +200,21 @@ private slots:
         QTest::newRow("Q maximum negative") << "QTxt1" << "-5" << "10" << 10.0f << "Q Maximum" + positive;
         QTest::newRow("Q increment zero") << "QTxt2" << "0" << "0.1" << 0.1f << "Q Increment" + positive;
         QTest::newRow("Q increment not a number") << "QTxt2" << "-" << "0.1" << 0.1f << "\"-\" is not a number.";
-        QTest::newRow("K1 with two points") << "TxtK1" << "1.5.5" << "1" << 1.0f << "\"" + Dec("1.5.5") + "\" is not a number.";
+        // "~" stands for the decimal point of the other usual convention: ","
+        // in the full-stop run, "." in the comma run.
+        const QString here = QString(DecimalSeparator);
+        const QString notHere = QStringLiteral(" is not a number here: this system writes decimals with \"%1\" "
+                                               "(as in 0%1%2) and \"~\" only between groups of three digits.")
+                                    .arg(here, QStringLiteral("5"));
+        QTest::newRow("K1 with two points") << "TxtK1" << "1.5.5" << "1" << 1.0f << "\"" + Dec("1.5.5") + "\"" + notHere;
+        QTest::newRow("K1 with the other decimal point")
+            << "TxtK1" << "0~0138" << "1" << 1.0f << "\"0~0138\"" + notHere;
+        QTest::newRow("Q maximum that reads two ways")
+            << "QTxt1" << "1~500" << "10" << 10.0f
+            << QStringLiteral("\"1~500\" is ambiguous: it reads as 1500 with \"~\" between groups of digits, "
+                              "or as 1%1%2 with \"~\" as the decimal point. Type \"1500\" or \"1%1%2\".")
+                   .arg(here, QStringLiteral("5"));
+        QTest::newRow("Q maximum with grouping") << "QTxt1" << "1~234~567" << "1234567" << 1234567.0f << "";
         // K2 takes zero and negatives, but not what is no number.
         QTest::newRow("K2 negative") << "TxtK2" << "-0.05" << "-0.05" << -0.05f << "";
         QTest::newRow("K2 zero") << "TxtK2" << "0" << "0" << 0.0f << "";
@@ -224,8 +238,10 @@ private slots:
         QFETCH(float, value);
         QFETCH(QString, message);
 
+        const QString otherPoint = CommaLocale() ? QStringLiteral(".") : QStringLiteral(",");
+        message.replace(QLatin1Char('~'), otherPoint);
         showDialog();
-        typeInto(name.toLatin1().constData(), Dec(typed.toLatin1().constData()));
+        typeInto(name.toLatin1().constData(), Dec(typed.toLatin1().constData()).replace(QLatin1Char('~'), otherPoint));
         QCOMPARE(field(name.toLatin1().constData())->text(), Dec(shown.toLatin1().constData()));
         QCOMPARE(scripted->messages(), message.isEmpty() ? QStringList() : QStringList{message});
         if (!message.isEmpty()) {
@@ -515,6 +531,24 @@ private slots:
         QCOMPARE(field("TxtK1")->text(), FieldText(float(inCentimetres.K1())));
         // The discharge range stays the user's, not a new proposal.
         QCOMPARE(dialog->Qmin(), qmin);
+    }
+
+    // Escape first takes back what was typed into a field, and the dialog
+    // stays; the next Escape cancels it.
+    void escapeTakesBackTheTypingFirst()
+    {
+        showDialog();
+        NumericField *k1 = field("TxtK1");
+        QVERIFY(k1->hasFocus());
+        QTest::keyClicks(k1, QStringLiteral("25"));
+        QTest::keyClick(k1, Qt::Key_Escape);
+        QCOMPARE(k1->text(), QStringLiteral("1"));
+        QCOMPARE(k1->selectedText(), QStringLiteral("1"));
+        QVERIFY(dialog->isVisible());
+        QTest::keyClick(k1, Qt::Key_Escape);
+        QVERIFY(!dialog->isVisible());
+        QVERIFY(dialog->Cancelled());
+        QCOMPARE(dialog->K1(), 1.0f);
     }
 
     void leaving_data()

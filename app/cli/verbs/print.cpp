@@ -75,8 +75,11 @@ std::optional<int> readPaper(CliContext &cli, const VerbLine &line, PaperSpec &p
     paper.sizeMm = sheet.sheetMm();
     if (line.isSet(QStringLiteral("margin"))) {
         const QString text = line.value(QStringLiteral("margin"));
-        const std::optional<float> margin = ParseOptionNumber(text);
-        if (!margin || *margin < 0)
+        QString refusal;
+        const std::optional<float> margin = ParseOptionNumber(text, &refusal);
+        if (!margin)
+            return cli.usageError(QStringLiteral("--margin: %1").arg(refusal), "print");
+        if (*margin < 0)
             return cli.usageError(
                 QStringLiteral("--margin: '%1' is not a number of millimetres").arg(text), "print");
         paper.marginMm = *margin;
@@ -97,8 +100,11 @@ std::optional<int> readOnePieceWidth(CliContext &cli, const VerbLine &line, cons
     if (!line.isSet(QStringLiteral("width")))
         return std::nullopt;
     const QString text = line.value(QStringLiteral("width"));
-    const std::optional<float> given = ParseOptionNumber(text);
-    if (!given || !(*given > 2 * paper.marginMm + 20) || *given > MaxOnePieceWidthMm)
+    QString refusal;
+    const std::optional<float> given = ParseOptionNumber(text, &refusal);
+    if (!given)
+        return cli.usageError(QStringLiteral("--width: %1").arg(refusal), "print");
+    if (!(*given > 2 * paper.marginMm + 20) || *given > MaxOnePieceWidthMm)
         return cli.usageError(
             QStringLiteral("--width: '%1' is not a sheet width in millimetres, more than "
                            "20 mm beyond the margins and at most %2")
@@ -214,9 +220,12 @@ std::optional<int> ReadPrintSettings(CliContext &cli, const VerbLine &line, Gage
     settings.notesFont = defaults.GageNotesFont;
     if (line.isSet(QStringLiteral("ratio"))) {
         const QString text = line.value(QStringLiteral("ratio"));
-        const std::optional<float> ratio = ParseOptionNumber(text);
+        QString refusal;
+        const std::optional<float> ratio = ParseOptionNumber(text, &refusal);
+        if (!ratio)
+            return cli.usageError(QStringLiteral("--ratio: %1").arg(refusal), "print");
         // The same range the printer calibration accepts, its ends left out.
-        if (!ratio || !(*ratio > 0.5f && *ratio < 1.5f))
+        if (!(*ratio > 0.5f && *ratio < 1.5f))
             return cli.usageError(
                 QStringLiteral("--ratio: '%1' is not a ratio strictly between 0.5 and 1.5")
                     .arg(text),

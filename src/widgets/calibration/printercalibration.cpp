@@ -1,6 +1,7 @@
 #include "widgets/calibration/printercalibration.h"
 
 #include "core/numberformat.h"
+#include "core/typednumber.h"
 #include "widgets/parts/formscaling.h"
 #include "widgets/parts/numericfield.h"
 #include "widgets/parts/userdialogs.h"
@@ -91,8 +92,9 @@ QPlainTextEdit *LockedText(const QString &text, const char *name, QWidget *paren
 
 // A length the user measured, in the line's unit: a number in the user's
 // locale (or with a point), greater than 0, which may name its unit ("24.6
-// cm", "9.7 in", 9.7"); one in the other unit is converted.
-std::optional<double> MeasuredLength(const QString &typed, TestLineUnit lineUnit)
+// cm", "9.7 in", 9.7"); one in the other unit is converted. A text that is
+// no number, or one that reads two ways, puts the reason in refusal.
+std::optional<double> MeasuredLength(const QString &typed, TestLineUnit lineUnit, QString &refusal)
 {
     static const QList<std::pair<QString, TestLineUnit>> suffixes = {
         {QStringLiteral("centimeters"), TestLineUnit::Centimetres},
@@ -113,13 +115,14 @@ std::optional<double> MeasuredLength(const QString &typed, TestLineUnit lineUnit
             break;
         }
     }
-    bool number = false;
-    double value = QLocale().toDouble(text, &number);
-    if (!number)
-        value = QLocale::c().toDouble(text, &number);
-    if (!number || !std::isfinite(value) || !(value > 0))
+    const TypedNumber number = ReadTypedNumber(text, NumberConvention::currentOrPoint());
+    if (!number.isNumber()) {
+        refusal = number.refusal;
         return std::nullopt;
-    return value * TestLineUnitMm(unit) / TestLineUnitMm(lineUnit);
+    }
+    if (!(number.decimal > 0))
+        return std::nullopt;
+    return number.decimal * TestLineUnitMm(unit) / TestLineUnitMm(lineUnit);
 }
 
 } // namespace
@@ -426,12 +429,18 @@ void PrnCalForm::calibrate()
         n);
     if (!answer || answer->isEmpty())
         return;
-    const std::optional<double> measured = MeasuredLength(*answer, printed->unit);
+    QString refusal;
+    const std::optional<double> measured = MeasuredLength(*answer, printed->unit, refusal);
     if (!measured) {
-        Dialogs().message(this, AppTitle,
-                          QStringLiteral("\"%1\" is no length: please enter the measured length of "
-                                         "the line in %2, a number greater than 0.")
-                              .arg(answer->trimmed(), unit),
+        const QString text =
+            refusal.isEmpty()
+                ? QStringLiteral("\"%1\" is no length: please enter the measured length of the line in %2, "
+                                 "a number greater than 0.")
+                      .arg(answer->trimmed(), unit)
+                : refusal + QStringLiteral("  Please enter the measured length of the line in %1, a number "
+                                           "greater than 0.")
+                                .arg(unit);
+        Dialogs().message(this, AppTitle, text,
                           UserDialogs::Buttons::Ok, UserDialogs::Icon::Warning);
         return;
     }

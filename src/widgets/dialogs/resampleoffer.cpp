@@ -3,14 +3,13 @@
 #include "core/numberformat.h"
 #include "core/resampling.h"
 #include "core/structures.h"
+#include "core/typednumber.h"
 #include "widgets/parts/userdialogs.h"
 
-#include <QLocale>
 #include <QRegularExpression>
 
-#include <cmath>
 
-bool ParseResampleRange(const QString &text, float &qmin, float &qmax, float &qinc)
+bool ParseResampleRange(const QString &text, float &qmin, float &qmax, float &qinc, QString *refusal)
 {
     static const QRegularExpression separators(QStringLiteral("[\\s;]+"));
     const QStringList parts = text.split(separators, Qt::SkipEmptyParts);
@@ -18,13 +17,13 @@ bool ParseResampleRange(const QString &text, float &qmin, float &qmax, float &qi
         return false;
     float values[3];
     for (int i = 0; i < 3; ++i) {
-        bool ok = false;
-        double value = QLocale().toDouble(parts[i], &ok);
-        if (!ok)
-            value = QLocale::c().toDouble(parts[i], &ok);
-        if (!ok || !std::isfinite(value))
+        const TypedNumber number = ReadTypedNumber(parts[i], NumberConvention::currentOrPoint());
+        if (!number.isNumber()) {
+            if (refusal)
+                *refusal = number.refusal;
             return false;
-        values[i] = float(value);
+        }
+        values[i] = number.value;
     }
     qmin = values[0];
     qmax = values[1];
@@ -62,10 +61,12 @@ bool OfferResample(QWidget *parent, GageDesign &gage)
         if (!answer)
             return false;
         DischargeRange range;
-        if (!ParseResampleRange(*answer, range.Qmin, range.Qmax, range.Qinc)) {
+        QString refusal;
+        if (!ParseResampleRange(*answer, range.Qmin, range.Qmax, range.Qinc, &refusal)) {
+            const QString why = refusal.isEmpty() ? QString() : refusal + QStringLiteral("  ");
             Dialogs().message(parent, AppTitle,
-                              QStringLiteral("Please enter three numbers: the lowest discharge, the "
-                                             "highest and the step."),
+                              why + QStringLiteral("Please enter three numbers: the lowest discharge, the "
+                                                   "highest and the step."),
                               UserDialogs::Buttons::Ok, UserDialogs::Icon::Warning);
             continue;
         }

@@ -13,5 +13,8 @@ class QWidget;
 bool OfferResample(QWidget *parent, GageDesign &gage);
 
 // The three numbers of the input box's answer, separated by blanks or ";", in
-// the user's number format or with "." as the decimal point.
-bool ParseResampleRange(const QString &text, float &qmin, float &qmax, float &qinc);
+// the user's number format or with "." as the decimal point (read as the
+// command line reads numbers: one that reads two ways is refused). When a
+// number is refused, why it was goes to refusal.
+bool ParseResampleRange(const QString &text, float &qmin, float &qmax, float &qinc,
+                        QString *refusal = nullptr);

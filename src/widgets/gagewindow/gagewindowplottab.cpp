@@ -3,6 +3,7 @@
 #include "core/appsettings.h"
 #include "core/gagedescription.h"
 #include "core/numberformat.h"
+#include "core/typednumber.h"
 #include "render/printedgage.h"
 #include "widgets/parts/formscaling.h"
 #include "widgets/parts/gagepreviewwidget.h"
@@ -502,10 +503,7 @@ void GageWindow::Private::LblSizeSpin(bool up)
 {
     // A step from the number as shown, in decimal: 1.15 goes up to 1.2, where
     // single precision would give 1.1999999.
-    bool number = false;
-    double shown = QLocale().toDouble(labelSizeTxt->text().trimmed(), &number);
-    if (!number || !std::isfinite(shown))
-        shown = 0;
+    const double shown = ReadTypedNumber(labelSizeTxt->text()).decimal;
     const float next = float(up ? shown + double(LabelSizeStep) : shown - double(LabelSizeStep));
     // The arrows stop at the ends of the range rather than be refused there.
     if (labelSizeTxt->holdsNumber() && !IsTextSize(next))

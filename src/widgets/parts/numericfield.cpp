@@ -1,6 +1,7 @@
 #include "widgets/parts/numericfield.h"
 
 #include "core/numberformat.h"
+#include "core/typednumber.h"
 #include "widgets/parts/userdialogs.h"
 
 #include <QFocusEvent>
@@ -17,6 +18,11 @@ namespace {
 bool isEnter(const QKeyEvent *event)
 {
     return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
+
+bool isEscape(const QKeyEvent *event)
+{
+    return event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier;
 }
 
 bool isClipboardKey(const QKeyEvent *event)
@@ -59,24 +65,41 @@ NumericField::NumericField(QWidget *parent)
             return;
         const int cursor = cursorPosition() - (text.left(cursorPosition()).size()
                                                - filtered(text.left(cursorPosition())).size());
+        m_filtering = true;
         setText(kept);
+        m_filtering = false;
         setCursorPosition(cursor);
+    });
+    // What the program writes into the field is a value it holds: the one
+    // that Escape and a refused text bring back. (setText leaves the field
+    // unmodified; typing modifies it.)
+    connect(this, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (!m_filtering && !isModified())
+            noteAccepted(text);
     });
 }
 
 float NumericField::value() const
 {
-    return ParseNumber(text());
+    return ReadTypedNumber(text()).value;
 }
 
 bool NumericField::holdsNumber() const
 {
-    const QString trimmed = text().trimmed();
-    if (trimmed.isEmpty())
-        return true;
-    bool ok = false;
-    QLocale().toDouble(trimmed, &ok);
-    return ok;
+    return ReadTypedNumber(text()).kind != TypedNumber::Kind::Refused;
+}
+
+// Only a number (or nothing) is a value to come back to.
+void NumericField::noteAccepted(const QString &text)
+{
+    if (ReadTypedNumber(text).kind != TypedNumber::Kind::Refused)
+        m_acceptedText = text;
+}
+
+void NumericField::restoreAccepted()
+{
+    setText(m_acceptedText);
+    selectAll();
 }
 
 void NumericField::refuse(const QString &why, const QString &restored)
@@ -115,19 +138,34 @@ void NumericField::commit()
     if (m_committing)
         return;
     m_committing = true;
+    m_refused = false;
     QPointer<NumericField> self(this);
-    emit committed(value());
-    if (self)
-        m_committing = false;
+    // A text that is no number here never reaches the owner: the field says
+    // why and brings back the last value taken.
+    const TypedNumber typed = ReadTypedNumber(text());
+    if (typed.kind == TypedNumber::Kind::Refused)
+        refuse(typed.refusal, m_acceptedText);
+    else
+        emit committed(typed.value);
+    if (!self)
+        return;
+    m_committing = false;
+    if (!m_refused)
+        noteAccepted(text());
 }
 
 bool NumericField::event(QEvent *event)
 {
     // The line edit claims Ctrl+A, Ctrl+Z... before the window's shortcuts see
-    // them. The field drops those keys anyway, so let the window's shortcuts
-    // (Ctrl+A is Save As) have them; the clipboard keys stay the field's.
+    // them. Select all and the clipboard keys stay the field's, and so does
+    // Escape while it has a change to take back; the field drops the other
+    // control keys anyway, so the window's shortcuts (Ctrl+W) have them.
     if (event->type() == QEvent::ShortcutOverride) {
         auto *key = static_cast<QKeyEvent *>(event);
+        if (key->matches(QKeySequence::SelectAll) || (isEscape(key) && text() != m_acceptedText)) {
+            event->accept();
+            return true;
+        }
         if (isCharacterKey(key) && !isEnter(key) && !isClipboardKey(key)
             && (key->modifiers() & Qt::ControlModifier)) {
             const QChar c = typedCharacter(key);
@@ -144,7 +182,6 @@ void NumericField::keyPressEvent(QKeyEvent *event)
 {
     if (isEnter(event)) {
         QPointer<NumericField> self(this);
-        m_refused = false;
         commit();
         // A value taken goes on to the window (a dialog's default button);
         // one refused stays here to be corrected.
@@ -152,6 +189,22 @@ void NumericField::keyPressEvent(QKeyEvent *event)
             event->ignore();
         else
             event->accept();
+        return;
+    }
+    // Escape takes back what was typed since the last value taken; with
+    // nothing to take back it goes on to the window (a dialog's Cancel).
+    if (isEscape(event)) {
+        if (text() == m_acceptedText) {
+            event->ignore();
+            return;
+        }
+        restoreAccepted();
+        event->accept();
+        return;
+    }
+    if (event->matches(QKeySequence::SelectAll)) {
+        selectAll();
+        event->accept();
         return;
     }
     // Pasted text goes through the filter (textEdited) like typed text.

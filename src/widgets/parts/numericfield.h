@@ -4,11 +4,14 @@
 
 // A one-line box for a number the user types. Every numeric field of the
 // program behaves the same way:
-//   - typed characters go through FilterNumericKey (digits, sign, full stop,
-//     the locale's decimal separator, Backspace, "%&'(" pass; the rest, other
+//   - typed characters go through FilterNumericKey (digits, sign, exponent,
+//     the separators of any locale, Backspace, "%&'(" pass; the rest, other
 //     control characters included, are dropped); the clipboard keys (copy,
-//     cut, paste) work, and pasted or dropped text keeps only the characters
-//     that pass;
+//     cut, paste) and select all (Ctrl+A) work, and pasted or dropped text
+//     keeps only the characters that pass;
+//   - Escape puts back the last value taken (the text the program last wrote,
+//     or the last one committed) and stays in the field; with nothing to put
+//     back it goes on to the window, where a dialog takes it as Cancel;
 //   - Enter commits at once and then goes on to the window, so that a
 //     dialog's default button takes it; a commit that refused the value keeps
 //     it (the user is to correct the field first);
@@ -19,7 +22,11 @@
 //     back from it count as entering the field; a window that opens with the
 //     focus in the field does enter it.
 //
-// Committing parses the text with ParseNumber and emits committed(value). What
+// Committing reads the text with ReadTypedNumber. A text that is not a number
+// here ("0,0138" where "." is the decimal point, "1,500" that could be read
+// two ways) is refused by the field itself: the user is told why through
+// Dialogs() and the last value taken comes back, and committed is not
+// emitted. Otherwise committed(value) is emitted (0 for an empty field). What
 // the number means belongs to the owner: the owner's slot applies its range
 // rules and writes the value back with setText(FieldText(value)), which shows
 // it in full, so that taking the shown text again changes nothing. The signal
@@ -61,13 +68,16 @@ public:
     bool minusAllowed() const { return m_minusAllowed; }
     void setMinusAllowed(bool allowed) { m_minusAllowed = allowed; }
 
-    // ParseNumber of the current text.
+    // The value of the current text; 0 when it is empty or not a number here.
     float value() const;
 
-    // True when the text is a number in the user's locale, or empty. ParseNumber
-    // reads anything else ("1.5.5", "abc") as 0, which the owner must not
-    // take for a 0 the user typed.
+    // True when the text is a number in the user's locale, or empty.
     bool holdsNumber() const;
+
+    // The text of the last value taken: what the program last wrote into the
+    // field, or the text of the last commit that was not refused, as long as
+    // it was a number (or empty).
+    QString acceptedText() const { return m_acceptedText; }
 
     // What an owner does with a value it cannot take: the text goes back to
     // restored, the user is told why (a warning through Dialogs()), and the
@@ -101,11 +111,15 @@ protected:
 
 private:
     QString filtered(const QString &text) const;
+    void noteAccepted(const QString &text);
+    void restoreAccepted();
 
     OnFocus m_onFocus = OnFocus::SelectAll;
     bool m_minusAllowed = true;
     bool m_committing = false;
     bool m_selectOnPress = false;
     bool m_away = false;  // the focus left for another window, a menu or a box
-    bool m_refused = false;  // refuse() ran during the current commit
+    bool m_refused = false;  // refuse() ran during the last commit
+    bool m_filtering = false; // the key filter is rewriting typed or pasted text
+    QString m_acceptedText;
 };

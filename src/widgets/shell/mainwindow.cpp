@@ -240,6 +240,8 @@ void MainWindow::createMenus()
     });
     file->addSeparator();
     m_closeAction = addCommand(file, QStringLiteral("mnuClose"), QStringLiteral("&Close"));
+    // The keys that close a document window on every desktop.
+    m_closeAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::CTRL | Qt::Key_F4)});
     connect(m_closeAction, &QAction::triggered, this, &MainWindow::closeActiveGage);
     file->addSeparator();
     for (int i = 1; i <= RecentFileCount; ++i) {
@@ -351,11 +353,15 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::ShortcutOverride) {
         // Ctrl+A selects all in a text field; elsewhere in the frame it is
-        // Save As.
-        const auto *key = static_cast<QKeyEvent *>(event);
+        // Save As. The field is given the key here, whatever it would say
+        // itself: a field that does not claim Ctrl+A (a number field drops
+        // control keys) would otherwise pass it on to Save As.
+        auto *key = static_cast<QKeyEvent *>(event);
         const auto *widget = qobject_cast<QWidget *>(watched);
         if (key->key() == Qt::Key_A && key->modifiers() == Qt::ControlModifier && widget
-            && widget->window() == this && !IsTextField(widget)) {
+            && widget->window() == this) {
+            if (IsTextField(widget))
+                key->accept();
             return true;
         }
         return false;

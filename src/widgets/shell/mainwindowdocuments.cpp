@@ -103,6 +103,13 @@ QMdiSubWindow *MainWindow::addGageWindow(GageWindow *window)
     // The gage window's layout lets it grow, shrink and fill the work area.
     auto *sub = new QMdiSubWindow;
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    // Ctrl+W and Ctrl+F4 belong to File > Close. The window's own menu has
+    // them too, and a key two actions claim is dead in both.
+    for (QAction *action : sub->systemMenu()->actions()) {
+        const QList<QKeySequence> keys = action->shortcuts();
+        if (keys.contains(QKeySequence(Qt::CTRL | Qt::Key_W)) || keys.contains(QKeySequence(Qt::CTRL | Qt::Key_F4)))
+            action->setShortcuts({});
+    }
     const QSize inner = window->size();
     sub->setWidget(window);
     m_workArea->addSubWindow(sub);

@@ -219,7 +219,19 @@ void TestPrinterCalibration::measuredLengthGivesTheRatio_data()
     const QString noLength = QStringLiteral("\"%1\" is no length: please enter the measured length of the "
                                             "line in centimeters, a number greater than 0.");
     QTest::newRow("zero") << QStringLiteral("0") << Dec("0.9800") << noLength.arg("0");
-    QTest::newRow("not a number") << QStringLiteral("abc") << Dec("0.9800") << noLength.arg("abc");
+    const QString pleaseEnter = QStringLiteral("  Please enter the measured length of the line in centimeters, "
+                                               "a number greater than 0.");
+    QTest::newRow("not a number") << QStringLiteral("abc") << Dec("0.9800")
+                                  << "\"abc\" is not a number." + pleaseEnter;
+    // "." is taken in every locale, as the answer suggested shows it, but not
+    // where it reads two ways.
+    QTest::newRow("full stop") << QStringLiteral("24.5") << Dec("1.0204") << "";
+    const QString twoWays = CommaLocale() ? QStringLiteral("24.500") : QStringLiteral("24,500");
+    QTest::newRow("reads two ways") << twoWays << Dec("0.9800")
+        << QStringLiteral("\"%1\" is ambiguous: it reads as 24500 with \"%2\" between groups of digits, or as "
+                          "%3 with \"%2\" as the decimal point. Type \"24500\" or \"%3\".")
+                   .arg(twoWays, twoWays.mid(2, 1), Dec("24.5"))
+               + pleaseEnter;
     QTest::newRow("far too long") << QStringLiteral("60") << Dec("0.9800")
         << "A line of 25 centimeters measured as 60 gives a scale ratio of " + Dec("0.4167")
                + ", outside 0.5 to 1.5.  Please measure the line again.";

@@ -127,7 +127,8 @@ private slots:
         QCOMPARE(gage.value("Decimals").toInt(), 1);
         QCOMPARE(gage.value("Hunits").toString(), QStringLiteral("ft"));
         QCOMPARE(gage.value("Qunits").toString(), QStringLiteral("cfs"));
-        QCOMPARE(gage.value("Description").toString(), QStringLiteral("default gage description"));
+        // As the window's New: no description until one is given.
+        QCOMPARE(gage.value("Description").toString(), QString());
         QCOMPARE(gage.value("LabeledTickInterval").toInt(), 10);
         QCOMPARE(gage.value("Z").toDouble(), 1.5);
     }
@@ -560,6 +561,7 @@ private slots:
         QCOMPARE(gage.value("Hunits").toString(), QStringLiteral("cm"));
         QCOMPARE(gage.value("rows").toArray().size(), 8);
         QVERIFY(gage.value("hQDataFile").toString().endsWith(QStringLiteral("vnotch-cm-ls.txt")));
+        QCOMPARE(gage.value("Description").toString(), QString());
     }
 
     // A table of one row, or with a discharge below the sill, is refused with

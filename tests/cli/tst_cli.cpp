@@ -719,7 +719,8 @@ private slots:
         QCOMPARE(run.exitCode, 0);
         QVERIFY(run.err.isEmpty());
         QVERIFY(run.out.startsWith(QStringLiteral("Rheomark - Version 1.0 \r\nPrinted: ")));
-        QVERIFY(run.out.contains(QStringLiteral("\r\n\r\nWALL GAGE DATA REPORT\r\ndefault gage description\r\n")));
+        // A gage without a description leaves its line empty.
+        QVERIFY(run.out.contains(QStringLiteral("\r\n\r\nWALL GAGE DATA REPORT\r\n\r\n====")));
         // The units come from the layout file: ft and cfs, and the slope column for Z 1.5.
         QVERIFY(run.out.contains(QStringLiteral("   cu. ft/s (cfs)           feet                feet        \r\n")));
         QVERIFY(run.out.contains(Dec("    (1.5:1 slope)   \r\n")));

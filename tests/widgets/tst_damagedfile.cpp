@@ -127,7 +127,7 @@ private slots:
         const QString shown = shell.window->gageFileShown();
         QVERIFY2(shown.startsWith(QDir::toNativeSeparators(path)), qPrintable(shown));
         QCOMPARE(shown.endsWith(note), true);
-        QCOMPARE(shown.contains(QLatin1String("damaged")), !note.isEmpty());
+        QCOMPARE(shown.contains(QStringLiteral(" \u2014 damaged")), !note.isEmpty());
     }
 
     // A rebuilt gage is saved as a whole file, which opens without a question.

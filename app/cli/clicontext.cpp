@@ -87,6 +87,33 @@ void CliContext::warn(const QString &warning, const QString &prefix)
     printError(QStringLiteral("rheomark-cli: %1warning: %2\n").arg(prefix, warning));
 }
 
+std::optional<int> CliContext::openWholeGage(const QString &path, GageDesign &gage, const QString &leftUndone)
+{
+    LayoutDamage damage;
+    if (Status status = OpenGage(path, gage, &damage); !status)
+        return inputError(path, status);
+    if (!damage)
+        return std::nullopt;
+    return refuseDamaged(path, damage, leftUndone);
+}
+
+int CliContext::refuseDamaged(const QString &path, const LayoutDamage &damage, const QString &leftUndone)
+{
+    QString more = leftUndone;
+    if (damage.rebuildable)
+        more += QStringLiteral("  Its rating table can be made again from its equation: open it in "
+                               "Rheomark and choose Rebuild, or give set a discharge range "
+                               "(--qmin, --qmax or --qinc).");
+    sayDamaged(path, damage, more);
+    return BadInput;
+}
+
+void CliContext::sayDamaged(const QString &path, const LayoutDamage &damage, const QString &more)
+{
+    const QString said = LayoutDamageMessage(path, damage);
+    printError(QStringLiteral("rheomark-cli: %1\n").arg(more.isEmpty() ? said : said + QStringLiteral("  ") + more));
+}
+
 int CliContext::saveGage(GageDesign &gage, const QString &path)
 {
     OutputFolders folders;
@@ -105,11 +132,11 @@ void CliContext::write(std::FILE *stream, const QString &text)
     std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stream);
 }
 
-Status OpenGage(const QString &path, GageDesign &gage)
+Status OpenGage(const QString &path, GageDesign &gage, LayoutDamage *damage)
 {
     if (const std::optional<QString> why = NotAFileToRead(path, QStringLiteral("gage layout file")))
         return Status::failure(*why);
-    return OpenGAGFile(gage, path);
+    return OpenGAGFile(gage, path, damage);
 }
 
 QString RowsText(qsizetype rows)

@@ -12,6 +12,7 @@
 struct DesignChoices;
 struct DesignOptionError;
 struct GageDesign;
+struct LayoutDamage;
 class VerbLine;
 
 // The exit statuses of rheomark-cli.
@@ -48,6 +49,16 @@ public:
     // it is about when several things are.
     void warn(const QString &warning, const QString &prefix = QString());
 
+    // Reads the layout file at path for a verb that needs all of it: a file
+    // refused, or damaged (cut short of its rows), is said on standard error
+    // with what the verb leaves undone, and its exit status returned.
+    std::optional<int> openWholeGage(const QString &path, GageDesign &gage, const QString &leftUndone);
+    // Refuses a damaged file: what it lacks, what is left undone, and how its
+    // table can be made again where its equation can.
+    int refuseDamaged(const QString &path, const LayoutDamage &damage, const QString &leftUndone);
+    // What a damaged file lacks, as the window says it.
+    void sayDamaged(const QString &path, const LayoutDamage &damage, const QString &more = QString());
+
     // Saves the gage to path and says how many rows it has.
     int saveGage(GageDesign &gage, const QString &path);
 
@@ -58,8 +69,9 @@ private:
     std::FILE *m_err;
 };
 
-// Reads a layout file into a freshly created gage, as opening it in a window does.
-Status OpenGage(const QString &path, GageDesign &gage);
+// Reads a layout file into a freshly created gage, as opening it in a window
+// does; damage, where asked for, says what a file cut short lacks.
+Status OpenGage(const QString &path, GageDesign &gage, LayoutDamage *damage = nullptr);
 
 // "1 rating table row", "12 rating table rows".
 QString RowsText(qsizetype rows);

@@ -43,7 +43,7 @@ QList<QCommandLineOption> DesignOptions(bool newGage)
         {Description,
          help("The gage description: the title of its report, and a note on the printed gage "
               "(its first 60 characters).",
-              "\"default gage description\" (from a structure: its name)"),
+              "none (from a structure: its name)"),
          QStringLiteral("TEXT")},
         {TextSize,
          help("The label text-size factor, from 0.25 to 4: 1 asks for labels of the usual "

@@ -19,7 +19,9 @@ GageDesign NewGageDesign(int n)
 {
     GageDesign gage;
     gage.Filename = QStringLiteral("Gage%1.gag").arg(n);
-    gage.Description = QStringLiteral("default gage description");
+    // No description until the user gives one: a stand-in text would be
+    // printed on the gage and at the head of its report.
+    gage.Description.clear();
     gage.K1 = 1;
     gage.K2 = 0;
     gage.U = 1.5f;

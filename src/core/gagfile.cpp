@@ -196,6 +196,17 @@ QString tooManyRowsMessage()
         .arg(QLocale().toString(MaxRatingRows));
 }
 
+// The count of an "N values = <TAB>n" line; the writer puts it just above
+// the rows.
+std::optional<int> declaredRowCount(const LayoutLine &line)
+{
+    if (!line.key.trimmed().startsWith(QLatin1String("N values"), Qt::CaseInsensitive))
+        return std::nullopt;
+    bool ok = false;
+    const int count = line.value.trimmed().toInt(&ok);
+    return ok && count >= 0 ? std::optional<int>(count) : std::nullopt;
+}
+
 bool hasWildcards(const QString &path)
 {
     return path.contains(QLatin1Char('*')) || path.contains(QLatin1Char('?'));
@@ -296,7 +307,7 @@ LayoutLine ReadLayoutLine(QStringView text, qsizetype &pos)
     return line;
 }
 
-Status OpenGAGFile(GageDesign &gage, const QString &filespec)
+Status OpenGAGFile(GageDesign &gage, const QString &filespec, LayoutDamage *damage)
 {
     QString text;
     if (Status read = ReadTextFile(filespec, text); !read)
@@ -317,12 +328,14 @@ Status OpenGAGFile(GageDesign &gage, const QString &filespec)
             break;
     }
 
-    bool rowsFound = false;
-    while (pos < text.size() && !rowsFound) {
+    RowsRead read;
+    while (pos < text.size() && !read.rowsHeading) {
         const LayoutLine line = ReadLayoutLine(text, pos);
         ++lineNumber;
-        rowsFound = line.key.compare(QLatin1String("h1"), Qt::CaseInsensitive) == 0
-                    && line.value.compare(QLatin1String("q"), Qt::CaseInsensitive) == 0;
+        if (const std::optional<int> count = declaredRowCount(line))
+            read.declaredRows = count;
+        read.rowsHeading = line.key.compare(QLatin1String("h1"), Qt::CaseInsensitive) == 0
+                           && line.value.compare(QLatin1String("q"), Qt::CaseInsensitive) == 0;
     }
 
     // A pair cut short by the end of the file, or text that is not a number,
@@ -331,7 +344,7 @@ Status OpenGAGFile(GageDesign &gage, const QString &filespec)
     // file may give them) stay; other pairs with a zero discharge, and pairs
     // with a discharge at a head at or below zero (the sill), are dropped.
     RatingTable rows;
-    if (rowsFound) {
+    if (read.rowsHeading) {
         // Rows without a comma are read where they stand: a copy of a
         // 32,767-row section would cost more than reading it.
         const QStringView rest = QStringView(text).mid(pos);
@@ -343,6 +356,8 @@ Status OpenGAGFile(GageDesign &gage, const QString &filespec)
         bool flowing = false;
         while (numbers.next(head) == NumberStream::Number
                && numbers.next(discharge) == NumberStream::Number) {
+            ++read.pairs;
+            read.lastDischarge = discharge;
             const bool standing = discharge == 0 && !flowing;
             if (!standing && (discharge == 0 || !(head > 0)))
                 continue;
@@ -365,6 +380,8 @@ Status OpenGAGFile(GageDesign &gage, const QString &filespec)
         return Status::failure(NotALayoutFileMessage());
     gage.rating = std::move(rows);
     gage.Filename = filespec;
+    if (damage)
+        *damage = AssessLayoutRows(gage, read);
     return Status::success();
 }
 

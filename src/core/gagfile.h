@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/gagedesign.h"
+#include "core/layoutdamage.h"
 #include "core/status.h"
 
 #include <QString>
@@ -18,8 +19,9 @@ Status SaveGAGFile(GageDesign &gage);
 QByteArray LayoutFileBytes(const GageDesign &gage);
 
 // Fills a freshly created gage from the file at filespec. On success the gage's
-// Filename is filespec.
-Status OpenGAGFile(GageDesign &gage, const QString &filespec);
+// Filename is filespec, and damage, where asked for, says what the file lacks
+// of its rating table: a file cut short still opens with the rows it holds.
+Status OpenGAGFile(GageDesign &gage, const QString &filespec, LayoutDamage *damage = nullptr);
 
 // One line of a layout file: the text before the first TAB, and the text between
 // the first and a second TAB. A line without a TAB has an empty value.

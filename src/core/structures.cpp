@@ -235,8 +235,9 @@ QString flowText(double q, qint16 unit)
 
 bool DescriptionUnset(const GageDesign &gage)
 {
+    // Older versions gave every new gage this text.
     return gage.Description.trimmed().isEmpty()
-           || gage.Description == NewGageDesign(1).Description;
+           || gage.Description == QLatin1String("default gage description");
 }
 
 QString Structure::name() const

@@ -207,7 +207,8 @@ Status ApplyStructure(GageDesign &gage, const StructureRating &rating,
 RatingSource SourceOf(const StructureRating &rating);
 
 // True when the gage has no description of the user's own: empty, or still the
-// text a new gage starts with. A structure's name then becomes the description.
+// text older versions gave a new gage. A structure's name then becomes the
+// description.
 bool DescriptionUnset(const GageDesign &gage);
 
 // What OK in the rating equation dialog makes of the gage: the equation, or

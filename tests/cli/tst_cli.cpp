@@ -127,7 +127,8 @@ private slots:
         QCOMPARE(gage.value("Decimals").toInt(), 1);
         QCOMPARE(gage.value("Hunits").toString(), QStringLiteral("ft"));
         QCOMPARE(gage.value("Qunits").toString(), QStringLiteral("cfs"));
-        QCOMPARE(gage.value("Description").toString(), QStringLiteral("default gage description"));
+        // As the window's New: no description until one is given.
+        QCOMPARE(gage.value("Description").toString(), QString());
         QCOMPARE(gage.value("LabeledTickInterval").toInt(), 10);
         QCOMPARE(gage.value("Z").toDouble(), 1.5);
     }
@@ -600,6 +601,7 @@ private slots:
         QCOMPARE(gage.value("Hunits").toString(), QStringLiteral("cm"));
         QCOMPARE(gage.value("rows").toArray().size(), 8);
         QVERIFY(gage.value("hQDataFile").toString().endsWith(QStringLiteral("vnotch-cm-ls.txt")));
+        QCOMPARE(gage.value("Description").toString(), QString());
     }
 
     // A table of one row, or with a discharge below the sill, is refused with
@@ -757,7 +759,8 @@ private slots:
         QCOMPARE(run.exitCode, 0);
         QVERIFY(run.err.isEmpty());
         QVERIFY(run.out.startsWith(QStringLiteral("Rheomark - Version 1.0 \r\nPrinted: ")));
-        QVERIFY(run.out.contains(QStringLiteral("\r\n\r\nWALL GAGE DATA REPORT\r\ndefault gage description\r\n")));
+        // A gage without a description leaves its line empty.
+        QVERIFY(run.out.contains(QStringLiteral("\r\n\r\nWALL GAGE DATA REPORT\r\n\r\n====")));
         // The units come from the layout file: ft and cfs, and the slope column for Z 1.5.
         QVERIFY(run.out.contains(QStringLiteral("   cu. ft/s (cfs)           feet                feet        \r\n")));
         QVERIFY(run.out.contains(Dec("    (1.5:1 slope)   \r\n")));

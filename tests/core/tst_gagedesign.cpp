@@ -19,7 +19,8 @@ private slots:
         const GageDesign gage = NewGageDesign(7);
         QCOMPARE(gage.Filename, QStringLiteral("Gage7.gag"));
         QCOMPARE(GageName(gage.Filename), QStringLiteral("Gage7"));
-        QCOMPARE(gage.Description, QStringLiteral("default gage description"));
+        // No stand-in text: it would be printed on the gage and its report.
+        QVERIFY(gage.Description.isEmpty());
         QVERIFY(gage.hQDataFile.isEmpty());
         QCOMPARE(gage.K1, 1.0f);
         QCOMPARE(gage.K2, 0.0f);

@@ -119,8 +119,8 @@ int printOne(CliContext &cli, const QString &path, const QString &outPath, const
              const GagePrintSettings &settings, const QString &warningPrefix)
 {
     GageDesign gage;
-    if (Status status = OpenToPrint(path, gage); !status)
-        return cli.inputError(path, status);
+    if (const std::optional<int> exit = OpenToPrint(cli, path, gage))
+        return *exit;
 
     std::unique_ptr<PrintTarget> target;
     SvgFileTarget *svg = nullptr;
@@ -150,8 +150,8 @@ int printOnePiece(CliContext &cli, const QString &path, const QString &outPath,
                   const PaperSpec &paper, const GagePrintSettings &settings, double widthMm)
 {
     GageDesign gage;
-    if (Status status = OpenToPrint(path, gage); !status)
-        return cli.inputError(path, status);
+    if (const std::optional<int> exit = OpenToPrint(cli, path, gage))
+        return *exit;
     const GagePrintOutcome outcome =
         PrintGageOnePiece(outPath, gage, GageSlope(gage), settings, widthMm, paper.marginMm);
     if (!outcome.status)
@@ -247,12 +247,12 @@ std::optional<int> ReadPrintSettings(CliContext &cli, const VerbLine &line, Gage
 
 // A gage read to be printed. The notes name its file as the window does, by
 // its whole path, whichever way the command line reached it.
-Status OpenToPrint(const QString &path, GageDesign &gage)
+std::optional<int> OpenToPrint(CliContext &cli, const QString &path, GageDesign &gage)
 {
-    if (Status status = OpenGage(path, gage); !status)
-        return status;
+    if (const std::optional<int> exit = cli.openWholeGage(path, gage, QStringLiteral("It is not printed.")))
+        return exit;
     gage.Filename = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    return Status::success();
+    return std::nullopt;
 }
 
 // A print that failed: the output named when it could not be written, the

@@ -21,8 +21,9 @@ struct GagePrintSettings;
 // status for one refused.
 std::optional<int> ReadPrintSettings(CliContext &cli, const VerbLine &line, GagePrintSettings &settings);
 
-// A gage read to be printed, its notes naming the file by its whole path.
-Status OpenToPrint(const QString &path, GageDesign &gage);
+// A gage read to be printed, its notes naming the file by its whole path; an
+// exit status for a file refused or damaged, which is said on standard error.
+std::optional<int> OpenToPrint(CliContext &cli, const QString &path, GageDesign &gage);
 
 // The warnings of a gage printed on target, and the announcement of a pile of
 // paper, said before anything is painted.

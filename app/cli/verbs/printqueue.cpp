@@ -159,8 +159,8 @@ int printGage(CliContext &cli, const QString &path, const QueueJob &job, GagePri
               const QString &prefix)
 {
     GageDesign gage;
-    if (Status status = OpenToPrint(path, gage); !status)
-        return cli.inputError(path, status);
+    if (const std::optional<int> exit = OpenToPrint(cli, path, gage))
+        return *exit;
     QueueTarget target(job.queue.name, job.paper, job.landscape);
     WarnBeforePrinting(cli, path, gage, settings, target, prefix);
     settings.progress = [](int, int) { return !interrupted; };

@@ -66,8 +66,8 @@ int RunReport(CliContext &cli, const VerbLine &line)
 
     const QString path = line.positional().first();
     GageDesign gage;
-    if (Status status = OpenGage(path, gage); !status)
-        return cli.inputError(path, status);
+    if (const std::optional<int> exit = cli.openWholeGage(path, gage, QStringLiteral("No report is written.")))
+        return *exit;
     if (Status status = ReportAvailable(gage); !status)
         return cli.inputError(path, status);
 

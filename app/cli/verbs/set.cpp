@@ -5,6 +5,7 @@
 #include "cli/verbline.h"
 
 #include "core/gagedesign.h"
+#include "core/layoutdamage.h"
 #include "core/ratingsource.h"
 #include "core/structures.h"
 
@@ -26,8 +27,18 @@ int RunSet(CliContext &cli, const VerbLine &line)
 
     const QString path = line.positional().first();
     GageDesign gage;
-    if (Status status = OpenGage(path, gage); !status)
+    LayoutDamage damage;
+    if (Status status = OpenGage(path, gage, &damage); !status)
         return cli.inputError(path, status);
+    if (damage) {
+        // A new range makes the table again from its equation, which mends a
+        // file cut short; design options alone would save the cut table as
+        // if it were whole.
+        if (!newRange || !damage.rebuildable)
+            return cli.refuseDamaged(path, damage, QStringLiteral("It is left as it is."));
+        if (Status status = RebuildRatingTable(gage); !status)
+            return cli.inputError(path, status);
+    }
     if (const std::optional<DesignOptionError> error = CheckFirstLabel(design, gage))
         return cli.designError(line, *error);
     if (newRange) {
@@ -41,5 +52,9 @@ int RunSet(CliContext &cli, const VerbLine &line)
     }
     ApplyLayoutChoices(gage, design);
     ApplyLabelChoices(gage, design);
-    return cli.saveGage(gage, path);
+    const int saved = cli.saveGage(gage, path);
+    if (saved == Success && damage)
+        cli.sayDamaged(path, damage, QStringLiteral("Its rating table has been made again from its equation "
+                                                    "over the range given."));
+    return saved;
 }

@@ -6,6 +6,7 @@
 #include "cli/verbline.h"
 
 #include "core/gagedesign.h"
+#include "core/layoutdamage.h"
 
 int RunShow(CliContext &cli, const VerbLine &line)
 {
@@ -14,13 +15,19 @@ int RunShow(CliContext &cli, const VerbLine &line)
 
     const QString path = line.positional().first();
     GageDesign gage;
-    if (Status status = OpenGage(path, gage); !status)
+    LayoutDamage damage;
+    if (Status status = OpenGage(path, gage, &damage); !status)
         return cli.inputError(path, status);
 
+    // A damaged file shows what it holds, and says what it lacks.
     if (line.isSet(QStringLiteral("json"))) {
         WriteGageJson(gage, cli.out());
     } else {
         cli.print(GageText(gage));
+    }
+    if (damage) {
+        cli.sayDamaged(path, damage);
+        return BadInput;
     }
     return Success;
 }

@@ -2,8 +2,10 @@
 
 #include "core/appsettings.h"
 #include "core/gagfile.h"
+#include "core/layoutdamage.h"
 #include "core/numberformat.h"
 #include "core/paths.h"
+#include "widgets/gagewindow/damagedfile.h"
 #include "widgets/gagewindow/gagewindow_p.h"
 #include "widgets/gagewindow/gagewindowhost.h"
 #include "widgets/parts/formscaling.h"
@@ -16,6 +18,7 @@
 #include <QComboBox>
 #include <QBoxLayout>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -262,8 +265,6 @@ void GageWindow::startNewGage(int n)
     const RatingTable rows = d->design.rating;
     const float lf = d->design.LF;
     d->design = NewGageDesign(n);
-    // A new gage has no description until the user gives it one.
-    d->design.Description.clear();
     // New sets the gage's own fields; the table and LF stay as the load left them.
     d->design.rating = rows;
     d->design.LF = lf;
@@ -273,7 +274,8 @@ void GageWindow::startNewGage(int n)
 
 Status GageWindow::OpenGAGFile(const QString &filespec, bool quiet)
 {
-    const Status read = ::OpenGAGFile(d->design, filespec);
+    LayoutDamage damage;
+    const Status read = ::OpenGAGFile(d->design, filespec, &damage);
     if (!read && quiet)
         return read;
     if (!read) {
@@ -281,10 +283,49 @@ Status GageWindow::OpenGAGFile(const QString &filespec, bool quiet)
                           UserDialogs::Buttons::Ok, UserDialogs::Icon::Warning);
         return read;
     }
-    // Just read, the gage is what its file holds.
-    d->startHistory(true);
+    bool rebuilt = false;
+    if (damage) {
+        // A question, not a refusal: it is asked however quietly the caller opens.
+        switch (AskAboutDamagedFile(this, filespec, damage)) {
+        case DamagedFileChoice::Cancel:
+            return Status::failure(QString());
+        case DamagedFileChoice::Rebuild:
+            rebuilt = rebuildDamagedTable(filespec);
+            break;
+        case DamagedFileChoice::OpenAsItIs:
+            break;
+        }
+        if (!rebuilt) {
+            d->damageNote = LayoutDamageNote(damage);
+            d->damagedRows = d->design.rating;
+        }
+    }
+    // Just read, the gage is what its file holds; rebuilt, it is a change
+    // the user has not saved yet.
+    d->startHistory(!rebuilt);
     setWindowTitle(filespec);
     return read;
+}
+
+bool GageWindow::rebuildDamagedTable(const QString &filespec)
+{
+    const Status status = RebuildRatingTable(d->design);
+    if (!status) {
+        Dialogs().message(this, AppTitle,
+                          QStringLiteral("The rating table of %1 cannot be made again.\n\n%2\n\nIt opens as it is.")
+                              .arg(QFileInfo(filespec).fileName(), status.message),
+                          UserDialogs::Buttons::Ok, UserDialogs::Icon::Warning);
+    }
+    return status.ok;
+}
+
+QString GageWindow::damageNote() const
+{
+    // The note goes once the cut table has been replaced, and comes back
+    // with an undo to it.
+    if (d->damageNote.isEmpty() || !SameRatingTable(d->design.rating, d->damagedRows))
+        return QString();
+    return d->damageNote;
 }
 
 QString OpenFailureMessage(const QString &filespec, const QString &reason)

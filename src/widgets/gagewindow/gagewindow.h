@@ -37,8 +37,15 @@ public:
     // (head units not recognised, a read error) has already been reported to
     // the user through Dialogs() when this returns: the caller shows nothing
     // more and does not show the window. With quiet set the refusal is only
-    // returned, for a caller that names many files in one message.
+    // returned, for a caller that names many files in one message. A damaged
+    // file (cut short of its rows) is asked about: rebuilt from its equation,
+    // the gage opens unsaved; opened as it is, damageNote() says so; cancelled,
+    // the result is a failure without a message, and nothing is to be shown.
     Status OpenGAGFile(const QString &filespec, bool quiet = false);
+
+    // "damaged: 23 of its 159 rows" while the gage holds the rows of a damaged
+    // file opened as it is; empty otherwise.
+    QString damageNote() const;
 
     // Writes the gage to its Filename; on success it is titled and saved. A
     // failure is not shown here: the caller reports it ("File cannot be saved
@@ -88,6 +95,8 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    bool rebuildDamagedTable(const QString &filespec);
+
     class Private;
     Private *d;
 };

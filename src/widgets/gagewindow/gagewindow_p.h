@@ -103,6 +103,10 @@ public:
     GageDesign recorded;  // the gage as the history last saw it
     bool restoring = false;
 
+    // A damaged file opened as it is: what it lacks, and the rows it held.
+    QString damageNote;
+    RatingTable damagedRows;
+
     // The rating table tab: the grid, and a table computed or loaded
     // (gagewindowratingtab.cpp).
     void setupRatingTab();

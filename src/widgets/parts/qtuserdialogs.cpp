@@ -37,6 +37,8 @@ QMessageBox::StandardButtons standardButtons(UserDialogs::Buttons buttons)
     case UserDialogs::Buttons::YesNo: return QMessageBox::Yes | QMessageBox::No;
     case UserDialogs::Buttons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     case UserDialogs::Buttons::PrintAnywayCancel: return QMessageBox::Ok | QMessageBox::Cancel;
+    case UserDialogs::Buttons::RebuildOpenCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case UserDialogs::Buttons::OpenCancel: return QMessageBox::Ok | QMessageBox::Cancel;
     }
     return QMessageBox::Ok;
 }
@@ -71,6 +73,12 @@ UserDialogs::Answer QtUserDialogs::message(QWidget *parent, const QString &title
     QMessageBox box(messageIcon(icon), title, text, standardButtons(buttons), parent);
     if (buttons == Buttons::PrintAnywayCancel)
         box.button(QMessageBox::Ok)->setText(QStringLiteral("Print &anyway"));
+    if (buttons == Buttons::RebuildOpenCancel) {
+        box.button(QMessageBox::Yes)->setText(QStringLiteral("&Rebuild"));
+        box.button(QMessageBox::No)->setText(QStringLiteral("&Open As It Is"));
+    }
+    if (buttons == Buttons::OpenCancel)
+        box.button(QMessageBox::Ok)->setText(QStringLiteral("&Open As It Is"));
     box.setDefaultButton(standardButton(defaultAnswer));
     switch (box.exec()) {
     case QMessageBox::Yes: return Answer::Yes;

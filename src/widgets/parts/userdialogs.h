@@ -28,7 +28,9 @@ class UserDialogs
 {
 public:
     // PrintAnywayCancel: "Print anyway" answers Ok, "Cancel" Cancel.
-    enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, PrintAnywayCancel };
+    // RebuildOpenCancel: "Rebuild" answers Yes, "Open As It Is" No, "Cancel"
+    // Cancel; OpenCancel: "Open As It Is" answers Ok, "Cancel" Cancel.
+    enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, PrintAnywayCancel, RebuildOpenCancel, OpenCancel };
     enum class Icon { None, Information, Question, Warning, Critical };
     enum class Answer { Ok, Cancel, Yes, No };
 

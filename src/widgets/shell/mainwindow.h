@@ -142,6 +142,7 @@ private:
         QString message;
         QString reason;
         bool warning = false;  // a file the reader refused, as its window warns
+        bool cancelled = false;  // the user chose not to open it: nothing to say
     };
     // failure, when given, takes what would otherwise be shown.
     bool openNamedFile(const QString &path, bool fromStartup, OpenFailure *failure = nullptr);

@@ -20,6 +20,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QUndoGroup>
+#include <QUndoStack>
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
@@ -114,6 +115,11 @@ QMdiSubWindow *MainWindow::addGageWindow(GageWindow *window)
     sub->setWidget(window);
     m_workArea->addSubWindow(sub);
     m_undoGroup->addStack(window->undoStack());
+    // The status line's reminder of a damaged file goes once its table is replaced.
+    connect(window->undoStack(), &QUndoStack::indexChanged, this, [this, window] {
+        if (window == m_activeGage)
+            showGageFile(window);
+    });
     sub->resize(inner.grownBy(sub->contentsMargins()));
     // Resizing and tiling stop where the controls would run over each other.
     sub->setMinimumSize(window->minimumSizeHint().grownBy(sub->contentsMargins()));
@@ -187,9 +193,11 @@ void MainWindow::showGageFile(const GageWindow *window)
         return;
     }
     const GageDesign &gage = window->design();
-    m_gageFileLabel->setText(
-        gage.UntitledGage ? QStringLiteral("%1 has not been saved yet").arg(window->caption())
-                          : QDir::toNativeSeparators(QFileInfo(gage.Filename).absoluteFilePath()));
+    QString shown = gage.UntitledGage ? QStringLiteral("%1 has not been saved yet").arg(window->caption())
+                                      : QDir::toNativeSeparators(QFileInfo(gage.Filename).absoluteFilePath());
+    if (const QString note = window->damageNote(); !note.isEmpty())
+        shown += QStringLiteral(" \u2014 ") + note;
+    m_gageFileLabel->setText(shown);
 }
 
 QString MainWindow::gageFileShown() const
@@ -317,6 +325,8 @@ int MainWindow::openNamedFiles(const QStringList &paths, bool fromStartup)
             ++opened;
             continue;
         }
+        if (failure.cancelled)
+            continue;
         failures << failure;
         notOpened << QDir::toNativeSeparators(path) + QStringLiteral(": ") + failure.reason.simplified();
     }
@@ -426,8 +436,9 @@ bool MainWindow::openInNewWindow(const QString &path, bool fromStartup, OpenFail
     const QPointer<GageWindow> previous = m_activeGage;
     m_activeGage = window;
     if (const Status read = window->OpenGAGFile(path, failure != nullptr); !read) {
+        // A refusal without a message is the user's own Cancel.
         if (failure)
-            *failure = {OpenFailureMessage(path, read.message), read.message, true};
+            *failure = {OpenFailureMessage(path, read.message), read.message, true, read.message.isEmpty()};
         // The reader has said what went wrong. The window was never shown; it
         // goes at once, and the commands act on the window active before.
         delete window;
@@ -453,7 +464,8 @@ bool MainWindow::openInNewWindow(const QString &path, bool fromStartup, OpenFail
     EnableDocumentCommands(true);
     sub->show();
     m_workArea->setActiveSubWindow(sub);
-    window->design().UnSavedGage = false;
+    // Saved as its file holds it, unless its table was rebuilt on opening.
+    window->design().UnSavedGage = !window->undoStack()->isClean();
     window->SSTab1_Click(window->currentTab());
     rememberRecentFile(path);
     return true;

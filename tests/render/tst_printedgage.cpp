@@ -305,7 +305,7 @@ private slots:
         saveGage(gage);
         const Run run = cli({"print", gage.Filename, "-o", path(QStringLiteral("round-cli.pdf"))});
         QCOMPARE(run.exitCode, 0);
-        QCOMPARE(run.err.contains(QLatin1String("misleading")), misleading);
+        QCOMPARE(run.err.contains(QLatin1String("read as values their ticks do not have")), misleading);
     }
 
     void readabilityWarnings_data()
@@ -321,7 +321,7 @@ private slots:
         QTest::newRow("labels 10 mm apart") << QString() << 0.01f << 1 << QStringList{};
         QTest::newRow("labels 6 mm apart") << QString() << 0.006f << 1 << QStringList{"one column of digits"};
         QTest::newRow("labels 2 mm apart") << QString() << 0.002f << 1 << QStringList{"hard to read"};
-        QTest::newRow("ticks 0.3 mm apart") << QString() << 0.0003f << 10 << QStringList{"hard to read", "cannot be told apart"};
+        QTest::newRow("ticks 0.3 mm apart") << QString() << 0.0003f << 10 << QStringList{"cannot be told apart", "hard to read"};
     }
 
     // A gage that is hard to read is printed all the same; what makes it hard

@@ -576,7 +576,13 @@ private slots:
             const ScriptedDialogs::Question question = asked.takeFirst();
             QCOMPARE(question.kind, QStringLiteral("message"));
             QCOMPARE(question.buttons, UserDialogs::Buttons::PrintAnywayCancel);
-            QVERIFY2(question.text.startsWith(RoundingWarningText()), qPrintable(question.text));
+            QVERIFY2(question.text.contains(QLatin1String("Some labels read as values their ticks do not have")),
+                     qPrintable(question.text));
+            QVERIFY(!question.text.contains(QLatin1String("your")));
+            // The preview lists the same warnings, in the same order.
+            const QString listed = child<QLabel>(*window, "ReadabilityNotice")->text();
+            QCOMPARE(listed.split(QLatin1Char('\n')) << QStringLiteral("Print it anyway?"),
+                     question.text.split(QStringLiteral("\n\n")));
             QVERIFY(!question.text.contains(QLatin1String("just printed")));
             QVERIFY(question.text.endsWith(QLatin1String("Print it anyway?")));
         }

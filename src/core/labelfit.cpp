@@ -108,7 +108,11 @@ QString millimetres(double value)
 
 double UnitLabelSize(const LabelFit &fit)
 {
-    return std::min(fit.askedPointSize / 2, fit.pointSize);
+    // Half the asked size keeps the numbers the first thing read; a small
+    // gage's unit label still reads at the comfortable height.
+    const double digitsPerPoint = fit.pointSize > 0 ? fit.digitHeight / fit.pointSize : 0;
+    const double comfortable = digitsPerPoint > 0 ? ComfortableLabelHeight / digitsPerPoint : 0;
+    return std::min(fit.pointSize, std::max(fit.askedPointSize / 2, comfortable));
 }
 
 double LabelGap(double digitHeight)

@@ -64,9 +64,10 @@ double LabelGap(double digitHeight);
 LabelFit FitLabels(const GageTicks &ticks, int labelInterval, int firstLabelOffset,
                    const TickSizes &sizes, const LabelRoom &room, const TextMetrics &metrics);
 
-// The unit label's size: half the size the text size asks for the labels, but
-// never larger than the labels themselves, so that labels shrunk for room
-// keep a unit label that can be read.
+// The unit label's size: half the size the text size asks for the labels, so
+// that beside large labels the numbers stay what is read first, but never
+// under ComfortableLabelHeight where the labels are larger than that, and
+// never larger than the labels themselves.
 double UnitLabelSize(const LabelFit &fit);
 
 // Labels smaller than this (mm of ink) are hard to read beyond arm's length.

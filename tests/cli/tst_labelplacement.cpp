@@ -50,27 +50,32 @@ bool isDark(const QImage &image, int x, int y)
     return qGray(image.pixel(x, y)) < 128;
 }
 
-// The dark rows of the image within a box (mm): first and last, in mm.
+bool darkRow(const QImage &image, int y, int left, int right)
+{
+    for (int x = left; x <= right; ++x) {
+        if (isDark(image, x, y))
+            return true;
+    }
+    return false;
+}
+
+// The ink of a label within its word box (mm): the unbroken run of inked
+// rows through the box's middle, digits being unbroken from top to foot, so
+// that nothing else the box reaches (the unit label above) counts. First and
+// last row, in mm.
 std::optional<std::pair<double, double>> inkRows(const QImage &image, const QRectF &boxMm)
 {
     const int left = std::max(0, int(boxMm.left() * DotsPerMm));
     const int right = std::min(image.width() - 1, int(boxMm.right() * DotsPerMm));
-    const int top = std::max(0, int(boxMm.top() * DotsPerMm));
-    const int bottom = std::min(image.height() - 1, int(boxMm.bottom() * DotsPerMm));
-    int first = -1;
-    int last = -1;
-    for (int y = top; y <= bottom; ++y) {
-        for (int x = left; x <= right; ++x) {
-            if (isDark(image, x, y)) {
-                if (first < 0)
-                    first = y;
-                last = y;
-                break;
-            }
-        }
-    }
-    if (first < 0)
+    const int middle = int(boxMm.center().y() * DotsPerMm);
+    if (middle < 0 || middle >= image.height() || !darkRow(image, middle, left, right))
         return std::nullopt;
+    int first = middle;
+    while (first > 0 && darkRow(image, first - 1, left, right))
+        --first;
+    int last = middle;
+    while (last + 1 < image.height() && darkRow(image, last + 1, left, right))
+        ++last;
     return std::pair{first / DotsPerMm, (last + 1) / DotsPerMm};
 }
 
@@ -108,7 +113,8 @@ QList<MeasuredLabel> measureLabels(const QString &pdf, const QString &scratch)
     const int pages = PdfPageCount(pdf);
     for (int page = 1; page <= pages; ++page) {
         QList<PdfWord> words = PdfPageWords(pdf, page);
-        words.removeIf([](const PdfWord &word) { return !isLabelText(word.text); });
+        // Labels are larger than the notes' 8 points (a line of 3.3 mm).
+        words.removeIf([](const PdfWord &word) { return !isLabelText(word.text) || word.boxMm.height() < 4; });
         QHash<int, int> rightEnds;
         for (const PdfWord &word : words)
             ++rightEnds[int(std::round(word.boxMm.right() * 2))];

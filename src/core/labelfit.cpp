@@ -175,7 +175,9 @@ LabelFit FitLabels(const GageTicks &ticks, int labelInterval, int firstLabelOffs
     double previousTop = std::numeric_limits<double>::quiet_NaN();
     for (const Slot &slot : fitting.labels) {
         if (fitting.leftOut(slot, size, majorLength)) {
-            (slot.y <= room.floor ? fit.onBaseline : fit.leftOut).insert(slot.tick);
+            // A tick within the baseline (a float's hair above it included)
+            // is marked by the baseline itself.
+            (slot.y <= room.floor + 1e-3 ? fit.onBaseline : fit.leftOut).insert(slot.tick);
             continue;
         }
         if (!std::isnan(previousTop))

@@ -36,6 +36,17 @@ struct RatingSource
     friend bool operator==(const RatingSource &, const RatingSource &) = default;
 };
 
+// The most decimals a rating-table file wrote in each column, so that its
+// values are shown as they were measured (0.442 stays 0.442, 10.120 keeps its
+// last zero); -1 for a column not read from a file here.
+struct WrittenDecimals
+{
+    int head = -1;
+    int discharge = -1;
+
+    friend bool operator==(const WrittenDecimals &, const WrittenDecimals &) = default;
+};
+
 // The same rows to the last bit (0 and -0 differ, a NaN equals itself).
 bool SameRatingTable(const RatingTable &a, const RatingTable &b);
 
@@ -75,6 +86,7 @@ struct GageDesign
 
     RatingTable rating;
     RatingSource ratingSource;
+    WrittenDecimals written;  // of the table file the rows were read from
 };
 
 // The design that New gives gage number n ("Gage" + n), and sets the program's

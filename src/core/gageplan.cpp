@@ -1,6 +1,7 @@
 #include "core/gageplan.h"
 
 #include "core/gagedescription.h"
+#include "core/labeldecimals.h"
 #include "core/numberformat.h"
 #include "core/paths.h"
 #include "core/units.h"
@@ -121,9 +122,8 @@ public:
         notes.inkTop = ruleTop;
         if (const int last = lastLabelledTick(ticks)) {
             const GageTick &tick = ticks.at(last - 1);
-            const TextMetrics::Ink ink = LabelInkFromTick(tick.Label, fit.pointSize, TickSurface::Paper, labels);
-            const double raised = 1000.0 * tick.Distance + fit.shifts.value(last);
-            const double labelTop = raised + ink.top;
+            const TextMetrics::Ink ink = LabelInkFromTick(tick.Label, fit.pointSize, labels);
+            const double labelTop = 1000.0 * tick.Distance + ink.top;
             const double labelRight = m_page.spine() - fit.sizes.MajorTickLength - 5;
             notes.inkTop = std::max(notes.inkTop, labelTop);
             const double unitLeft = m_page.spine() - labels.width(unit, unitSize);
@@ -177,7 +177,7 @@ public:
             placement.labelCeiling = m_page.height - EdgeClearance - m_page.bottomEdge();
         }
         placement.labelFontSize = fit.pointSize;
-        placement.labelShifts = fit.shifts;
+        placement.leftOutLabels = fit.leftOut + fit.onBaseline;
         placement.labelInterval = m_gage.LabeledTickInterval;
         placement.firstLabelOffset = m_gage.FirstLabelOffset;
         placement.rule = true;
@@ -444,19 +444,6 @@ void cutStrip(GagePlanPage &page, const Planner::Strip &strip)
     }
 }
 
-bool anyLabelMisleads(const GageTicks &ticks, const GageDesign &gage)
-{
-    const float tickStep = float(double(ticks.at(1).Q) - double(ticks.at(0).Q));
-    for (int i = 1; i <= ticks.size(); ++i) {
-        if (TickKindOf(i, gage.LabeledTickInterval, gage.FirstLabelOffset, TickSurface::Paper) != TickKind::Labelled)
-            continue;
-        const GageTick &tick = ticks.at(i - 1);
-        if (LabelMisleads(tick.Label, tick.Q, tickStep))
-            return true;
-    }
-    return false;
-}
-
 // The ticks and their sizes, or the reason there are none.
 Status prepareTicks(const GageDesign &gage, const GagePlanInput &input, GageTicks &ticks, TickSizes &sizes,
                     bool *tooLong = nullptr)
@@ -489,8 +476,13 @@ void finishPlan(GagePlan &plan, const GageDesign &gage, const GageTicks &ticks, 
 {
     plan.ticks = ticks;
     plan.labels = fit;
-    plan.readabilityWarnings = ReadabilityWarnings(fit);
-    plan.misleadingLabels = anyLabelMisleads(ticks, gage);
+    plan.warnings = ReadabilityWarnings(fit, ticks, GageFlowUnitLabel(gage.Qunits));
+    // A label rounded past its tick's value is the mildest: the gage still
+    // reads, only less exactly than its table.
+    const QString rounding = LabelRoundingWarning(ticks, gage);
+    plan.misleadingLabels = !rounding.isEmpty();
+    if (plan.misleadingLabels)
+        plan.warnings << rounding;
     plan.lengthMm = 1000.0 * ticks.last().Distance;
 }
 

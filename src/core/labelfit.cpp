@@ -33,17 +33,16 @@ struct Fitting
 
     double gap(double size) const { return LabelGap(inkHeight * size); }
 
-    // How far a label must move up to clear the baseline and the note above
-    // it; 0 for labels well above them.
-    double shiftFor(const Slot &slot, double size, double majorLength) const
+    // Whether a label would run into the baseline or the note above it at
+    // this size: it cannot stand beside its own tick there.
+    bool leftOut(const Slot &slot, double size, double majorLength) const
     {
         const double right = room.spine - majorLength - 5;
         const double left = right - slot.width * size;
         double floor = room.floor;
         if (left < room.noteRight && right > room.noteLeft)
             floor = std::max(floor, room.noteTop);
-        const double bottom = slot.y + slot.bottom * size;
-        return std::max(0.0, floor + gap(size) - bottom);
+        return slot.y + slot.bottom * size < floor + gap(size);
     }
 
     bool widthFits(double size, double majorLength) const
@@ -58,10 +57,11 @@ struct Fitting
         const double gapNeeded = gap(size);
         double previousTop = -std::numeric_limits<double>::infinity();
         for (const Slot &slot : labels) {
-            const double shift = shiftFor(slot, size, majorLength);
-            if (slot.y + slot.bottom * size + shift - previousTop < gapNeeded)
+            if (leftOut(slot, size, majorLength))
+                continue;
+            if (slot.y + slot.bottom * size - previousTop < gapNeeded)
                 return false;
-            previousTop = slot.y + slot.top * size + shift;
+            previousTop = slot.y + slot.top * size;
         }
         return true;
     }
@@ -108,7 +108,11 @@ QString millimetres(double value)
 
 double UnitLabelSize(const LabelFit &fit)
 {
-    return std::min(fit.askedPointSize / 2, fit.pointSize);
+    // Half the asked size keeps the numbers the first thing read; a small
+    // gage's unit label still reads at the comfortable height.
+    const double digitsPerPoint = fit.pointSize > 0 ? fit.digitHeight / fit.pointSize : 0;
+    const double comfortable = digitsPerPoint > 0 ? ComfortableLabelHeight / digitsPerPoint : 0;
+    return std::min(fit.pointSize, std::max(fit.askedPointSize / 2, comfortable));
 }
 
 double LabelGap(double digitHeight)
@@ -136,7 +140,7 @@ LabelFit FitLabels(const GageTicks &ticks, int labelInterval, int firstLabelOffs
         auto found = measured.constFind(tick.Label);
         if (found == measured.constEnd()) {
             found = measured.insert(tick.Label,
-                                    {LabelInkFromTick(tick.Label, ReferenceSize, TickSurface::Paper, metrics),
+                                    {LabelInkFromTick(tick.Label, ReferenceSize, metrics),
                                      metrics.width(tick.Label, ReferenceSize)});
         }
         const Slot slot{i, 1000.0 * tick.Distance, found->first.top / ReferenceSize,
@@ -166,16 +170,19 @@ LabelFit FitLabels(const GageTicks &ticks, int labelInterval, int firstLabelOffs
     fit.ticksShortened = majorLength < ruleLength;
     fit.digitHeight = fitting.inkHeight * size;
     fit.askedDigitHeight = fitting.inkHeight * asked;
-    // Labels moved up clear of the baseline crowd their neighbour at one
-    // place only; the white that tells labels apart is that of the others.
+    // A label the baseline leaves no room for is left out, never moved off
+    // its tick; the white that tells labels apart is that of the others.
     double previousTop = std::numeric_limits<double>::quiet_NaN();
     for (const Slot &slot : fitting.labels) {
-        const double shift = fitting.shiftFor(slot, size, majorLength);
-        if (shift > 0)
-            fit.shifts.insert(slot.tick, shift);
-        if (!std::isnan(previousTop) && shift == 0)
+        if (fitting.leftOut(slot, size, majorLength)) {
+            // A tick within the baseline (a float's hair above it included)
+            // is marked by the baseline itself.
+            (slot.y <= room.floor + 1e-3 ? fit.onBaseline : fit.leftOut).insert(slot.tick);
+            continue;
+        }
+        if (!std::isnan(previousTop))
             fit.closestLabelWhite = std::min(fit.closestLabelWhite, slot.y + slot.bottom * size - previousTop);
-        previousTop = shift > 0 ? std::numeric_limits<double>::quiet_NaN() : slot.y + slot.top * size;
+        previousTop = slot.y + slot.top * size;
     }
     if (size < asked * 0.999) {
         // What stops the labels from growing a little further.
@@ -195,41 +202,66 @@ static QString labelFix(const LabelFit &fit)
 {
     const bool shrunk = fit.pointSize < fit.askedPointSize * 0.98;
     if (!shrunk)
-        return QStringLiteral("choose a larger text size");
+        return QStringLiteral("a larger text size makes them larger");
     if (fit.limits & LabelFit::BySpacing)
-        return QStringLiteral("choose a larger labeled tick interval or a coarser discharge step");
+        return QStringLiteral("a larger labeled tick interval or a coarser discharge step gives them room");
     if (fit.limits & LabelFit::ByWidth)
-        return QStringLiteral("choose fewer decimals or shorter ticks (a smaller text size)");
+        return QStringLiteral("fewer decimals or shorter ticks (a smaller text size) give them room");
     return QStringLiteral("the labels must fit whole on one of two joined pages");
 }
 
-QStringList ReadabilityWarnings(const LabelFit &fit)
+namespace {
+
+// The labels left out beside the baseline, the lowest named.
+QString leftOutWarning(const LabelFit &fit, const GageTicks &ticks, const QString &unit)
 {
+    QList<int> left(fit.leftOut.cbegin(), fit.leftOut.cend());
+    std::sort(left.begin(), left.end());
+    const GageTick &lowest = ticks.at(left.first() - 1);
+    const QString value = GeneralText(lowest.Q) + (unit.isEmpty() ? QString() : QLatin1Char(' ') + unit);
+    const QString which = left.size() == 1
+                              ? QStringLiteral("The label of the tick at %1 is left out").arg(value)
+                              : QStringLiteral("The labels of %1 ticks from %2 up are left out").arg(left.size()).arg(value);
+    return which
+           + QStringLiteral(": beside its tick it would run into the baseline or the note above it.  "
+                            "A later first labeled tick or a smaller text size gives it room.");
+}
+
+} // namespace
+
+QStringList ReadabilityWarnings(const LabelFit &fit, const GageTicks &ticks, const QString &unit)
+{
+    // Worst first: what cannot be read at all, then what is hard to read,
+    // then what is merely smaller or fewer than asked.
     QStringList warnings;
+    if (fit.closestTicks < DistinctTickSpacing) {
+        warnings << QStringLiteral("Neighbouring ticks are only %1 mm apart on paper and cannot be told "
+                                   "apart: a coarser discharge step spreads them.")
+                        .arg(FormatPattern(fit.closestTicks, u"0.00"));
+    }
+    if (fit.digitHeight > 0 && fit.closestLabelWhite < StackedLabelWhite) {
+        warnings << QStringLiteral("Neighbouring labels are only %1 mm apart on paper and read as one "
+                                   "column of digits: a larger labeled tick interval or a coarser "
+                                   "discharge step spreads them.")
+                        .arg(millimetres(std::max(0.0, fit.closestLabelWhite)));
+    }
     if (fit.digitHeight > 0 && fit.digitHeight < ReadableLabelHeight) {
         warnings << QStringLiteral("Labels are only %1 mm high on paper (the text size asks for %2 mm) "
                                    "and hard to read beyond arm's length: %3.")
                         .arg(millimetres(fit.digitHeight), millimetres(fit.askedDigitHeight), labelFix(fit));
-    } else if (fit.digitHeight > 0 && fit.digitHeight < ComfortableLabelHeight
-               && fit.pointSize < fit.askedPointSize * 0.98) {
+    }
+    if (fit.closestTicks >= DistinctTickSpacing && fit.closestTicks < ComfortableTickSpacing) {
+        warnings << QStringLiteral("Neighbouring ticks are only %1 mm apart on paper and hard to tell "
+                                   "apart: a coarser discharge step spreads them.")
+                        .arg(FormatPattern(fit.closestTicks, u"0.00"));
+    }
+    if (!fit.leftOut.isEmpty() && !ticks.isEmpty())
+        warnings << leftOutWarning(fit, ticks, unit);
+    if (fit.digitHeight >= ReadableLabelHeight && fit.digitHeight < ComfortableLabelHeight
+        && fit.pointSize < fit.askedPointSize * 0.98) {
         warnings << QStringLiteral("Labels are printed %1 mm high, smaller than the %2 mm the text size "
                                    "asks for: %3.")
                         .arg(millimetres(fit.digitHeight), millimetres(fit.askedDigitHeight), labelFix(fit));
-    }
-    if (fit.digitHeight > 0 && fit.closestLabelWhite < StackedLabelWhite) {
-        warnings << QStringLiteral("Neighbouring labels are only %1 mm apart on paper and read as one "
-                                   "column of digits: choose a larger labeled tick interval or a coarser "
-                                   "discharge step.")
-                        .arg(millimetres(std::max(0.0, fit.closestLabelWhite)));
-    }
-    if (fit.closestTicks < DistinctTickSpacing) {
-        warnings << QStringLiteral("Neighbouring ticks are only %1 mm apart on paper and cannot be told "
-                                   "apart: choose a coarser discharge step.")
-                        .arg(FormatPattern(fit.closestTicks, u"0.00"));
-    } else if (fit.closestTicks < ComfortableTickSpacing) {
-        warnings << QStringLiteral("Neighbouring ticks are only %1 mm apart on paper and hard to tell "
-                                   "apart: choose a coarser discharge step.")
-                        .arg(FormatPattern(fit.closestTicks, u"0.00"));
     }
     return warnings;
 }

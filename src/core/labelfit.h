@@ -3,6 +3,7 @@
 #include "core/ticklayout.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 
 #include <limits>
@@ -45,7 +46,8 @@ struct LabelFit
     double askedDigitHeight = 0; // the same at the asked size
     TickSizes sizes;             // the tick sizes, the lengths shortened where needed
     bool ticksShortened = false;
-    QHash<int, double> shifts;   // mm up, for labels moved clear of the baseline and its note
+    QSet<int> leftOut;           // ticks whose label would run into the baseline or its note
+    QSet<int> onBaseline;        // ticks within the baseline, which marks them itself: unlabelled
     int limits = 0;              // what made the labels smaller than asked
     double closestTicks = 0;     // the smallest distance between neighbouring ticks, mm
     // The least white between the inked digits of neighbouring labels, mm,
@@ -62,9 +64,10 @@ double LabelGap(double digitHeight);
 LabelFit FitLabels(const GageTicks &ticks, int labelInterval, int firstLabelOffset,
                    const TickSizes &sizes, const LabelRoom &room, const TextMetrics &metrics);
 
-// The unit label's size: half the size the text size asks for the labels, but
-// never larger than the labels themselves, so that labels shrunk for room
-// keep a unit label that can be read.
+// The unit label's size: half the size the text size asks for the labels, so
+// that beside large labels the numbers stay what is read first, but never
+// under ComfortableLabelHeight where the labels are larger than that, and
+// never larger than the labels themselves.
 double UnitLabelSize(const LabelFit &fit);
 
 // Labels smaller than this (mm of ink) are hard to read beyond arm's length.
@@ -81,9 +84,12 @@ constexpr double ComfortableTickSpacing = 1;
 constexpr double StackedLabelWhite = 1;
 
 // What a reader of the printed gage would stumble over, each with what fixes
-// it; nothing when the gage reads well. Labels shrunk for room but still
-// comfortably large are no cause for a warning.
-QStringList ReadabilityWarnings(const LabelFit &fit);
+// it, worst first: ticks that cannot be told apart, labels that read as one
+// column, labels too small to read, ticks hard to tell apart, labels left
+// out, labels smaller than asked. Nothing when the gage reads well; labels
+// shrunk for room but still comfortably large are no cause for a warning.
+// The ticks and the discharge unit name the labels left out.
+QStringList ReadabilityWarnings(const LabelFit &fit, const GageTicks &ticks, const QString &unit);
 
 // The first label offset that puts the labels on whole multiples of
 // (label interval × discharge step); nothing when the rating table's

@@ -1,6 +1,7 @@
 #include "core/ratingimport.h"
 
 #include "core/gagfile.h"
+#include "core/labeldecimals.h"
 #include "core/ratingrows.h"
 #include "core/textfiles.h"
 #include "core/units.h"
@@ -241,7 +242,8 @@ Status LoadRatingTextFile(GageDesign &gage)
     // The whole table is read and checked before the gage takes any of it.
     blankCommentLines(text, pos);
     RatingTable rows;
-    if (Status read = ReadRatingRows(text, pos, lf, rows, form); !read)
+    WrittenDecimals written;
+    if (Status read = ReadRatingRows(text, pos, lf, rows, form, &written); !read)
         return read;
     if (rows.size() < 2)
         return Status::failure(tooFewRowsMessage(gage.hQDataFile, rows.size()));
@@ -251,6 +253,10 @@ Status LoadRatingTextFile(GageDesign &gage)
     gage.LF = lf;
     gage.rating = std::move(rows);
     gage.ratingSource = RatingSource{RatingSource::Kind::Table, {}, 0};
+    gage.written = written;
+    // The labels get the decimals the measured values need: no label may
+    // read as a round value its tick does not have.
+    gage.Decimals = MeasuredLabelDecimals(gage);
     gage.UnSavedGage = true;
     CurrentHeadUnit = *headUnit;
     CurrentFlowUnit = RecogniseFlowUnit(qunits);

@@ -16,7 +16,7 @@ namespace {
 
 const QLatin1String LineEnd("\r\n");
 
-enum Align { Centred = 1, OnDecimal = 3 };
+enum Align { Centred = 1, Right = 2, OnDecimal = 3 };
 
 QString centred(const QString &text)
 {
@@ -53,6 +53,17 @@ QString trimBlanks(const QString &text)
 
 } // namespace
 
+// One number of a row, its decimal separator in line with the column's; a
+// whole number (a column of no decimals, as a table file may write its
+// heads) keeps the separator's place blank rather than ending in one.
+static QString numberCell(const QString &number, int decimals, int mode, int decimalWidth)
+{
+    if (decimals > 0)
+        return PadColumn(number, mode, OnDecimal, decimalWidth, ReportColumnWidth);
+    return PadColumn(number + QString(decimalWidth, QLatin1Char(' ')), mode, Right, decimalWidth,
+                     ReportColumnWidth);
+}
+
 QString RatingTableRow(const GageDesign &gage, const TableDecimals &decimals, int mode, qsizetype row)
 {
     if (row < 1 || row > gage.rating.size())
@@ -65,16 +76,16 @@ QString RatingTableRow(const GageDesign &gage, const TableDecimals &decimals, in
 
     // More decimals than the columns leave room for after the separator move
     // the separator of every row alike, so the column still lines up.
-    QString line = PadColumn(FormatPattern(values.Q, dischargePattern), mode, OnDecimal, 6,
-                             ReportColumnWidth);
+    QString line = numberCell(FormatPattern(values.Q, dischargePattern), decimals.discharge, mode, 6);
     if (line.startsWith(QLatin1Char('\t')))
         line.remove(0, 1);
-    line += PadColumn(FormatPattern(head, headPattern), mode, OnDecimal, 7, ReportColumnWidth);
+    line += numberCell(FormatPattern(head, headPattern), decimals.head, mode, 7);
     if (gage.Z != 0) {
         const double z = gage.Z;
         const double along = double(head) * std::sqrt(1.0 + z * z);
-        line += PadColumn(FormatPattern(along, headPattern), mode, OnDecimal, 7,
-                          ReportColumnWidth);
+        // Worked out, not measured: as fine as a computed table's heads.
+        const int alongDecimals = std::max(decimals.head, MinHeadDecimals);
+        line += numberCell(FormatPattern(along, DecimalsPattern(alongDecimals)), alongDecimals, mode, 7);
     }
     return line;
 }

@@ -149,9 +149,29 @@ QString shown(QStringView token)
 
 const QString NoDataLoaded = QStringLiteral("  No data were loaded.");
 
+// The decimals a number is written with: its fraction digits ("," or "."),
+// less its exponent.
+int decimalsWritten(QStringView token)
+{
+    qsizetype exponentAt = token.indexOf(QLatin1Char('e'), 0, Qt::CaseInsensitive);
+    if (exponentAt < 0)
+        exponentAt = token.size();
+    int exponent = 0;
+    if (exponentAt < token.size())
+        exponent = token.mid(exponentAt + 1).toInt();
+    const QStringView mantissa = token.left(exponentAt);
+    qsizetype point = mantissa.indexOf(QLatin1Char('.'));
+    if (point < 0)
+        point = mantissa.indexOf(QLatin1Char(','));
+    const int fraction = point < 0 ? 0 : int(mantissa.size() - point - 1);
+    // A written exponent beyond any float's is not a precision.
+    return std::clamp(fraction - exponent, 0, 45);
+}
+
 } // namespace
 
-Status ReadRatingRows(const QString &text, qsizetype start, float lf, RatingTable &rows, RowsForm form)
+Status ReadRatingRows(const QString &text, qsizetype start, float lf, RatingTable &rows, RowsForm form,
+                      WrittenDecimals *written)
 {
     const bool csv = form == RowsForm::Csv;
     const DecimalStyle style = csv ? DecimalStyle() : decimalStyle(text, start);
@@ -174,6 +194,7 @@ Status ReadRatingRows(const QString &text, qsizetype start, float lf, RatingTabl
     QStringView headText;
     QStringView previousHead;
     QStringView previousDischarge;
+    WrittenDecimals decimals{0, 0};
     while (const std::optional<Token> next = numbers.next()) {
         const Token &token = *next;
         lastLine = token.line;
@@ -241,6 +262,8 @@ Status ReadRatingRows(const QString &text, qsizetype start, float lf, RatingTabl
                                    token.line);
         }
         read.append(row);
+        decimals.head = std::max(decimals.head, decimalsWritten(headText));
+        decimals.discharge = std::max(decimals.discharge, decimalsWritten(token.text));
         previousHead = headText;
         previousDischarge = token.text;
         head.reset();
@@ -254,5 +277,7 @@ Status ReadRatingRows(const QString &text, qsizetype start, float lf, RatingTabl
                                line);
     }
     rows = std::move(read);
+    if (written)
+        *written = decimals;
     return Status::success();
 }

@@ -23,6 +23,8 @@
 // The comma-separated form (RowsForm::Csv) always has "." as its decimal
 // point, and reads its heads as CsvHeadMetres does, so that an exported table
 // comes back to the very same floats.
+// written, when given, receives the most decimals the numbers of each column
+// were written with (an exponent counted in: 1.5E-3 has four).
 enum class RowsForm { Text, Csv };
 Status ReadRatingRows(const QString &text, qsizetype start, float lf, RatingTable &rows,
-                      RowsForm form = RowsForm::Text);
+                      RowsForm form = RowsForm::Text, WrittenDecimals *written = nullptr);

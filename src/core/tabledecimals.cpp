@@ -1,6 +1,8 @@
 #include "core/tabledecimals.h"
 
+#include "core/labeldecimals.h"
 #include "core/numberformat.h"
+#include "core/ratingsource.h"
 #include "core/units.h"
 
 #include <algorithm>
@@ -88,12 +90,17 @@ int HeadDecimals(const RatingTable &rows, float lf, bool inMetres)
 TableDecimals RatingTableDecimals(const GageDesign &gage)
 {
     const RatingTable &rows = gage.rating;
+    const std::optional<qint16> headUnit = GageHeadUnit(gage.Hunits, gage.LF);
+    const bool inMetres = headUnit && HeadUnitTable()[*headUnit].unitsPerMetre == 1.0f;
+    // Measured values keep the decimals they were measured to.
+    if (ShownRatingSource(gage) == RatingSource::Kind::Table) {
+        const int head = KnownHeadDecimals(gage);
+        return {KnownDischargeDecimals(gage), head >= 0 ? head : HeadDecimals(rows, gage.LF, inMetres)};
+    }
     // A table computed on a step starts at Qmin and rises by Qinc; the last row
     // may be cut short by the range, so the first two tell.
     const bool onStep = rows.size() >= 2 && gage.Qinc > 0 && rows.first().Q == gage.Qmin
                         && std::fabs(double(rows.at(1).Q) - double(rows.first().Q) - double(gage.Qinc))
                                <= 1e-3 * double(gage.Qinc);
-    const std::optional<qint16> headUnit = GageHeadUnit(gage.Hunits, gage.LF);
-    const bool inMetres = headUnit && HeadUnitTable()[*headUnit].unitsPerMetre == 1.0f;
     return {DischargeDecimals(rows, onStep ? gage.Qinc : 0.0f), HeadDecimals(rows, gage.LF, inMetres)};
 }

@@ -35,7 +35,9 @@ int DischargeDecimals(const RatingTable &rows, float step);
 int HeadDecimals(const RatingTable &rows, float lf, bool inMetres);
 
 // Both for a gage: its step counts when the table is computed on it (the first
-// discharge is Qmin and the next one Qinc above it).
+// discharge is Qmin and the next one Qinc above it). A table read from a file
+// is shown with the decimals it was measured to (KnownDischargeDecimals and
+// KnownHeadDecimals), so that 0.442 stays 0.442.
 TableDecimals RatingTableDecimals(const GageDesign &gage);
 
 // The number pattern ("###0.00", "###0.0000", ...) of that many decimals.

@@ -9,12 +9,6 @@
 
 namespace {
 
-// Label top above its tick, in line heights.
-double labelRaise(TickSurface surface)
-{
-    return surface == TickSurface::Paper ? 0.37 : 0.45;
-}
-
 // Remainder with the sign of the dividend, as the tick kinds are defined.
 int truncatedRemainder(int dividend, int divisor)
 {
@@ -166,15 +160,20 @@ double PreviewLabelFontSize(float textSize, int textSizeFactor, double pictureSh
            / std::sqrt(dn - d1);
 }
 
-double LabelRaise(const QString &label, TickSurface surface)
+TextMetrics::Ink DigitInk(double pointSize, const TextMetrics &metrics)
 {
-    return label == QLatin1String("0") ? 1.0 : labelRaise(surface);
+    return metrics.ink(QStringLiteral("0123456789"), pointSize);
 }
 
-TextMetrics::Ink LabelInkFromTick(const QString &label, double pointSize, TickSurface surface,
-                                  const TextMetrics &metrics)
+double LabelTopAboveTick(double pointSize, const TextMetrics &metrics)
 {
-    const double baseline = LabelRaise(label, surface) * metrics.lineHeight(pointSize) - metrics.ascent(pointSize);
+    const TextMetrics::Ink digits = DigitInk(pointSize, metrics);
+    return metrics.ascent(pointSize) - (digits.top + digits.bottom) / 2;
+}
+
+TextMetrics::Ink LabelInkFromTick(const QString &label, double pointSize, const TextMetrics &metrics)
+{
+    const double baseline = LabelTopAboveTick(pointSize, metrics) - metrics.ascent(pointSize);
     const TextMetrics::Ink ink = metrics.ink(label, pointSize);
     return {baseline + ink.top, baseline + ink.bottom};
 }
@@ -246,15 +245,15 @@ GageLayout LayoutGage(const GageTicks &ticks, const TickSizes &sizes,
     GageLayout layout;
     const TickSurface surface = placement.surface;
     const double spine = placement.rightEdge - SpineMargin(surface);
-    const double th = metrics.lineHeight(placement.labelFontSize);
+    const double labelTop = LabelTopAboveTick(placement.labelFontSize, metrics);
 
     // Labels are measured only where the surface limits them.
     const bool limited = placement.labelFloor > -1e299 || placement.labelCeiling < 1e299;
-    const auto labelFits = [&](const QString &label, double raisedTick) {
+    const auto labelFits = [&](const QString &label, double y) {
         if (!limited)
             return true;
-        const TextMetrics::Ink ink = LabelInkFromTick(label, placement.labelFontSize, surface, metrics);
-        return raisedTick + ink.bottom >= placement.labelFloor && raisedTick + ink.top <= placement.labelCeiling;
+        const TextMetrics::Ink ink = LabelInkFromTick(label, placement.labelFontSize, metrics);
+        return y + ink.bottom >= placement.labelFloor && y + ink.top <= placement.labelCeiling;
     };
     const auto tickBox = [&](BoxRole role, double y, double length, double width) {
         layout.boxes.append({role, spine - length, y - width / 2, spine, y + width / 2});
@@ -271,12 +270,11 @@ GageLayout LayoutGage(const GageTicks &ticks, const TickSizes &sizes,
             layout.labelledTicks.append(i);
             const double tickLeft = spine - sizes.MajorTickLength;
             tickBox(BoxRole::MajorTick, y, sizes.MajorTickLength, thickness);
-            // A label "0" stands wholly above its tick; others mostly below.
-            const double shift = placement.labelShifts.value(i);
-            const double top = y + LabelRaise(tick.Label, surface) * th + shift;
-            if (labelFits(tick.Label, y + shift)) {
+            // A label stands beside its own tick or nowhere: one moved off it
+            // would be read as the label of a neighbour.
+            if (!placement.leftOutLabels.contains(i) && labelFits(tick.Label, y)) {
                 const double width = metrics.width(tick.Label, placement.labelFontSize);
-                layout.texts.append({tick.Label, tickLeft - 5 - width, top, placement.labelFontSize, i});
+                layout.texts.append({tick.Label, tickLeft - 5 - width, y + labelTop, placement.labelFontSize, i});
             }
             if (surface == TickSurface::Paper) {
                 const double nib = std::min(0.5, 0.8 * thickness);

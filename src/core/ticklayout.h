@@ -4,6 +4,7 @@
 #include "core/status.h"
 
 #include <QHash>
+#include <QSet>
 #include <QList>
 #include <QString>
 
@@ -141,7 +142,7 @@ struct LayoutPlacement
                                              // paper between their ink and it
     double labelFloor = -1e300;              // a label whose ink leaves [labelFloor, labelCeiling]
     double labelCeiling = 1e300;             // is left out here; its tick is drawn all the same
-    QHash<int, double> labelShifts;          // labels moved up by this much, by tick
+    QSet<int> leftOutLabels;                 // ticks whose label cannot stand beside them
     double labelFontSize = 0;                // points
     int labelInterval = 10;                  // L
     int firstLabelOffset = 0;                // F
@@ -152,14 +153,17 @@ struct LayoutPlacement
     double unitLabelFontSize = 0;            // points; half the label size when 0
 };
 
-// The top of a label's line box above its tick, in line heights: the label
-// "0" stands wholly above its tick, others mostly below it.
-double LabelRaise(const QString &label, TickSurface surface);
+// The ink of the digits of the labels' font, measured up from the baseline:
+// what a reader takes for a label's height, whatever else the text holds
+// (a decimal comma reaching below the baseline, a minus sign).
+TextMetrics::Ink DigitInk(double pointSize, const TextMetrics &metrics);
 
-// A label's ink along the gage measured up from its tick, before any shift:
-// its line box's top stands LabelRaise line heights above the tick.
-TextMetrics::Ink LabelInkFromTick(const QString &label, double pointSize, TickSurface surface,
-                                  const TextMetrics &metrics);
+// The top of a label's line box above its tick: the middle of its digits
+// stands at the tick's centre, so a label is read beside its own tick.
+double LabelTopAboveTick(double pointSize, const TextMetrics &metrics);
+
+// A label's ink along the gage measured up from its tick.
+TextMetrics::Ink LabelInkFromTick(const QString &label, double pointSize, const TextMetrics &metrics);
 
 // Right margin between the spine of the gage and RightEdge.
 double SpineMargin(TickSurface surface);

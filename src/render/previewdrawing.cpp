@@ -93,7 +93,9 @@ void paintText(QPainter &painter, const GagePlan &plan, const GagePlanPage &page
     const bool label = text.role == PlanTextRole::Label || text.role == PlanTextRole::UnitLabel;
     const double grow = label && options.labelScale > 0 ? options.labelScale : 1;
     const double anchorX = text.role == PlanTextRole::Label ? ink.right : ink.left;
-    const double anchorY = (ink.bottom + ink.top) / 2;
+    // A label grows about its tick's centre, so that it stays beside it.
+    const bool onTick = text.role == PlanTextRole::Label && text.tick >= 1 && text.tick <= plan.ticks.size();
+    const double anchorY = onTick ? 1000.0 * plan.ticks.at(text.tick - 1).Distance : (ink.bottom + ink.top) / 2;
     const double left = anchorX + grow * (text.left - anchorX);
     const double top = anchorY + grow * (page.stripOf(text.top) - anchorY);
     // A point on paper, in pixels of the picture.

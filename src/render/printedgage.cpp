@@ -118,14 +118,6 @@ float GageSlope(const GageDesign &gage)
     return gage.SlopeChoice == 1 ? gage.Z : 0.0f;
 }
 
-QString RoundingWarningText()
-{
-    return QStringLiteral("Due to your choice of gage range, tick interval and rounding options, the "
-                          "labels on this wall gage are rounded to a degree that makes them misleading "
-                          "and inaccurate.\n\nPlease increase the number of significant digits shown "
-                          "on the gage (its label decimals) before printing it.");
-}
-
 GagePlan PlanPrintedGage(const DrawingSurface &surface, const GageDesign &gage, float slope,
                          const GagePrintSettings &settings, const QSizeF &printableMm)
 {
@@ -215,7 +207,7 @@ GagePrintOutcome PrintGage(PrintTarget &target, const GageDesign &gage, float sl
     outcome.pages = plan.pageCount();
     outcome.labels = plan.labels;
     outcome.misleadingLabels = plan.misleadingLabels;
-    outcome.readabilityWarnings = plan.readabilityWarnings;
+    outcome.warnings = plan.warnings;
     return outcome;
 }
 
@@ -280,6 +272,6 @@ GagePrintOutcome PrintGageOnePiece(const QString &path, const GageDesign &gage, 
     outcome.sheetMm = paper.sizeMm;
     outcome.labels = plan.labels;
     outcome.misleadingLabels = plan.misleadingLabels;
-    outcome.readabilityWarnings = plan.readabilityWarnings;
+    outcome.warnings = plan.warnings;
     return outcome;
 }

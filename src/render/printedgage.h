@@ -41,11 +41,11 @@ float GageSlope(const GageDesign &gage);
 struct GagePrintOutcome
 {
     Status status;
-    bool misleadingLabels = false;  // some label misstates its discharge
+    bool misleadingLabels = false;  // some label reads as a value its tick does not have
     int pages = 0;                  // pages printed
     bool outputFailed = false;      // the target failed, not the gage
     LabelFit labels;                // the labels' size and what limited it
-    QStringList readabilityWarnings;  // what makes the printed gage hard to read
+    QStringList warnings;           // what would mislead or be hard to read, worst first
     QSizeF sheetMm;                 // the sheet of a one-piece print
     bool cancelled = false;         // stopped by the progress answer
 };
@@ -115,6 +115,3 @@ private:
     struct Scratch;
     std::unique_ptr<Scratch> m_scratch;
 };
-
-// Shown before printing a gage whose labels misstate their discharges.
-QString RoundingWarningText();

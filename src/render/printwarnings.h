@@ -8,18 +8,17 @@
 #include <QStringList>
 
 // What the printed gage would warn its reader about, worked out before any
-// paper is used: labels rounded so coarsely that they misstate their
-// discharges, and whatever would make the gage hard to read. Printing shows
-// these first, so that the user can mend the gage instead of the paper.
+// paper is used: whatever would make the gage hard to read and labels that
+// read as values their ticks do not have, worst first. The preview lists
+// them, printing asks about them and rheomark-cli writes them to stderr, all
+// with the same texts in the same order, so that the user can mend the gage
+// instead of the paper.
 
 struct PrintWarnings
 {
-    bool misleadingLabels = false;  // some labelled tick's label misstates its discharge
-    QStringList readability;        // ReadabilityWarnings of the labels as they would print
+    QStringList texts;  // worst first, as GagePlan::warnings
 
-    bool isEmpty() const { return !misleadingLabels && readability.isEmpty(); }
-    // The rounding warning first, then the readability warnings.
-    QStringList texts() const;
+    bool isEmpty() const { return texts.isEmpty(); }
 };
 
 // What a print of the gage on a printable area of this size (millimetres)
@@ -36,6 +35,6 @@ struct PrintCheck
 PrintCheck CheckGagePrint(const GageDesign &gage, float slope, const GagePrintSettings &settings,
                           const QSizeF &printableMm);
 
-// The question asked before printing a gage with warnings: what is wrong and
-// what fixes it, then whether to print anyway.
+// The question asked before printing a gage with warnings: the warnings,
+// then whether to print anyway.
 QString PrintWarningsQuestion(const PrintWarnings &warnings);

@@ -1007,7 +1007,7 @@ private slots:
             << QString() << QStringList{"one column of digits", "hard to tell apart"};
         QTest::newRow("labels rounded to whole numbers")
             << QStringList{"--qmin", "1", "--qmax", "3", "--qinc", "0.1", "--label-every", "2", "--decimals", "0"}
-            << QString() << QStringList{"misleading"};
+            << QString() << QStringList{"read as values their ticks do not have: the tick at"};
     }
     void printWarnsFirst()
     {

@@ -220,6 +220,11 @@ private slots:
                          qPrintable(QStringLiteral("%1: tick %2 shows %3 of its %4 mm").arg(how).arg(i).arg(tickSeen[i]).arg(tickWidth[i])));
                 if (TickKindOf(i, gage.LabeledTickInterval, gage.FirstLabelOffset, TickSurface::Paper) != TickKind::Labelled)
                     continue;
+                // A label with no room beside its tick is on no page, and said.
+                if (planned.labels.leftOut.contains(i) || planned.labels.onBaseline.contains(i)) {
+                    QVERIFY2(labelHeight[i] < 0, qPrintable(QStringLiteral("left-out label of tick %1 printed").arg(i)));
+                    continue;
+                }
                 QVERIFY2(labelHeight[i] > 0, qPrintable(QStringLiteral("label of tick %1 (%2) is on no page").arg(i).arg(ticks.at(i - 1).Label)));
                 QVERIFY2(std::fabs(labelSeen[i] - labelHeight[i]) < Tolerance,
                          qPrintable(QStringLiteral("%1: label %2 shows %3 of its %4 mm")
@@ -283,6 +288,49 @@ private slots:
 
     // The pages' number and the gage's printed length are known from the plan
     // alone: a 20 m gage on A4 advances 226.3 − 46 mm a page.
+    // Every label stands beside its own tick, the middle of its digits on the
+    // tick's centre; one the baseline leaves no room for beside its tick is
+    // left out and said, never moved up, and one on the sill itself is
+    // left to the baseline.
+    void labelsBesideTheirTicks_data()
+    {
+        QTest::addColumn<QList<double>>("heads");  // metres
+        QTest::addColumn<QList<int>>("unlabelled");
+        QTest::addColumn<QString>("warning");      // the start of the warning it brings
+        QTest::newRow("clear of the baseline") << QList<double>{0.03, 0.06, 0.09, 0.12} << QList<int>{} << QString();
+        QTest::newRow("lowest label at the baseline")
+            << QList<double>{0.004, 0.05, 0.1, 0.15} << QList<int>{1}
+            << QStringLiteral("The label of the tick at 1 L/s is left out");
+        QTest::newRow("a tick on the sill") << QList<double>{0, 0.05, 0.1, 0.15} << QList<int>{1} << QString();
+    }
+    void labelsBesideTheirTicks()
+    {
+        QFETCH(QList<double>, heads);
+        QFETCH(QList<int>, unlabelled);
+        QFETCH(QString, warning);
+        const GagePlan made = plan(tableGage(heads, 1), A4);
+        QVERIFY2(made.status.ok, qPrintable(made.status.message));
+        QList<int> labelled;
+        const GagePlanPage &page = made.pages.first();
+        for (const PlanText &text : page.texts) {
+            if (text.role != PlanTextRole::Label)
+                continue;
+            labelled << text.tick;
+            const double tick = page.yOf(1000.0 * made.ticks.at(text.tick - 1).Distance);
+            const TextMetrics::Ink digits = Metrics.ink(QStringLiteral("0123456789"), text.pointSize);
+            const double middle = text.top - Metrics.ascent(text.pointSize) + (digits.top + digits.bottom) / 2;
+            QVERIFY2(std::fabs(middle - tick) <= 1e-6, qPrintable(QString::number(middle - tick)));
+        }
+        for (int i = 1; i <= heads.size(); ++i)
+            QCOMPARE(labelled.contains(i), !unlabelled.contains(i));
+        const bool said = std::any_of(made.warnings.cbegin(), made.warnings.cend(), [&](const QString &each) {
+            return !warning.isEmpty() && each.startsWith(warning);
+        });
+        QCOMPARE(said, !warning.isEmpty());
+        for (const QString &each : made.warnings)
+            QVERIFY2(!each.contains(QLatin1String("left out")) || !warning.isEmpty(), qPrintable(each));
+    }
+
     void pageCountAndLength()
     {
         QList<double> heads;

@@ -1,7 +1,10 @@
 #include "core/labelfit.h"
 #include "testsupport.h"
 
+#include <QRegularExpression>
 #include <QTest>
+
+#include <algorithm>
 
 #include <cmath>
 #include <limits>
@@ -66,15 +69,14 @@ struct LabelInk
     double left;
 };
 
-// Where a label's ink lies with the fit, by the same metrics.
-LabelInk inkOf(const GageTick &tick, int index, const LabelFit &fit, double spine)
+// Where a label's ink lies with the fit, by the same metrics: beside its tick.
+LabelInk inkOf(const GageTick &tick, const LabelFit &fit, double spine)
 {
     const ProportionalMetrics m;
+    const TextMetrics::Ink ink = LabelInkFromTick(tick.Label, fit.pointSize, m);
     const double y = 1000.0 * tick.Distance;
-    const double baseline = y + LabelRaise(tick.Label, TickSurface::Paper) * m.lineHeight(fit.pointSize)
-                            + fit.shifts.value(index) - m.ascent(fit.pointSize);
     const double right = spine - fit.sizes.MajorTickLength - 5;
-    return {baseline, baseline + m.ink(tick.Label, fit.pointSize).top, right - m.width(tick.Label, fit.pointSize)};
+    return {y + ink.bottom, y + ink.top, right - m.width(tick.Label, fit.pointSize)};
 }
 
 } // namespace
@@ -93,26 +95,36 @@ private slots:
         QTest::addColumn<double>("askedPoints");
         QTest::addColumn<int>("limits");
         QTest::addColumn<bool>("shortened");
+        QTest::addColumn<QList<int>>("leftOut");
 
-        QTest::newRow("room to spare") << evenTicks(5, 50, 60) << openRoom() << 40.0 << 0 << false;
+        const QList<int> none;
+        QTest::newRow("room to spare") << evenTicks(5, 50, 60) << openRoom() << 40.0 << 0 << false << none;
         QTest::newRow("labels 10 mm apart") << evenTicks(20, 50, 10) << openRoom() << 100.0
-                                            << int(LabelFit::BySpacing) << false;
+                                            << int(LabelFit::BySpacing) << false << none;
         LabelRoom narrow = openRoom();
         narrow.leftLimit = 100;
         QTest::newRow("long labels on a narrow page: ticks shorten, then labels shrink")
-            << evenTicks(5, 50, 60, QStringLiteral("000.5")) << narrow << 60.0 << int(LabelFit::ByWidth) << true;
+            << evenTicks(5, 50, 60, QStringLiteral("000.5")) << narrow << 60.0 << int(LabelFit::ByWidth) << true
+            << none;
         LabelRoom framed = openRoom();
         framed.maxInkHeight = 20;
         QTest::newRow("joined pages") << evenTicks(4, 50, 100) << framed << 200.0 << int(LabelFit::ByPageJoin)
-                                      << false;
-        QTest::newRow("first label at the sill") << evenTicks(6, 1, 14) << openRoom() << 40.0
-                                                 << int(LabelFit::BySpacing) << false;
+                                      << false << none;
+        // Beside its tick 3 mm above the sill the first label would cross the
+        // baseline: it is left out, and the others keep their size.
+        QTest::newRow("first label at the sill") << evenTicks(6, 3, 14) << openRoom() << 40.0
+                                                 << 0 << false << QList<int>{1};
+        LabelRoom wideNote = openRoom();
+        wideNote.noteRight = 179;
+        wideNote.noteTop = 14;
+        QTest::newRow("first label over a wide note") << evenTicks(6, 8, 14) << wideNote << 20.0 << 0 << false
+                                                        << QList<int>{1};
     }
 
     // One size for all labels, the largest that keeps every rule: white
-    // between neighbours, the widest label inside the left limit, labels clear
-    // of the baseline and of the note above it, and small enough for the
-    // pages of a long gage.
+    // between neighbours, the widest label inside the left limit, labels
+    // beside their ticks clear of the baseline and of the note above it (or
+    // left out), and small enough for the pages of a long gage.
     void fitsTheRoom()
     {
         QFETCH(GageTicks, ticks);
@@ -120,6 +132,7 @@ private slots:
         QFETCH(double, askedPoints);
         QFETCH(int, limits);
         QFETCH(bool, shortened);
+        QFETCH(QList<int>, leftOut);
         const ProportionalMetrics metrics;
         const TickSizes asked = askedSizes(askedPoints, 45);
         const LabelFit fit = FitLabels(ticks, 1, 0, asked, room, metrics);
@@ -127,6 +140,9 @@ private slots:
         QCOMPARE(fit.askedPointSize, askedPoints);
         QCOMPARE(fit.limits, limits);
         QCOMPARE(fit.ticksShortened, shortened);
+        QList<int> leftOutFound(fit.leftOut.cbegin(), fit.leftOut.cend());
+        std::sort(leftOutFound.begin(), leftOutFound.end());
+        QCOMPARE(leftOutFound, leftOut);
         if (limits == 0)
             QCOMPARE(fit.pointSize, askedPoints);
         else
@@ -140,9 +156,15 @@ private slots:
         double previousTop = -1e9;
         double leastWhite = std::numeric_limits<double>::infinity();
         for (int i = 1; i <= ticks.size(); ++i) {
-            const LabelInk ink = inkOf(ticks[i - 1], i, fit, room.spine);
+            const LabelInk ink = inkOf(ticks[i - 1], fit, room.spine);
+            const double floor = ink.left < room.noteRight ? std::max(room.floor, room.noteTop) : room.floor;
+            if (fit.leftOut.contains(i)) {
+                // Left out only where it could not stand beside its tick.
+                QVERIFY(ink.bottom < floor + gap);
+                continue;
+            }
             QVERIFY2(ink.bottom - previousTop >= gap - 1e-6, qPrintable(QString::number(i)));
-            if (i > 1 && !fit.shifts.contains(i) && !fit.shifts.contains(i - 1))
+            if (previousTop > -1e9)
                 leastWhite = std::min(leastWhite, ink.bottom - previousTop);
             QVERIFY(ink.left >= room.leftLimit - 1e-6);
             QVERIFY(ink.bottom >= room.floor + gap - 1e-6);
@@ -150,8 +172,7 @@ private slots:
                 QVERIFY(ink.bottom >= room.noteTop + gap - 1e-6);
             previousTop = ink.top;
         }
-        // The white it reports is that between the labels as placed, of
-        // those not moved up clear of the baseline.
+        // The white it reports is that between the labels as placed.
         QVERIFY2(std::fabs(fit.closestLabelWhite - leastWhite) < 1e-6,
                  qPrintable(QStringLiteral("%1 against %2").arg(fit.closestLabelWhite).arg(leastWhite)));
 
@@ -194,10 +215,10 @@ private slots:
         QTest::newRow("ticks run together") << 12.0 << 12.0 << 0.3 << apart << QStringList{"only 0.30 mm apart"};
         QTest::newRow("ticks 0.8 mm apart") << 12.0 << 12.0 << 0.8 << apart << QStringList{"0.80 mm apart on paper and hard to tell apart"};
         QTest::newRow("ticks 1 mm apart") << 12.0 << 12.0 << 1.0 << apart << QStringList{};
-        QTest::newRow("both") << 1.0 << 30.0 << 0.4 << apart << QStringList{"hard to read", "cannot be told apart"};
+        QTest::newRow("both, the ticks first") << 1.0 << 30.0 << 0.4 << apart << QStringList{"cannot be told apart", "hard to read"};
         QTest::newRow("stacked labels") << 6.0 << 40.0 << 3.0 << 0.9 << QStringList{"labels are only 0.9 mm apart on paper and read as one column"};
         QTest::newRow("1 mm of white between labels") << 6.0 << 40.0 << 3.0 << 1.0 << QStringList{};
-        QTest::newRow("small, stacked, close ticks") << 2.0 << 40.0 << 0.6 << 0.5 << QStringList{"only 2.0 mm high", "one column of digits", "hard to tell apart"};
+        QTest::newRow("small, stacked, close ticks") << 2.0 << 40.0 << 0.6 << 0.5 << QStringList{"one column of digits", "only 2.0 mm high", "hard to tell apart"};
     }
 
     void warnings()
@@ -215,13 +236,37 @@ private slots:
         fit.limits = digitHeight < askedHeight ? LabelFit::BySpacing : 0;
         fit.closestTicks = closestTicks;
         fit.closestLabelWhite = labelWhite;
-        const QStringList warnings = ReadabilityWarnings(fit);
+        const QStringList warnings = ReadabilityWarnings(fit, {}, QString());
         QCOMPARE(warnings.size(), expected.size());
         for (qsizetype i = 0; i < expected.size(); ++i)
             QVERIFY2(warnings[i].contains(Dec(qPrintable(expected[i]))), qPrintable(warnings[i]));
-        // Each warning says what to change.
-        for (const QString &warning : warnings)
-            QVERIFY2(warning.contains(QLatin1String("choose")), qPrintable(warning));
+        // Each warning says what changes it, and blames nobody.
+        static const QRegularExpression fix(QStringLiteral("spreads them|gives? them room|makes them larger|must fit"));
+        for (const QString &warning : warnings) {
+            QVERIFY2(fix.match(warning).hasMatch(), qPrintable(warning));
+            QVERIFY2(!warning.contains(QLatin1String("your")), qPrintable(warning));
+        }
+    }
+
+    // Labels left out beside the baseline are named by their lowest tick,
+    // after the warnings about what cannot be read.
+    void leftOutLabelsAreSaid()
+    {
+        const GageTicks ticks = evenTicks(6, 1, 14);
+        LabelFit fit;
+        fit.digitHeight = 6;
+        fit.askedDigitHeight = 6;
+        fit.pointSize = fit.askedPointSize = 24;
+        fit.closestTicks = 0.8;
+        fit.leftOut = {1};
+        const QStringList one = ReadabilityWarnings(fit, ticks, QStringLiteral("L/s"));
+        QCOMPARE(one.size(), 2);
+        QVERIFY2(one[0].contains(QLatin1String("hard to tell apart")), qPrintable(one[0]));
+        QVERIFY2(one[1].startsWith(QLatin1String("The label of the tick at 1 L/s is left out")), qPrintable(one[1]));
+        fit.leftOut = {2, 1};
+        const QStringList two = ReadabilityWarnings(fit, ticks, QStringLiteral("L/s"));
+        QVERIFY2(two[1].startsWith(QLatin1String("The labels of 2 ticks from 1 L/s up are left out")),
+                 qPrintable(two[1]));
     }
 
     void roundLabels_data()

@@ -264,8 +264,10 @@ private slots:
             QString(60, QLatin1Char('.')),
             sp(7) + "cu. m/s" + sp(6) + sp(7) + "meters" + sp(7) + sp(7) + "meters" + sp(7),
             QString(60, QLatin1Char('=')),
-            Dec(qPrintable(sp(13) + "1.25" + sp(3) + sp(12) + "0.500" + sp(3) + sp(12) + "0.901" + sp(3))),
-            Dec(qPrintable(sp(13) + "2.50" + sp(3) + sp(12) + "1.000" + sp(3) + sp(12) + "1.803" + sp(3))),
+            // Measured heads keep the decimals they were measured to; the
+            // slope distances are worked out, to the millimetre.
+            Dec(qPrintable(sp(13) + "1.25" + sp(3) + sp(12) + "0.5" + sp(5) + sp(12) + "0.901" + sp(3))),
+            Dec(qPrintable(sp(13) + "2.50" + sp(3) + sp(12) + "1.0" + sp(5) + sp(12) + "1.803" + sp(3))),
             "",
             "Rating table file: /data/sill weir.txt",
             "Resampling: none; the 2 rows stand at the measured heads",

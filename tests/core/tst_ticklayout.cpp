@@ -308,8 +308,8 @@ private slots:
     }
 
     // The placement rules on paper: boxes against the spine 10 mm from the
-    // right edge, the label 5 mm left of its tick with its top 0.37 line
-    // heights above it, the "0" label wholly above its tick, a nib.
+    // right edge, the label 5 mm left of its tick with the middle of its
+    // digits on the tick's centre, the "0" label like any other, a nib.
     void placesTicksAndLabelsOnPaper()
     {
         GageDesign gage = evenGage(11, 0.01f);
@@ -332,15 +332,18 @@ private slots:
         const GageLayout layout = LayoutGage(ticks, sizes, place, metrics);
 
         const double th = 18 * 25.4 / 72;
+        // The digits' middle (0.31 lines above the baseline) on the tick: the
+        // line's top 0.79 − 0.31 lines above it.
+        const double raise = (0.79 - 0.31) * th;
         QCOMPARE(layout.labelledTicks, (QList<int>{1, 11}));
         QCOMPARE(layout.texts.size(), 3);
         const LayoutText &zero = layout.texts[0];
         QCOMPARE(zero.text, QStringLiteral("0"));
-        QVERIFY(near(zero.top, 22 + th));                     // y(D1) = 22, wholly above
+        QVERIFY(near(zero.top, 22 + raise));                  // y(D1) = 22
         QVERIFY(near(zero.left, 190 - sizes.MajorTickLength - 5 - 2));
         const LayoutText &eleven = layout.texts[1];
         QCOMPARE(eleven.text, QStringLiteral("11"));
-        QVERIFY(near(eleven.top, 122 + 0.37 * th));
+        QVERIFY(near(eleven.top, 122 + raise));
         QVERIFY(near(eleven.left, 190 - sizes.MajorTickLength - 5 - 4));
 
         const LayoutText &unit = layout.texts[2];
@@ -432,7 +435,7 @@ private slots:
         } metrics;
         const GageLayout layout = LayoutGage(ticks, sizes, place, metrics);
         QCOMPARE(layout.texts.size(), 2);
-        QVERIFY(near(layout.texts[1].top, 0.11 + 0.45 * 0.005));
+        QVERIFY(near(layout.texts[1].top, 0.11 + (0.79 - 0.31) * 0.005));
         for (const LayoutBox &box : layout.boxes) {
             QVERIFY(box.role != BoxRole::Nib);
             QVERIFY(near(box.right, 175));
@@ -564,25 +567,6 @@ private slots:
             if (box.role == BoxRole::Nib && near((box.top + box.bottom) / 2, 20))
                 QVERIFY(near(box.top - box.bottom, std::min(0.5, 0.8 * labelled)));
         }
-    }
-
-    void labelRoundingCheck_data()
-    {
-        QTest::addColumn<QString>("label");
-        QTest::addColumn<float>("q");
-        QTest::addColumn<float>("step");
-        QTest::addColumn<bool>("misleads");
-        QTest::newRow("1.3 labelled 1 with steps of 0.1") << QStringLiteral("1") << 1.3f << 0.1f << true;
-        QTest::newRow("1.3 labelled 1.3") << Dec("1.3") << 1.3f << 0.1f << false;
-        QTest::newRow("13 labelled 13 with steps of 1") << QStringLiteral("13") << 12.6f << 1.0f << false;
-    }
-    void labelRoundingCheck()
-    {
-        QFETCH(QString, label);
-        QFETCH(float, q);
-        QFETCH(float, step);
-        QFETCH(bool, misleads);
-        QCOMPARE(LabelMisleads(label, q, step), misleads);
     }
 };
 

@@ -305,7 +305,7 @@ private slots:
         saveGage(gage);
         const Run run = cli({"print", gage.Filename, "-o", path(QStringLiteral("round-cli.pdf"))});
         QCOMPARE(run.exitCode, 0);
-        QCOMPARE(run.err.contains(QLatin1String("misleading")), misleading);
+        QCOMPARE(run.err.contains(QLatin1String("read as values their ticks do not have")), misleading);
     }
 
     void readabilityWarnings_data()
@@ -320,8 +320,12 @@ private slots:
                                          << QStringList{};
         QTest::newRow("labels 10 mm apart") << QString() << 0.01f << 1 << QStringList{};
         QTest::newRow("labels 6 mm apart") << QString() << 0.006f << 1 << QStringList{"one column of digits"};
-        QTest::newRow("labels 2 mm apart") << QString() << 0.002f << 1 << QStringList{"hard to read"};
-        QTest::newRow("ticks 0.3 mm apart") << QString() << 0.0003f << 10 << QStringList{"hard to read", "cannot be told apart"};
+        QTest::newRow("labels 2 mm apart") << QString() << 0.002f << 1 << QStringList{"one column of digits", "hard to read"};
+        // Worst first; the label of tick 11, 3.3 mm above the sill, has no
+        // room beside its tick.
+        QTest::newRow("ticks 0.3 mm apart") << QString() << 0.0003f << 10
+                                            << QStringList{"cannot be told apart", "one column of digits", "hard to read",
+                                                           "The label of the tick at 11 L/s is left out"};
     }
 
     // A gage that is hard to read is printed all the same; what makes it hard
@@ -342,7 +346,7 @@ private slots:
             const Run run = cli({"print", gageFile, "-o", path(QStringLiteral("readability.pdf")), "--paper", paper});
             QVERIFY2(run.exitCode == 0, qPrintable(run.err));
             const QStringList lines = run.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-            QCOMPARE(lines.size(), warnings.size());
+            QVERIFY2(lines.size() == warnings.size(), qPrintable(run.err));
             for (qsizetype i = 0; i < warnings.size(); ++i) {
                 QVERIFY2(lines[i].startsWith(QLatin1String("rheomark-cli: warning: ")), qPrintable(lines[i]));
                 QVERIFY2(lines[i].contains(warnings[i]), qPrintable(lines[i]));

@@ -651,7 +651,13 @@ private slots:
             const ScriptedDialogs::Question question = asked.takeFirst();
             QCOMPARE(question.kind, QStringLiteral("message"));
             QCOMPARE(question.buttons, UserDialogs::Buttons::PrintAnywayCancel);
-            QVERIFY2(question.text.startsWith(RoundingWarningText()), qPrintable(question.text));
+            QVERIFY2(question.text.contains(QLatin1String("Some labels read as values their ticks do not have")),
+                     qPrintable(question.text));
+            QVERIFY(!question.text.contains(QLatin1String("your")));
+            // The preview lists the same warnings, in the same order.
+            const QString listed = child<QLabel>(*window, "ReadabilityNotice")->text();
+            QCOMPARE(listed.split(QLatin1Char('\n')) << QStringLiteral("Print it anyway?"),
+                     question.text.split(QStringLiteral("\n\n")));
             QVERIFY(!question.text.contains(QLatin1String("just printed")));
             QVERIFY(question.text.endsWith(QLatin1String("Print it anyway?")));
         }
@@ -772,20 +778,20 @@ private slots:
                  qPrintable(child<QLabel>(*window, "DescriptionFitLabel")->text()));
     }
 
-    // Under the picture, a notice of what would make the printed gage hard to
-    // read; before a print, the same in a question.
+    // Under the picture, every warning the print would give, worst first, one
+    // paragraph each; before a print, the same in a question.
     void readabilityNotice_data()
     {
         QTest::addColumn<float>("step");
-        QTest::addColumn<QString>("notice");
-        QTest::newRow("labels 15 mm apart") << 0.015f << "";
-        QTest::newRow("labels 2 mm apart") << 0.002f << "hard to read";
+        QTest::addColumn<QStringList>("notices");
+        QTest::newRow("labels 15 mm apart") << 0.015f << QStringList{};
+        QTest::newRow("labels 2 mm apart") << 0.002f << QStringList{"read as one column of digits", "hard to read"};
     }
 
     void readabilityNotice()
     {
         QFETCH(float, step);
-        QFETCH(QString, notice);
+        QFETCH(QStringList, notices);
         auto window = plotWindow(0);
         for (int i = 1; i <= 21; ++i)
             window->design().rating.append({step * float(i), 0.1f * float(i)});
@@ -796,12 +802,13 @@ private slots:
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         auto *label = child<QLabel>(*window, "ReadabilityNotice");
-        QCOMPARE(label->isVisible(), !notice.isEmpty());
-        QVERIFY2(label->toolTip().contains(notice), qPrintable(label->toolTip()));
-        QVERIFY(notice.isEmpty() || label->text().startsWith(QLatin1String("Labels are only")));
-        // The first warning is whole, wrapped under the picture, never cut.
-        if (!notice.isEmpty()) {
-            QCOMPARE(label->text(), label->toolTip().split(QLatin1Char('\n')).first());
+        QCOMPARE(label->isVisible(), !notices.isEmpty());
+        const QStringList shown = label->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(shown.size(), notices.size());
+        for (qsizetype i = 0; i < notices.size(); ++i)
+            QVERIFY2(shown[i].contains(notices[i]), qPrintable(shown[i]));
+        // Every warning is whole, wrapped under the picture, never cut.
+        if (!notices.isEmpty()) {
             QVERIFY(label->wordWrap());
             QVERIFY(label->height() >= label->heightForWidth(label->width()));
             QVERIFY(label->geometry().bottom() < label->parentWidget()->height());
@@ -809,15 +816,15 @@ private slots:
 
         // The same before printing, as a question Print anyway answers.
         scripted->asked.clear();
-        if (!notice.isEmpty())
+        if (!notices.isEmpty())
             scripted->messageAnswers << UserDialogs::Answer::Ok;
         scripted->fileAnswers << dir->filePath(QStringLiteral("notice.pdf"));
         child<QPushButton>(*window, "CmdPrint")->click();
         QVERIFY(QFileInfo::exists(dir->filePath(QStringLiteral("notice.pdf"))));
         const QStringList messages = scripted->messages();
-        QCOMPARE(messages.size(), notice.isEmpty() ? 0 : 1);
-        if (!notice.isEmpty()) {
-            QVERIFY2(messages.first().contains(notice), qPrintable(messages.first()));
+        QCOMPARE(messages.size(), notices.isEmpty() ? 0 : 1);
+        if (!notices.isEmpty()) {
+            QCOMPARE(messages.first(), (shown + QStringList{QStringLiteral("Print it anyway?")}).join(QStringLiteral("\n\n")));
             QCOMPARE(scripted->asked.first().kind, QStringLiteral("message"));
             QCOMPARE(scripted->asked.first().buttons, UserDialogs::Buttons::PrintAnywayCancel);
         }

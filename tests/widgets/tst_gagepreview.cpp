@@ -342,7 +342,7 @@ private slots:
         QVERIFY(shown.picture.image().isNull());
         QVERIFY(shown.picture.plan().pages.isEmpty());
         QVERIFY(shown.picture.summary().isEmpty());
-        QVERIFY(shown.picture.readabilityWarnings().isEmpty());
+        QVERIFY(shown.picture.warnings().isEmpty());
     }
 };
 

@@ -940,6 +940,23 @@ private slots:
         QTest::newRow("no such file") << QByteArray() << "missing" << 5 << "The file cannot be found." << "old";
     }
 
+    // The shipped measured table, loaded through the button: its labels get
+    // the decimals its values need (0.442 L/s never reads "0") and the grid
+    // shows each value as the file wrote it.
+    void loadedTableReadsAsMeasured()
+    {
+        auto window = newWindow(1);
+        window->design().Decimals = 0;
+        scripted->fileAnswers << QStringLiteral(RHEOMARK_EXAMPLES "/vnotch-90-table.txt");
+        scripted->inputAnswers << std::nullopt;  // the resampling offer: keep the measured ticks
+        child<QPushButton>(*window, "LoadTextFileButton")->click();
+        QCOMPARE(window->design().rating.size(), 27);
+        QCOMPARE(window->design().Decimals, qint16(3));
+        QCOMPARE(child<NumericField>(*window, "DecimalsTxt")->text(), QStringLiteral("3"));
+        QCOMPARE(cell(grid(*window), 0, 0).trimmed(), Dec("0.442"));
+        QCOMPARE(cell(grid(*window), 10, 0).trimmed(), Dec("10.120"));
+    }
+
     // A table that loads replaces the gage's; one that is refused is named
     // with its fault, and the gage, its data file and its saved state stay.
     void load()

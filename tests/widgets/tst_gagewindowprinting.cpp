@@ -40,6 +40,10 @@ private:
         window->design().LF = 1;
         window->design().Description = QStringLiteral("Window print test");
         window->design().Decimals = 1;
+        // Labels from 50 mm up: each has room beside its tick, clear of the
+        // baseline, so the print asks nothing.
+        window->design().LabeledTickInterval = 10;
+        window->design().FirstLabelOffset = 4;
         for (int i = 1; i <= rows; ++i)
             window->design().rating.append({0.01f * i, 0.5f * i});
         window->activated();

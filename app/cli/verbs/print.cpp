@@ -167,9 +167,7 @@ int printOnePiece(CliContext &cli, const QString &path, const QString &outPath,
                      "print to SVG (-o NAME.svg) for such a reader.")
                      .arg(FormatPattern(length, u"0"), FormatPattern(LongestPdfPageMm, u"0")));
     }
-    if (outcome.misleadingLabels)
-        cli.warn(RoundingWarningText());
-    for (const QString &warning : outcome.readabilityWarnings)
+    for (const QString &warning : outcome.warnings)
         cli.warn(warning);
     return Success;
 }
@@ -272,7 +270,7 @@ void WarnBeforePrinting(CliContext &cli, const QString &path, const GageDesign &
 {
     const PrintCheck check =
         CheckGagePrint(gage, GageSlope(gage), settings, target.printableSizeMm());
-    for (const QString &warning : check.warnings.texts())
+    for (const QString &warning : check.warnings.texts)
         cli.warn(warning, prefix);
     // A pile of paper is announced before it is written.
     const GagePrintSize &size = check.size;

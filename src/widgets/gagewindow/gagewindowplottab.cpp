@@ -587,13 +587,12 @@ void GageWindow::Private::CmdRoundLabels_Click()
     refreshAndReport();
 }
 
-// The first of the readability warnings under the picture, wrapped over as
-// many lines as it needs; all of them in its tooltip.
+// Every warning the print would give, worst first, under the picture: one
+// paragraph each, wrapped over as many lines as it needs.
 void GageWindow::Private::showReadability()
 {
-    const QStringList &warnings = picture->readabilityWarnings();
-    readabilityLabel->setText(warnings.isEmpty() ? QString() : warnings.first());
-    readabilityLabel->setToolTip(warnings.join(QLatin1Char('\n')));
+    const QStringList &warnings = picture->warnings();
+    readabilityLabel->setText(warnings.join(QLatin1Char('\n')));
     readabilityLabel->setVisible(!warnings.isEmpty() && !picture->isHidden());
 }
 

@@ -269,8 +269,8 @@ void GageWindow::Private::LoadTextFileButton_Click()
         return;
     }
     design = std::move(loaded);
-    if (OfferResample(q, design))
-        decimalsTxt->setText(QString::number(design.Decimals));
+    OfferResample(q, design);
+    decimalsTxt->setText(QString::number(design.Decimals));
     recordChange(QStringLiteral("Load Rating Table"));
     previewCurrent = false;
     letEventsRun();

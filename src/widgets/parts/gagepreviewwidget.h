@@ -57,7 +57,8 @@ public:
     // The plan shown, and what it says of the printed gage.
     const GagePlan &plan() const { return m_plan; }
     const LabelFit &paperLabels() const { return m_plan.labels; }
-    const QStringList &readabilityWarnings() const { return m_plan.readabilityWarnings; }
+    // What the printed gage would warn about, worst first.
+    const QStringList &warnings() const { return m_plan.warnings; }
     // "Gage 1.23 m long; prints on 3 pages, joined at the dashed lines."
     QString summary() const { return m_summary; }
 

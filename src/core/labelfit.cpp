@@ -260,3 +260,19 @@ std::optional<qint16> RoundLabelOffset(const GageDesign &gage)
     }
     return std::nullopt;
 }
+
+void SetLabeledTickInterval(GageDesign &gage, qint16 interval)
+{
+    // The same interval again (a gage being shown) keeps its first label.
+    if (interval == gage.LabeledTickInterval)
+        return;
+    gage.LabeledTickInterval = interval;
+    if (interval > 1) {
+        if (const std::optional<qint16> round = RoundLabelOffset(gage)) {
+            gage.FirstLabelOffset = *round;
+            return;
+        }
+    }
+    if (gage.FirstLabelOffset >= interval)
+        gage.FirstLabelOffset = 0;
+}

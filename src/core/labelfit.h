@@ -89,3 +89,9 @@ QStringList ReadabilityWarnings(const LabelFit &fit);
 // (label interval × discharge step); nothing when the rating table's
 // discharges do not allow it. With a label on every tick, the offset as it is.
 std::optional<qint16> RoundLabelOffset(const GageDesign &gage);
+
+// Gives the gage another labeled tick interval. The first labeled tick moves
+// to where the labels fall on round discharges (RoundLabelOffset) when the
+// table allows; otherwise it stays, or goes back to the lowest tick when it
+// lies past the new interval. The interval the gage has already changes nothing.
+void SetLabeledTickInterval(GageDesign &gage, qint16 interval);

@@ -3,6 +3,7 @@
 #include "core/numberformat.h"
 #include "core/resampling.h"
 #include "core/structures.h"
+#include "core/units.h"
 #include "widgets/parts/userdialogs.h"
 
 #include <QLocale>
@@ -53,7 +54,7 @@ bool OfferResample(QWidget *parent, GageDesign &gage)
                        "To put the ticks at round discharges instead, enter the lowest discharge, the "
                        "highest and the step (%3), separated by blanks, within the measured %4 to %5.  "
                        "Cancel keeps the measured ticks.")
-            .arg(GeneralText(flowing.at(0).Q), GeneralText(flowing.at(1).Q), gage.Qunits,
+            .arg(GeneralText(flowing.at(0).Q), GeneralText(flowing.at(1).Q), GageFlowUnitLabel(gage.Qunits),
                  GeneralText(lowest), GeneralText(highest));
 
     for (;;) {

@@ -423,9 +423,7 @@ void GageWindow::Private::TickIntervalList_Click(int index)
     if (index < 0 || index >= int(TickIntervalValues.size()) || index == tickIntervalApplied)
         return;
     tickIntervalIndex = index;
-    design.LabeledTickInterval = TickIntervalValues[index];
-    if (design.FirstLabelOffset >= design.LabeledTickInterval)
-        design.FirstLabelOffset = 0;
+    SetLabeledTickInterval(design, qint16(TickIntervalValues[index]));
     recordChange(QStringLiteral("Labeled Tick Interval"));
     firstLabeledLbl->setEnabled(index != 0);
     firstLabelSpin->setEnabled(index != 0);

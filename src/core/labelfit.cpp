@@ -264,10 +264,9 @@ std::optional<qint16> RoundLabelOffset(const GageDesign &gage)
 void SetLabeledTickInterval(GageDesign &gage, qint16 interval)
 {
     // The same interval again (a gage being shown) keeps its first label.
-    if (interval == gage.LabeledTickInterval)
-        return;
+    const bool changed = interval != gage.LabeledTickInterval;
     gage.LabeledTickInterval = interval;
-    if (interval > 1) {
+    if (changed && interval > 1) {
         if (const std::optional<qint16> round = RoundLabelOffset(gage)) {
             gage.FirstLabelOffset = *round;
             return;

@@ -112,6 +112,7 @@ public:
     void copyRatingRows();
     void ComputeRatingButton_Click();
     void offerStructureDescription(GageDesign &gage, const QString &structureName);
+    void keepLeastSize();
     void equationDialogHidden(RatingEquationDialog *dialog);
     void LoadTextFileButton_Click();
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -2,6 +2,8 @@
 
 #include "cli/verbline.h"
 
+#include "core/labelfit.h"
+
 #include <cmath>
 
 namespace {
@@ -143,11 +145,9 @@ void ApplyLayoutChoices(GageDesign &gage, const DesignChoices &choices)
         gage.Description = *choices.description;
     if (choices.textSize)
         gage.TextSize = *choices.textSize;
-    if (choices.labelEvery) {
-        gage.LabeledTickInterval = *choices.labelEvery;
-        if (gage.FirstLabelOffset >= gage.LabeledTickInterval)
-            gage.FirstLabelOffset = 0;
-    }
+    // A first label given with the interval wins over the round one (ApplyLabelChoices).
+    if (choices.labelEvery)
+        SetLabeledTickInterval(gage, *choices.labelEvery);
     if (choices.slope) {
         // A slope of 0 is a vertical gage, as the plot tab shows one.
         gage.Z = *choices.slope;

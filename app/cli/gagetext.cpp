@@ -49,7 +49,7 @@ QString GageText(const GageDesign &gage)
 
     if (!gage.rating.isEmpty()) {
         text += QLatin1Char('\n');
-        text += PadColumn(QStringLiteral("Discharge (%1)").arg(gage.Qunits), 1, 2, 0, 18)
+        text += PadColumn(QStringLiteral("Discharge (%1)").arg(GageFlowUnitLabel(gage.Qunits)), 1, 2, 0, 18)
                 + PadColumn(QStringLiteral("Head (%1)").arg(gage.Hunits), 1, 2, 0, 18)
                 + QLatin1Char('\n');
         // The decimals the grid and the report show.

@@ -292,3 +292,18 @@ std::optional<qint16> RoundLabelOffset(const GageDesign &gage)
     }
     return std::nullopt;
 }
+
+void SetLabeledTickInterval(GageDesign &gage, qint16 interval)
+{
+    // The same interval again (a gage being shown) keeps its first label.
+    const bool changed = interval != gage.LabeledTickInterval;
+    gage.LabeledTickInterval = interval;
+    if (changed && interval > 1) {
+        if (const std::optional<qint16> round = RoundLabelOffset(gage)) {
+            gage.FirstLabelOffset = *round;
+            return;
+        }
+    }
+    if (gage.FirstLabelOffset >= interval)
+        gage.FirstLabelOffset = 0;
+}

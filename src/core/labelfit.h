@@ -95,3 +95,10 @@ QStringList ReadabilityWarnings(const LabelFit &fit, const GageTicks &ticks, con
 // (label interval × discharge step); nothing when the rating table's
 // discharges do not allow it. With a label on every tick, the offset as it is.
 std::optional<qint16> RoundLabelOffset(const GageDesign &gage);
+
+// Gives the gage another labeled tick interval. The first labeled tick moves
+// to where the labels fall on round discharges (RoundLabelOffset) when the
+// table allows; otherwise it stays, or goes back to the lowest tick when it
+// lies past the new interval. The interval the gage has already moves only a
+// first label that lies past it.
+void SetLabeledTickInterval(GageDesign &gage, qint16 interval);

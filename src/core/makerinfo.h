@@ -6,12 +6,13 @@
 // and the trapped-error message all take these from here.
 namespace Maker {
 
-inline const QString Organisation = QStringLiteral("The Rheomark Project");
-inline const QString Laboratory = QStringLiteral("Open flow measurement software");
+// The about box names the program once, in its title: these do not name it.
+inline const QString Organisation = QStringLiteral("Open flow measurement software");
+inline const QString Laboratory = QStringLiteral("Flume and weir gage tools");
 
-inline const QString Author = QStringLiteral("The Rheomark contributors");
-inline const QString ParentBody = QStringLiteral("The Rheomark Project");
-inline const QString Group = QStringLiteral("Flume and weir gage tools");
+inline const QString Author = QStringLiteral("Its contributors");
+inline const QString ParentBody = QStringLiteral("Free software");
+inline const QString Group = QStringLiteral("Wall gages for flumes and weirs");
 inline const QString City = QStringLiteral("Worldwide");
 
 inline const QString SupportEmail = QStringLiteral("support@rheomark.org");

@@ -156,7 +156,7 @@ QString RatingGridHeading(const GageDesign &gage)
     const auto cell = [](const QString &a, const QString &b, const QString &c) {
         return a + LineEnd + b + LineEnd + c;
     };
-    QString heading = cell(QStringLiteral(" "), QStringLiteral("Discharge"), gage.Qunits)
+    QString heading = cell(QStringLiteral(" "), QStringLiteral("Discharge"), GageFlowUnitLabel(gage.Qunits))
                       + QLatin1Char('\t')
                       + cell(QStringLiteral("Sill-referenced"), QStringLiteral("head (vertical)"),
                              headUnitName(gage));
@@ -208,7 +208,7 @@ Status WriteRatingReport(const GageDesign &gage, const QString &path, bool appen
 QString RatingTableClipboardText(const GageDesign &gage, const QList<qsizetype> &rows)
 {
     const QString head = headUnitName(gage);
-    QString text = QStringLiteral("Discharge (%1)\tHead, vertical (%2)").arg(gage.Qunits.trimmed(), head);
+    QString text = QStringLiteral("Discharge (%1)\tHead, vertical (%2)").arg(GageFlowUnitLabel(gage.Qunits), head);
     if (gage.Z != 0)
         text += QStringLiteral("\tDistance along the ") + slopeText(gage.Z).chopped(1) + QStringLiteral(" (%1)").arg(head);
     text += QLatin1Char('\n');

@@ -32,14 +32,14 @@ bool rowsFollowEquation(const GageDesign &gage)
 
 QString unitsText(const GageDesign &gage)
 {
-    return QStringLiteral("h in %1, Q in %2").arg(gage.Hunits.trimmed(), gage.Qunits.trimmed());
+    return QStringLiteral("h in %1, Q in %2").arg(gage.Hunits.trimmed(), GageFlowUnitLabel(gage.Qunits));
 }
 
 QString rangeText(const GageDesign &gage)
 {
     return QStringLiteral("%1 to %2 %4, step %3")
         .arg(FieldText(gage.Qmin, FieldNotation::Plain), FieldText(gage.Qmax, FieldNotation::Plain),
-             FieldText(gage.Qinc, FieldNotation::Plain), gage.Qunits.trimmed());
+             FieldText(gage.Qinc, FieldNotation::Plain), GageFlowUnitLabel(gage.Qunits));
 }
 
 QString equationText(float K1, float K2, float U)
@@ -218,7 +218,7 @@ Status RecomputeRating(GageDesign &gage, const DischargeRange &range)
         const float top = range.Qinc > 0 ? RatingTableTop(range.Qmin, range.Qmax, range.Qinc) : range.Qmax;
         if (double(top) > rating.peakDischarge() * (1 + 1e-6))
             return Status::failure(QStringLiteral("The %1 cannot pass %2 %3: its rating reaches no more than %4 %3.")
-                                       .arg(rating.name(), GeneralText(top), gage.Qunits.trimmed(),
+                                       .arg(rating.name(), GeneralText(top), GageFlowUnitLabel(gage.Qunits),
                                             GeneralText(float(rating.peakDischarge()))));
         return ApplyStructure(gage, rating, range);
     }

@@ -20,9 +20,18 @@ QString MakeVersionTitle(const QString &version, const QString &suffix)
     return QStringLiteral("Rheomark - Version ") + version + QLatin1Char(' ') + suffix;
 }
 
+namespace {
+const QString ReleaseVersion = QStringLiteral("1.0");
+}
+
 QString VersionTitle()
 {
-    return MakeVersionTitle(QStringLiteral("1.0"), QString());
+    return MakeVersionTitle(ReleaseVersion, QString());
+}
+
+QString VersionCaption()
+{
+    return QStringLiteral("Version ") + ReleaseVersion;
 }
 
 QString VersionDate()

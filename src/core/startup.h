@@ -11,6 +11,8 @@ QString MakeVersionTitle(const QString &version, const QString &suffix);
 
 // "Rheomark - Version 1.0 ": the first line of every layout file and report.
 QString VersionTitle();
+// The version alone, "Version 1.0", where the program's name stands beside it.
+QString VersionCaption();
 QString VersionDate();
 
 // Splits a command line as start-up reads it and joins the first `maximum`

@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -228,7 +229,7 @@ QString headText(double h, qint16 unit)
 
 QString flowText(double q, qint16 unit)
 {
-    return QStringLiteral("%1 %2").arg(GeneralText(float(q)), FlowUnitTable()[unit].abbreviation);
+    return QStringLiteral("%1 %2").arg(GeneralText(float(q)), FlowUnitTable()[unit].label);
 }
 
 } // namespace
@@ -238,6 +239,28 @@ bool DescriptionUnset(const GageDesign &gage)
     // Older versions gave every new gage this text.
     return gage.Description.trimmed().isEmpty()
            || gage.Description == QLatin1String("default gage description");
+}
+
+DescriptionChange StructureDescriptionChange(const GageDesign &gage, const QString &structureName)
+{
+    if (DescriptionUnset(gage))
+        return DescriptionChange::Replace;
+    const QString text = gage.Description.trimmed();
+    if (text.compare(structureName, Qt::CaseInsensitive) == 0)
+        return DescriptionChange::Keep;
+    // A family named anywhere in it ("1-ft Parshall flume, free flow") is
+    // a structure's description, very likely the one the gage was before.
+    for (const QString &family : Structures().families()) {
+        // "Rectangular weir, contracted" is named as "rectangular weir" too.
+        if (text.contains(family.section(QLatin1Char(','), 0, 0), Qt::CaseInsensitive))
+            return DescriptionChange::Ask;
+    }
+    return DescriptionChange::Keep;
+}
+
+QString ReplaceDescriptionQuestion(const QString &description, const QString &structureName)
+{
+    return QStringLiteral("Replace the description \"%1\" with \"%2\"?").arg(description.trimmed(), structureName);
 }
 
 QString Structure::name() const
@@ -542,13 +565,41 @@ QString DischargeRangeText(const DischargeRange &range, qint16 flowUnit)
             break;
     }
     const QString pattern = QStringLiteral("###0.") + QString(decimals, QLatin1Char('0'));
-    const QString unit = FlowUnitTable()[qBound(qint16(0), flowUnit, qint16(FlowUnitCount - 1))].abbreviation;
+    const QString unit = FlowUnitTable()[qBound(qint16(0), flowUnit, qint16(FlowUnitCount - 1))].label;
     return QStringLiteral("%1 to %2 %4 in steps of %3 %4")
         .arg(FormatTrim(range.Qmin, pattern), FormatTrim(range.Qmax, pattern),
              FormatTrim(range.Qinc, pattern), unit);
 }
 
+QString StructureAdvice(const Structure &structure, qint16 headUnit)
+{
+    // The catalogue marks each length of its conditions of use: "{3 ft}".
+    static const QRegularExpression length(QStringLiteral("\\{([0-9.]+) ([a-z.]+)\\}"));
+    QString text = structure.advice;
+    for (qsizetype at = 0;;) {
+        const QRegularExpressionMatch match = length.match(text, at);
+        if (!match.hasMatch())
+            break;
+        bool number = false;
+        const double value = match.captured(1).toDouble(&number);
+        const std::optional<qint16> written = RecogniseHeadUnit(match.captured(2));
+        QString shown = match.captured(1) + QLatin1Char(' ') + match.captured(2);
+        if (number && written && *written == headUnit)
+            shown = GeneralText(float(value)) + QLatin1Char(' ') + HeadUnitTable()[*written].abbreviation;
+        else if (number && written && headUnit >= 0 && headUnit < HeadUnitCount)
+            shown = ReadableHead(value * HeadUnitTable()[*written].metres / HeadUnitTable()[headUnit].metres, headUnit);
+        text.replace(match.capturedStart(), match.capturedLength(), shown);
+        at = match.capturedStart() + shown.size();
+    }
+    return text;
+}
+
 QStringList StructureReaderLines(const Structure &structure)
+{
+    return StructureReaderLines(structure, structure.headUnit);
+}
+
+QStringList StructureReaderLines(const Structure &structure, qint16 headUnit)
 {
     QStringList lines;
     if (structure.extrapolated)
@@ -557,7 +608,7 @@ QStringList StructureReaderLines(const Structure &structure)
     if (!structure.accuracy.isEmpty())
         lines << QStringLiteral("Accuracy: %1").arg(structure.accuracy);
     if (!structure.advice.isEmpty())
-        lines << QStringLiteral("Conditions of use: %1").arg(structure.advice);
+        lines << QStringLiteral("Conditions of use: %1").arg(StructureAdvice(structure, headUnit));
     lines << QStringLiteral("Reference: %1").arg(structure.reference);
     return lines;
 }
@@ -632,6 +683,13 @@ Status ApplyStructure(GageDesign &gage, const StructureRating &rating, const Dis
         CurrentHeadUnit = headUnit;
         CurrentFlowUnit = flowUnit;
         return status;
+    }
+    // A rating solved point by point has no K1, K2 and u: none of an earlier
+    // equation stays with the gage, in its file or in the equation dialog.
+    if (!rating.isPowerLaw()) {
+        made.K1 = 0;
+        made.K2 = 0;
+        made.U = 0;
     }
     if (DescriptionUnset(made))
         made.Description = rating.name();

@@ -187,7 +187,11 @@ QString DischargeRangeText(const DischargeRange &range, qint16 flowUnit);
 
 // What users read about an entry beside its rating: the published reference,
 // the accuracy, the conditions of use and whether the rating is extrapolated.
+// The conditions of use with their lengths in headUnit, as the chooser shows
+// them; StructureReaderLines(structure) keeps the entry's own unit.
 QStringList StructureReaderLines(const Structure &structure);
+QStringList StructureReaderLines(const Structure &structure, qint16 headUnit);
+QString StructureAdvice(const Structure &structure, qint16 headUnit);
 
 // What to tell the user before computing: an extrapolated entry, a discharge
 // range reaching outside the published head range, no published head range.
@@ -210,6 +214,15 @@ RatingSource SourceOf(const StructureRating &rating);
 // text older versions gave a new gage. A structure's name then becomes the
 // description.
 bool DescriptionUnset(const GageDesign &gage);
+
+// What choosing the structure named structureName does to the gage's
+// description: none of the user's own (DescriptionUnset) is replaced; one that
+// names a catalogue structure other than the chosen one is offered for
+// replacement; the chosen one's name, or any other text the user wrote, stays.
+enum class DescriptionChange { Keep, Replace, Ask };
+DescriptionChange StructureDescriptionChange(const GageDesign &gage, const QString &structureName);
+// The question that offers it.
+QString ReplaceDescriptionQuestion(const QString &description, const QString &structureName);
 
 // What OK in the rating equation dialog makes of the gage: the equation, or
 // the structure in effect when its rating is not a single power law; the

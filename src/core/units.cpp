@@ -35,10 +35,10 @@ const std::array<HeadAliasGroup, HeadUnitCount> &headUnitAliases()
 const std::array<FlowAliasGroup, FlowUnitCount> &flowUnitAliases()
 {
     static const std::array<FlowAliasGroup, FlowUnitCount> groups{{
-        {{"m3/s", "m^3/s", "cms", "cu. m/s"}, 0},
+        {{"m3/s", "m^3/s", "cms", "cu. m/s", "m\u00b3/s"}, 0},
         {{"l/s", "liters/s", "liters/sec", "liter/s", "liter/sec", "liters/second"}, 1},
         {{"l/m", "liters/m", "liters/min", "liter/m", "liter/min", "liters/minute"}, 2},
-        {{"cfs", "sec-ft", "ft-sec", "ft3/s", "ft^3/s"}, 3},
+        {{"cfs", "sec-ft", "ft-sec", "ft3/s", "ft^3/s", "ft\u00b3/s"}, 3},
         {{"gpm", "gal/min"}, 4},
         {{"ac-ft/hr", "ac-ft/h", "ac-feet/hr", "ac-feet/h", "acre-feet/hour"}, 5},
         {{"az miner's inch"}, 6},
@@ -84,19 +84,22 @@ constexpr double UsGallon = 231 * 0.0254 * 0.0254 * 0.0254;
 
 const std::array<FlowUnit, FlowUnitCount> &FlowUnitTable()
 {
+    // The cubic metre is written "m^3/s" in files, which older readers know,
+    // and "m³/s" wherever a person reads it.
+    static const QString CubicMetres = QStringLiteral("m\u00b3/s");
     static const std::array<FlowUnit, FlowUnitCount> table{{
-        {"cu. m/s", "m^3/s", 1.0},
-        {"liters/s", "L/s", 0.001},
-        {"liters/min", "L/min", 0.001 / 60},
-        {"cu. ft/s (cfs)", "cfs", CubicFoot},
-        {"gal/min (gpm)", "gpm", UsGallon / 60},
-        {"ac-ft/hr", "ac-ft/hr", 43560 * CubicFoot / 3600},
-        {"AZ miner's inch", "MI(AZ)", CubicFoot / 40},
-        {"ID miner's inch", "MI(ID)", CubicFoot / 50},
-        {"CO miner's inch", "MI(CO)", CubicFoot / 38.4},
-        {"Megaliters/hr", "ML/hr", 1000.0 / 3600},
-        {"million gal/day (mgd)", "mgd", 1e6 * UsGallon / 86400},
-        {"Megaliters/day", "ML/day", 1000.0 / 86400},
+        {CubicMetres, "m^3/s", 1.0, CubicMetres},
+        {"liters/s", "L/s", 0.001, "L/s"},
+        {"liters/min", "L/min", 0.001 / 60, "L/min"},
+        {"cu. ft/s (cfs)", "cfs", CubicFoot, "cfs"},
+        {"gal/min (gpm)", "gpm", UsGallon / 60, "gpm"},
+        {"ac-ft/hr", "ac-ft/hr", 43560 * CubicFoot / 3600, "ac-ft/hr"},
+        {"AZ miner's inch", "MI(AZ)", CubicFoot / 40, "MI(AZ)"},
+        {"ID miner's inch", "MI(ID)", CubicFoot / 50, "MI(ID)"},
+        {"CO miner's inch", "MI(CO)", CubicFoot / 38.4, "MI(CO)"},
+        {"Megaliters/hr", "ML/hr", 1000.0 / 3600, "ML/hr"},
+        {"million gal/day (mgd)", "mgd", 1e6 * UsGallon / 86400, "mgd"},
+        {"Megaliters/day", "ML/day", 1000.0 / 86400, "ML/day"},
     }};
     return table;
 }
@@ -143,7 +146,8 @@ std::optional<qint16> GageFlowUnit(const QString &qunits)
     const auto &table = FlowUnitTable();
     for (qint16 i = 0; i < FlowUnitCount; ++i) {
         if (text.compare(table[i].abbreviation, Qt::CaseInsensitive) == 0
-            || text.compare(table[i].longName, Qt::CaseInsensitive) == 0)
+            || text.compare(table[i].longName, Qt::CaseInsensitive) == 0
+            || text.compare(table[i].label, Qt::CaseInsensitive) == 0)
             return i;
     }
     return findAlias(flowUnitAliases(), text);
@@ -164,7 +168,7 @@ QString GageFlowUnitName(const QString &qunits)
 QString GageFlowUnitLabel(const QString &qunits)
 {
     const std::optional<qint16> unit = GageFlowUnit(qunits);
-    return unit ? FlowUnitTable()[*unit].abbreviation : qunits.trimmed();
+    return unit ? FlowUnitTable()[*unit].label : qunits.trimmed();
 }
 
 PowerLawCoefficients ConvertPowerLaw(double K1, double K2, double u, qint16 fromHead, qint16 fromFlow,

@@ -21,8 +21,9 @@ struct HeadUnit
 struct FlowUnit
 {
     QString longName;      // shown in lists and the printed gage's note
-    QString abbreviation;  // stored in a gage's Qunits
+    QString abbreviation;  // stored in a gage's Qunits: plain ASCII, as every reader of a file knows it
     double cubicMetresPerSecond;  // exact size of one unit, for converting coefficients
+    QString label;         // the short form people read: beside fields, on the gage, in messages
 };
 
 constexpr int HeadUnitCount = 5;
@@ -83,7 +84,9 @@ std::optional<qint16> GageFlowUnit(const QString &qunits);
 // itself. An unknown head unit gives no name.
 QString GageHeadUnitName(const QString &hunits, float lf);
 QString GageFlowUnitName(const QString &qunits);
-// The short form on the printed gage's unit label.
+// The short form people read of a gage's discharge unit: on the printed
+// gage's unit label, beside numbers in messages, reports and headings. A unit
+// of the user's own reads as written.
 QString GageFlowUnitLabel(const QString &qunits);
 
 // A rating Q = K1 (h + K2)^u with heads in fromHead and discharges in

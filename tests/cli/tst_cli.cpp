@@ -1340,10 +1340,13 @@ private slots:
                                      << QVariantMap{{"Description", "Kanal \u00DC, rechts"}};
         QTest::newRow("text size") << QStringList{"--text-size", "1.75"} << QVariantMap{{"TextSize", 1.75}};
         QTest::newRow("decimals") << QStringList{"--decimals", "0"} << QVariantMap{{"Decimals", 0}};
-        QTest::newRow("wider interval keeps the first label") << QStringList{"--label-every", "10"}
-                                                              << QVariantMap{{"LabeledTickInterval", 10}};
-        QTest::newRow("narrower interval restarts the labels")
-            << QStringList{"--label-every", "2"} << QVariantMap{{"LabeledTickInterval", 2}, {"FirstLabelOffset", 0}};
+        // Discharges 0.25 to 2.5 by 0.25: a new interval labels them round.
+        QTest::newRow("wider interval, round label") << QStringList{"--label-every", "10"}
+                                                     << QVariantMap{{"LabeledTickInterval", 10}, {"FirstLabelOffset", 9}};
+        QTest::newRow("narrower interval, round labels")
+            << QStringList{"--label-every", "2"} << QVariantMap{{"LabeledTickInterval", 2}, {"FirstLabelOffset", 1}};
+        QTest::newRow("the same interval keeps the first label")
+            << QStringList{"--label-every", "5"} << QVariantMap{{"LabeledTickInterval", 5}};
         QTest::newRow("narrower interval, first label given")
             << QStringList{"--label-every", "2", "--first-label", "1"}
             << QVariantMap{{"LabeledTickInterval", 2}, {"FirstLabelOffset", 1}};
@@ -1368,6 +1371,32 @@ private slots:
         QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
         QCOMPARE(run.out, gage + QStringLiteral(": 10 rating table rows\n"));
         QCOMPARE(showJson(gage), expected);
+    }
+
+    // A gage labelled every 10th tick at 1, 2, 3 and set to every 5th keeps its
+    // labels round (0.5, 1, 1.5 ...) unless the same command names the first label.
+    void setNewIntervalKeepsRoundLabels_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("offset");
+        QTest::newRow("every 5th: 0.5, 1.0, 1.5") << QStringList{"--label-every", "5"} << 3;
+        QTest::newRow("every other: 0.2, 0.4") << QStringList{"--label-every", "2"} << 0;
+        QTest::newRow("first label given") << QStringList{"--label-every", "5", "--first-label", "0"} << 0;
+        QTest::newRow("first label given, after") << QStringList{"--first-label", "1", "--label-every", "5"} << 1;
+    }
+    void setNewIntervalKeepsRoundLabels()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(int, offset);
+        const QString gage = path("round.gag");
+        QFile::remove(gage);
+        QCOMPARE(cli({"compute", "-o", gage, "--qmin", "0.2", "--qmax", "16", "--qinc", "0.1", "--label-every", "10"})
+                     .exitCode,
+                 0);
+        QCOMPARE(showJson(gage).value("FirstLabelOffset").toInt(), 8);
+        const Run run = cli(QStringList{"set", gage} + options);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(showJson(gage).value("FirstLabelOffset").toInt(), offset);
     }
 
     void setLeavesTheFileAlone_data()

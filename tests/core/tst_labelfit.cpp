@@ -305,6 +305,43 @@ private slots:
             QCOMPARE(int(*offset), expected);
     }
 
+    // Another labeled tick interval puts the labels on round discharges where
+    // the table allows: every 10th tick from 1.0 becomes every 5th from 0.5,
+    // not from the lowest tick (0.2, 0.7, 1.2 ...).
+    void newIntervalKeepsRoundLabels_data()
+    {
+        QTest::addColumn<float>("qmin");
+        QTest::addColumn<int>("fromInterval");
+        QTest::addColumn<int>("fromOffset");
+        QTest::addColumn<int>("toInterval");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("10 -> 5: 0.5, 1.0, 1.5") << 0.2f << 10 << 8 << 5 << 3;
+        QTest::newRow("5 -> 10: 1, 2, 3") << 0.2f << 5 << 3 << 10 << 8;
+        QTest::newRow("10 -> 2: 0.2, 0.4") << 0.2f << 10 << 8 << 2 << 0;
+        QTest::newRow("10 -> every tick: the lowest") << 0.2f << 10 << 8 << 1 << 0;
+        QTest::newRow("never round, offset within: kept") << 0.25f << 10 << 3 << 5 << 3;
+        QTest::newRow("never round, offset past: the lowest") << 0.25f << 10 << 8 << 5 << 0;
+        QTest::newRow("the same interval: kept as it is") << 0.2f << 10 << 4 << 10 << 4;
+    }
+    void newIntervalKeepsRoundLabels()
+    {
+        QFETCH(float, qmin);
+        QFETCH(int, fromInterval);
+        QFETCH(int, fromOffset);
+        QFETCH(int, toInterval);
+        QFETCH(int, expected);
+        GageDesign gage;
+        gage.Qmin = qmin;
+        gage.Qinc = 0.1f;
+        gage.LabeledTickInterval = qint16(fromInterval);
+        gage.FirstLabelOffset = qint16(fromOffset);
+        for (int i = 0; i < 60; ++i)
+            gage.rating.append({0.01f * (i + 1), qmin + 0.1f * float(i)});
+        SetLabeledTickInterval(gage, qint16(toInterval));
+        QCOMPARE(int(gage.LabeledTickInterval), toInterval);
+        QCOMPARE(int(gage.FirstLabelOffset), expected);
+    }
+
     // A measured table whose discharges are not evenly stepped is left alone.
     void unevenTableKeepsItsOffset()
     {

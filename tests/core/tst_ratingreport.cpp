@@ -195,7 +195,7 @@ private slots:
         QTest::newRow("Z 1.5") << 1.5f << MetresUnit << CubicMetresUnit
             << sp(20) + sill + slope
             << discharge + vertical + sp(4) + Dec("(1.5:1 slope)") + sp(3)
-            << sp(7) + "cu. m/s" + sp(6) + sp(7) + "meters" + sp(7) + sp(7) + "meters" + sp(7);
+            << sp(8) + QStringLiteral("m\u00b3/s") + sp(8) + sp(7) + "meters" + sp(7) + sp(7) + "meters" + sp(7);
         QTest::newRow("Z 2, long discharge unit") << 2.0f << CentimetresUnit << MgdUnit
             << sp(20) + sill + slope
             << discharge + vertical + sp(5) + "(2:1 slope)" + sp(4)
@@ -262,7 +262,7 @@ private slots:
             sp(20) + "  Sill referenced   " + sp(3) + "Slope distance" + sp(3),
             sp(6) + "Discharge" + sp(5) + sp(3) + "head (vertical)" + sp(2) + sp(4) + Dec("(1.5:1 slope)") + sp(3),
             QString(60, QLatin1Char('.')),
-            sp(7) + "cu. m/s" + sp(6) + sp(7) + "meters" + sp(7) + sp(7) + "meters" + sp(7),
+            sp(8) + QStringLiteral("m\u00b3/s") + sp(8) + sp(7) + "meters" + sp(7) + sp(7) + "meters" + sp(7),
             QString(60, QLatin1Char('=')),
             // Measured heads keep the decimals they were measured to; the
             // slope distances are worked out, to the millimetre.

@@ -1,8 +1,11 @@
+#include "core/gagfile.h"
+#include "core/ratingsource.h"
 #include "core/structures.h"
 #include "core/units.h"
 #include "testsupport.h"
 
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -234,6 +237,95 @@ private slots:
         }
     }
 
+    // The lengths of the conditions of use follow the head unit chosen; the
+    // entry's own unit shows them as the catalogue gives them.
+    void conditionsOfUseInTheUnitAsked_data()
+    {
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<QStringList>("lengths");  // the channel's width, the crest's height, the tailwater's drop
+        QTest::newRow("ft") << 0 << QStringList{"wider than 3 ft", "more than 1.5 ft above", "at least 0.2 ft below"};
+        QTest::newRow("cm") << 4 << QStringList{"wider than 91.4 cm", "more than 45.7 cm above", "at least 6.1 cm below"};
+        QTest::newRow("m") << 2 << QStringList{"wider than 0.914 m", "more than 0.457 m above", "at least 0.061 m below"};
+        QTest::newRow("in.") << 1 << QStringList{"wider than 36 in", "more than 18 in", "at least 2.4 in"};
+    }
+    void conditionsOfUseInTheUnitAsked()
+    {
+        QFETCH(int, unit);
+        QFETCH(QStringList, lengths);
+        const Structure &notch = *Structures().find(QStringLiteral("vnotch-90"));
+        const QString text = StructureReaderLines(notch, qint16(unit)).join(QLatin1Char('\n'));
+        for (const QString &length : lengths)
+            QVERIFY2(text.contains(Dec(qPrintable(length))), qPrintable(text));
+    }
+
+    // No entry shows the catalogue's marks around a length, in any unit.
+    void conditionsOfUseReadPlainly()
+    {
+        for (const Structure &structure : Structures().structures) {
+            for (qint16 unit = 0; unit < HeadUnitCount; ++unit) {
+                const QString text = StructureReaderLines(structure, unit).join(QLatin1Char('\n'));
+                QVERIFY2(!text.contains(QLatin1Char('{')) && !text.contains(QLatin1Char('}')),
+                         qPrintable(structure.id + ": " + text));
+            }
+        }
+    }
+
+    // Choosing a structure: an empty or default description takes its name, one
+    // naming another structure is offered for it, the user's own stays.
+    void descriptionChange_data()
+    {
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<int>("expected");
+        const int keep = int(DescriptionChange::Keep);
+        const int replace = int(DescriptionChange::Replace);
+        const int ask = int(DescriptionChange::Ask);
+        QTest::newRow("empty") << "" << replace;
+        QTest::newRow("blanks") << "   " << replace;
+        QTest::newRow("new-gage default") << NewGageDesign(1).Description << replace;
+        QTest::newRow("another structure's name") << "Parshall flume 1 ft" << ask;
+        QTest::newRow("a description naming one") << "1-ft Parshall flume, free flow: Q = 4.00 h^1.522" << ask;
+        QTest::newRow("the same family, another crest") << "Rectangular weir, contracted, crest length 3 ft" << ask;
+        QTest::newRow("the chosen one's name") << "Rectangular weir, contracted, crest length 2 ft" << keep;
+        QTest::newRow("the user's own") << "North canal, turnout 3" << keep;
+    }
+    void descriptionChange()
+    {
+        QFETCH(QString, description);
+        QFETCH(int, expected);
+        GageDesign gage = NewGageDesign(1);
+        gage.Description = description;
+        const StructureRating weir = rating(QStringLiteral("rectangular-contracted"), Ft, Cfs, 2.0);
+        QCOMPARE(int(StructureDescriptionChange(gage, weir.name())), expected);
+    }
+
+    // A weir rated point by point leaves no K1, K2 and u of the equation the
+    // gage had; its layout file reads back with the same rows and source.
+    void pointByPointKeepsNoEquation()
+    {
+        GageDesign gage = NewGageDesign(1);
+        gage.K1 = 4;
+        gage.K2 = 0.1f;
+        gage.U = 1.522f;
+        const StructureRating weir = rating(QStringLiteral("rectangular-contracted"), Ft, Cfs, 2.0);
+        QVERIFY(ApplyStructure(gage, weir, *ProposeDischargeRange(weir)));
+        QCOMPARE(gage.K1, 0.0f);
+        QCOMPARE(gage.K2, 0.0f);
+        QCOMPARE(gage.U, 0.0f);
+
+        QTemporaryDir folder;
+        gage.Filename = folder.filePath(QStringLiteral("weir.gag"));
+        QVERIFY(SaveGAGFile(gage));
+        GageDesign read;
+        QVERIFY(OpenGAGFile(read, gage.Filename));
+        QCOMPARE(read.K1, 0.0f);
+        QCOMPARE(read.rating.size(), gage.rating.size());
+        QCOMPARE(read.rating.last().Q, gage.rating.last().Q);
+        QCOMPARE(read.ratingSource.structureId, QStringLiteral("rectangular-contracted"));
+        StructureRating again;
+        QVERIFY(GageStructureRating(read, again));
+        QVERIFY(!again.isPowerLaw());
+    }
+
     // Heads rounded to what a gage shows in the unit asked; discharges with the
     // decimals of their step, in plain notation.
     void readableRanges_data()
@@ -259,14 +351,14 @@ private slots:
     void readableDischargeRange()
     {
         QCOMPARE(DischargeRangeText({0.00018f, 0.00534f, 0.00002f}, M3s),
-                 Dec("0.00018 to 0.00534 m^3/s in steps of 0.00002 m^3/s"));
+                 Dec("0.00018 to 0.00534") + QStringLiteral(" m\u00b3/s in steps of ") + Dec("0.00002") + QStringLiteral(" m\u00b3/s"));
         QCOMPARE(DischargeRangeText({20, 3000, 20}, Cfs), QStringLiteral("20 to 3000 cfs in steps of 20 cfs"));
         QCOMPARE(DischargeRangeText({0.5f, 10, 0.5f}, Ls), Dec("0.5 to 10 L/s in steps of 0.5 L/s"));
         // The 1-in Parshall in m^3/s: a step that reads exactly.
         const std::optional<DischargeRange> range = ProposeDischargeRange(rating("parshall-1in", M, M3s));
         QVERIFY(range);
         const QString text = DischargeRangeText(*range, M3s);
-        QVERIFY2(!text.contains(QLatin1Char('E')) && text.contains(Dec("in steps of 0.0001 m^3/s")), qPrintable(text));
+        QVERIFY2(!text.contains(QLatin1Char('E')) && text.contains(Dec("in steps of 0.0001") + QStringLiteral(" m\u00b3/s")), qPrintable(text));
     }
 
     // A weir too short for its range: the range says so.

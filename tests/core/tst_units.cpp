@@ -81,36 +81,50 @@ void TestUnits::headUnitTable()
              qPrintable(QString::number(double(unit.unitsPerMetre), 'g', 10)));
 }
 
+// Every discharge unit as a person reads it (lists, fields, paper, messages,
+// reports) and as a file stores it: one spelling of each for people, and the
+// file's own ASCII text, which older readers know.
 void TestUnits::flowUnitTable_data()
 {
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("longName");
+    QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("abbreviation");
 
-    QTest::newRow("0") << 0 << "cu. m/s" << "m^3/s";
-    QTest::newRow("1") << 1 << "liters/s" << "L/s";
-    QTest::newRow("2") << 2 << "liters/min" << "L/min";
-    QTest::newRow("3") << 3 << "cu. ft/s (cfs)" << "cfs";
-    QTest::newRow("4") << 4 << "gal/min (gpm)" << "gpm";
-    QTest::newRow("5") << 5 << "ac-ft/hr" << "ac-ft/hr";
-    QTest::newRow("6") << 6 << "AZ miner's inch" << "MI(AZ)";
-    QTest::newRow("7") << 7 << "ID miner's inch" << "MI(ID)";
-    QTest::newRow("8") << 8 << "CO miner's inch" << "MI(CO)";
-    QTest::newRow("9") << 9 << "Megaliters/hr" << "ML/hr";
-    QTest::newRow("10") << 10 << "million gal/day (mgd)" << "mgd";
-    QTest::newRow("11") << 11 << "Megaliters/day" << "ML/day";
+    const QString cubicMetres = QStringLiteral("m\u00b3/s");
+    QTest::newRow("0") << 0 << cubicMetres << cubicMetres << "m^3/s";
+    QTest::newRow("1") << 1 << "liters/s" << "L/s" << "L/s";
+    QTest::newRow("2") << 2 << "liters/min" << "L/min" << "L/min";
+    QTest::newRow("3") << 3 << "cu. ft/s (cfs)" << "cfs" << "cfs";
+    QTest::newRow("4") << 4 << "gal/min (gpm)" << "gpm" << "gpm";
+    QTest::newRow("5") << 5 << "ac-ft/hr" << "ac-ft/hr" << "ac-ft/hr";
+    QTest::newRow("6") << 6 << "AZ miner's inch" << "MI(AZ)" << "MI(AZ)";
+    QTest::newRow("7") << 7 << "ID miner's inch" << "MI(ID)" << "MI(ID)";
+    QTest::newRow("8") << 8 << "CO miner's inch" << "MI(CO)" << "MI(CO)";
+    QTest::newRow("9") << 9 << "Megaliters/hr" << "ML/hr" << "ML/hr";
+    QTest::newRow("10") << 10 << "million gal/day (mgd)" << "mgd" << "mgd";
+    QTest::newRow("11") << 11 << "Megaliters/day" << "ML/day" << "ML/day";
 }
 
 void TestUnits::flowUnitTable()
 {
     QFETCH(int, index);
     QFETCH(QString, longName);
+    QFETCH(QString, label);
     QFETCH(QString, abbreviation);
 
     QCOMPARE(FlowUnitCount, 12);
     const FlowUnit &unit = FlowUnitTable().at(index);
     QCOMPARE(unit.longName, longName);
+    QCOMPARE(unit.label, label);
     QCOMPARE(unit.abbreviation, abbreviation);
+    // What people read never has a file's spelling of a power.
+    for (const QString &shown : {unit.longName, unit.label})
+        QVERIFY2(!shown.contains(QLatin1Char('^')) && !shown.contains(QLatin1String("cu. m")), qPrintable(shown));
+    // A gage that stores the abbreviation reads it back as this unit, and shows it so.
+    QCOMPARE(GageFlowUnit(abbreviation), std::optional<qint16>(qint16(index)));
+    QCOMPARE(GageFlowUnitLabel(abbreviation), label);
+    QCOMPARE(GageFlowUnitName(abbreviation), longName);
 }
 
 void TestUnits::recogniseHeadUnit_data()
@@ -180,10 +194,10 @@ void TestUnits::recogniseFlowUnit_data()
     QTest::addColumn<bool>("known");
 
     const QList<QPair<int, QStringList>> aliases{
-        {0, {"m3/s", "m^3/s", "cms", "cu. m/s"}},
+        {0, {"m3/s", "m^3/s", "cms", "cu. m/s", "m\u00b3/s"}},
         {1, {"l/s", "liters/s", "liters/sec", "liter/s", "liter/sec", "liters/second"}},
         {2, {"l/m", "liters/m", "liters/min", "liter/m", "liter/min", "liters/minute"}},
-        {3, {"cfs", "sec-ft", "ft-sec", "ft3/s", "ft^3/s"}},
+        {3, {"cfs", "sec-ft", "ft-sec", "ft3/s", "ft^3/s", "ft\u00b3/s"}},
         {4, {"gpm", "gal/min"}},
         {5, {"ac-ft/hr", "ac-ft/h", "ac-feet/hr", "ac-feet/h", "acre-feet/hour"}},
         {6, {"az miner's inch"}},
@@ -256,7 +270,10 @@ void TestUnits::gageUnits_data()
 
     QTest::newRow("dialog abbreviations") << "in." << 39.37008f << "L/min" << "inches" << "liters/min" << "L/min";
     QTest::newRow("miner's inch") << "cm" << 100.0f << "MI(AZ)" << "centimeters" << "AZ miner's inch" << "MI(AZ)";
-    QTest::newRow("aliases and letter case") << "Meters" << 1.0f << "CMS" << "meters" << "cu. m/s" << "m^3/s";
+    QTest::newRow("aliases and letter case") << "Meters" << 1.0f << "CMS" << "meters" << "m\u00b3/s" << "m\u00b3/s";
+    // Every spelling a file has held for the cubic metre reads as the one unit.
+    for (const char *old : {"m^3/s", "m3/s", "cu. m/s", "cms", "m\u00b3/s"})
+        QTest::newRow(old) << "m" << 1.0f << old << "meters" << "m\u00b3/s" << "m\u00b3/s";
     QTest::newRow("long name with blanks") << " ft " << 3.28084f << " gal/min (gpm) " << "feet" << "gal/min (gpm)" << "gpm";
     QTest::newRow("head from LF, own discharge unit") << "" << 1000.0f << "acre-in/day" << "millimeters" << "acre-in/day" << "acre-in/day";
     QTest::newRow("nothing to tell") << "furlong" << 7.0f << "" << "" << "" << "";

@@ -50,7 +50,14 @@ void TestAboutBox::loadFillsTheCaptionsAndCentres()
 {
     AboutBox box;
     QCOMPARE(box.windowTitle(), QStringLiteral("About Rheomark"));
-    QCOMPARE(box.findChild<QLabel *>(QStringLiteral("VersionLabel"))->text(), VersionTitle());
+    // The title names the program; the version line only its version.
+    QCOMPARE(box.findChild<QLabel *>(QStringLiteral("VersionLabel"))->text(), QStringLiteral("Version 1.0"));
+    QStringList naming;
+    for (const QLabel *label : box.findChildren<QLabel *>()) {
+        if (label->text().contains(QLatin1String("Rheomark")))
+            naming << label->objectName();
+    }
+    QCOMPARE(naming, QStringList{QStringLiteral("TitleLabel")});
     QCOMPARE(box.findChild<QLabel *>(QStringLiteral("DateLabel"))->text(), VersionDate());
     QCOMPARE(box.findChild<QLabel *>(QStringLiteral("TitleLabel"))->text(), QStringLiteral("Rheomark"));
     for (int i = 0; i < 4; ++i) {

@@ -24,6 +24,7 @@
 #include <QToolButton>
 
 #include <bit>
+#include <limits>
 #include <memory>
 
 // The main window as the plot tab sees it, which can also be asked to end
@@ -343,6 +344,10 @@ private slots:
         QFETCH(int, offset);
         QFETCH(bool, firstLabelEnabled);
         auto window = plotWindow();
+        // Discharges that no label interval makes round (0.25, 0.35 ...): the
+        // first label stays where it can.
+        for (qsizetype i = 0; i < window->design().rating.size(); ++i)
+            window->design().rating[i].Q = 0.25f + 0.1f * float(i);
         QCOMPARE(int(window->design().LabeledTickInterval), 10);
         for (int i = 0; i < startOffset; ++i)
             click(*window, "FirstLabelSpinUp");
@@ -356,6 +361,56 @@ private slots:
         QCOMPARE(child<QLabel>(*window, "FirstLabeledLbl")->isEnabled(), firstLabelEnabled);
         // The tick number shown follows the offset, 1 for the lowest tick.
         QCOMPARE(child<QLabel>(*window, "FirstLabelNumber")->text(), QString::number(offset + 1));
+    }
+
+    // Labels on round discharges stay round when the interval changes: every
+    // 10th tick from 1.0 becomes every 5th from 0.5 (0.5, 1.0, 1.5 ...), not
+    // every 5th from the lowest tick (0.2, 0.7, 1.2 ...).
+    void newIntervalKeepsRoundLabels_data()
+    {
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<QString>("firstLabel");
+        QTest::newRow("every 5th") << 3 << 3 << "0.5";
+        QTest::newRow("every other") << 1 << 0 << "0.2";
+        QTest::newRow("every 4th") << 2 << 2 << "0.4";
+    }
+    void newIntervalKeepsRoundLabels()
+    {
+        QFETCH(int, entry);
+        QFETCH(int, offset);
+        QFETCH(QString, firstLabel);
+        auto window = plotWindow(0);
+        GageDesign &design = window->design();
+        design.Qmin = 0.2f;
+        design.Qinc = 0.1f;
+        design.Decimals = 1;
+        for (int i = 0; i < 60; ++i)
+            design.rating.append({0.01f * (i + 1), 0.2f + 0.1f * float(i)});
+        auto *list = child<QComboBox>(*window, "TickIntervalList");
+        list->setCurrentIndex(4);
+        emit list->activated(4);
+        child<QPushButton>(*window, "CmdRoundLabels")->click();
+        QCOMPARE(int(design.FirstLabelOffset), 8);
+
+        list->setCurrentIndex(entry);
+        emit list->activated(entry);
+        QCOMPARE(int(design.FirstLabelOffset), offset);
+        QCOMPARE(child<QLabel>(*window, "FirstLabelNumber")->text(), QString::number(offset + 1));
+        QVERIFY(scripted->messages().isEmpty());
+        // The picture's lowest label reads so.
+        QString lowest;
+        int lowestTick = std::numeric_limits<int>::max();
+        for (const GagePlanPage &page : picture(*window)->plan().pages) {
+            for (const PlanText &text : page.texts) {
+                if (text.role == PlanTextRole::Label && text.tick < lowestTick) {
+                    lowestTick = text.tick;
+                    lowest = text.text;
+                }
+            }
+        }
+        QCOMPARE(lowestTick, offset + 1);
+        QCOMPARE(lowest, Dec(qPrintable(firstLabel)));
     }
 
     void sameListEntryDrawsOnce()

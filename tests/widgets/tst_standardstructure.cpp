@@ -121,7 +121,7 @@ private slots:
         QVERIFY(!child<NumericField>(chooser, "CrestLengthTxt")->isEnabled());
         const QString details = chooser.detailsText();
         QVERIFY2(details.contains(GeneralText(float(ratingOf("parshall-9in", 2, 0).K1()))), qPrintable(details));
-        QVERIFY(details.contains(QLatin1String("h in m, Q in m^3/s")));
+        QVERIFY(details.contains(QStringLiteral("h in m, Q in m\u00b3/s")));
         QVERIFY(details.contains(QLatin1String("Valid head range: ") + GeneralText(0.03f) + QLatin1String(" m")));
         QVERIFY2(details.contains(QLatin1String("Reference: Parshall flume rating")), qPrintable(details));
         QVERIFY(details.contains(QLatin1String("Proposed discharges: ")));
@@ -172,7 +172,7 @@ private slots:
         }
         chooser.setChoice(choice(QStringLiteral("parshall-1in"), 0, 0));
         QVERIFY2(chooser.detailsText().contains(Dec("Valid head range: 0.05 ft to 0.69 ft")), qPrintable(chooser.detailsText()));
-        QVERIFY2(chooser.detailsText().contains(Dec("in steps of 0.0001 m^3/s")), qPrintable(chooser.detailsText()));
+        QVERIFY2(chooser.detailsText().contains(Dec("in steps of 0.0001") + QStringLiteral(" m\u00b3/s")), qPrintable(chooser.detailsText()));
     }
 
     // A weir rated per crest length cannot be chosen without a positive one.
@@ -357,6 +357,61 @@ private slots:
         QVERIFY(scripted->messages().first().contains(QLatin1String("cannot pass")));
     }
 
+    // A structure rated point by point has no K1, K2 and u: the fields show a
+    // dash, nothing of the equation before; a power-law structure chosen after
+    // it fills them again, and so does ending the structure.
+    void pointByPointShowsNoCoefficients_data()
+    {
+        QTest::addColumn<QString>("after");
+        QTest::newRow("a power-law structure") << "structure";
+        QTest::newRow("the structure ended, numbers kept") << "unit";
+        QTest::newRow("cancelled") << "cancel";
+    }
+    void pointByPointShowsNoCoefficients()
+    {
+        QFETCH(QString, after);
+        dialog = std::make_unique<RatingEquationDialog>();
+        RatingEquation equation = EquationOf(NewGageDesign(1));
+        equation.K1 = 4;
+        equation.K2 = 0.125f;
+        equation.U = 1.522f;
+        dialog->setEquation(equation);
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        QCOMPARE(field("TxtK1")->text(), QStringLiteral("4"));
+
+        chooseStructure(choice(QStringLiteral("rectangular-contracted"), 0, 3, 2.0));
+        const QString dash = QStringLiteral("\u2014");
+        for (const char *name : {"TxtK1", "TxtK2", "TxtU"}) {
+            QCOMPARE(field(name)->text(), dash);
+            QVERIFY(!field(name)->isEnabled());
+        }
+        QCOMPARE(dialog->K1(), 0.0f);
+
+        if (after == QLatin1String("structure")) {
+            chooseStructure(choice(QStringLiteral("parshall-9in"), 0, 3));
+            const StructureRating parshall = ratingOf(QStringLiteral("parshall-9in"), 0, 3);
+            QCOMPARE(field("TxtK1")->text(), FieldText(float(parshall.K1())));
+            QCOMPARE(field("TxtU")->text(), FieldText(float(parshall.u())));
+            QVERIFY(field("TxtK1")->isEnabled());
+            QCOMPARE(dialog->K1(), float(parshall.K1()));
+            child<QPushButton>(*dialog, "CmdOK")->click();
+            QVERIFY(!dialog->Cancelled());
+        } else if (after == QLatin1String("unit")) {
+            scripted->messageAnswers << UserDialogs::Answer::No;
+            child<QComboBox>(*dialog, "HUnitsList")->setCurrentIndex(2);
+            QVERIFY(!dialog->structureRating());
+            for (const char *name : {"TxtK1", "TxtK2", "TxtU"}) {
+                QVERIFY(field(name)->isEnabled());
+                QVERIFY2(field(name)->text() != dash, name);
+                QVERIFY(field(name)->holdsNumber());
+            }
+        } else {
+            child<QPushButton>(*dialog, "CmdCancel")->click();
+            QVERIFY(dialog->Cancelled());
+        }
+    }
+
     // A weir rated point by point, converted to metres: rated again in them,
     // its crest length with it.
     void contractedWeirConverted()
@@ -412,19 +467,26 @@ private slots:
     {
         QTest::addColumn<StructureChoice>("chosen");
         QTest::addColumn<QString>("description");
+        QTest::addColumn<QString>("answer");  // to the question offering the name; "" for none asked
         QTest::addColumn<QString>("expected");
-        QTest::newRow("power law, empty description")
-            << choice(QStringLiteral("parshall-9in"), 4, 1) << "" << "Parshall flume 9 in";
-        QTest::newRow("own description kept")
-            << choice(QStringLiteral("parshall-9in"), 4, 1) << "Canal 3" << "Canal 3";
-        QTest::newRow("contracted weir")
-            << choice(QStringLiteral("rectangular-contracted"), 0, 3, 2.0) << ""
-            << "Rectangular weir, contracted, crest length 2 ft";
+        const StructureChoice parshall = choice(QStringLiteral("parshall-9in"), 4, 1);
+        const StructureChoice weir = choice(QStringLiteral("rectangular-contracted"), 0, 3, 2.0);
+        const QString weirName = QStringLiteral("Rectangular weir, contracted, crest length 2 ft");
+        QTest::newRow("power law, empty description") << parshall << "" << "" << "Parshall flume 9 in";
+        QTest::newRow("new-gage default") << parshall << NewGageDesign(1).Description << "" << "Parshall flume 9 in";
+        QTest::newRow("own description kept") << parshall << "Canal 3" << "" << "Canal 3";
+        QTest::newRow("contracted weir") << weir << "" << "" << weirName;
+        QTest::newRow("another structure's name, replaced")
+            << weir << "1-ft Parshall flume" << "yes" << weirName;
+        QTest::newRow("another structure's name, kept")
+            << weir << "1-ft Parshall flume" << "no" << "1-ft Parshall flume";
+        QTest::newRow("the chosen one's name") << weir << weirName << "" << weirName;
     }
     void gageWindowTakesTheStructure()
     {
         QFETCH(StructureChoice, chosen);
         QFETCH(QString, description);
+        QFETCH(QString, answer);
         QFETCH(QString, expected);
         FakeGageWindowHost host;
         GageWindow window(host);
@@ -439,9 +501,16 @@ private slots:
         QVERIFY(equation);
         scripted->structureAnswers << chosen;
         child<QPushButton>(*equation, "CmdStructure")->click();
+        if (!answer.isEmpty())
+            scripted->messageAnswers << (answer == QLatin1String("yes") ? UserDialogs::Answer::Yes : UserDialogs::Answer::No);
+        scripted->asked.clear();
         child<QPushButton>(*equation, "CmdOK")->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
+        const QStringList question{QStringLiteral("Replace the description \"%1\" with \"%2\"?")
+                                       .arg(description, ratingOf(chosen.id, chosen.headUnit, chosen.flowUnit,
+                                                                  chosen.crestLength).name())};
+        QCOMPARE(scripted->messages(), answer.isEmpty() ? QStringList() : question);
         const GageDesign &gage = window.design();
         QCOMPARE(gage.Description, expected);
         QCOMPARE(child<QLineEdit>(window, "GageDescriptionText")->text(), expected);
@@ -452,6 +521,9 @@ private slots:
         for (const RatingRow &row : gage.rating)
             QVERIFY(std::fabs(rating.dischargeAt(double(row.h) * gage.LF) / row.Q - 1) < 1e-5);
         QCOMPARE(child<QTableView>(window, "QGageGrid")->model()->rowCount(), gage.rating.size());
+        // A weir solved point by point keeps no K1, K2 and u of the new gage's equation.
+        if (!rating.isPowerLaw())
+            QVERIFY(gage.K1 == 0 && gage.K2 == 0 && gage.U == 0);
     }
 
     // After a table is loaded, the window offers to resample it at round

@@ -167,7 +167,7 @@ std::optional<QString> capacityProblem(const StructureRating &rating, float top)
     const double capacity = rating.capacity();
     if (!(double(top) > capacity * (1 + 1e-6)))
         return std::nullopt;
-    const QString unit = FlowUnitTable()[rating.flowUnit()].abbreviation;
+    const QString unit = FlowUnitTable()[rating.flowUnit()].label;
     return QStringLiteral("the %1 cannot pass %2 %3: its rating reaches %4 %3%5")
         .arg(rating.name(), GeneralText(top), unit, GeneralText(float(capacity)),
              rating.hMax() ? QStringLiteral(" at the top of its published head range, %1 %2")

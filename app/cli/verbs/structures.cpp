@@ -94,7 +94,7 @@ QString structureText(const Structure &s)
     QString text =
         QStringLiteral("%1  %2\n    %3, h in %4, Q in %5; %6\n")
             .arg(s.id.leftJustified(24), s.name(), equation, HeadUnitTable()[headUnit].abbreviation,
-                 FlowUnitTable()[s.flowUnit].abbreviation, range);
+                 FlowUnitTable()[s.flowUnit].label, range);
     for (const QString &reader : StructureReaderLines(s))
         text += QStringLiteral("    %1\n").arg(reader);
     return text;

@@ -168,7 +168,9 @@ PrnSetupForm::PrnSetupForm(PrinterSetupHooks hooks, SettingsStore &store, QWidge
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
-    ScaleFormToScreen(this, 9600, 7200, 7000, 5000, true);
+    // Not enlarged on a larger screen: that would enlarge its fonts too, past
+    // those of every other window.
+    ScaleFormToScreen(this, 9600, 7200, 7000, 5000, false);
     CenterForm(this);
     fill();
 }

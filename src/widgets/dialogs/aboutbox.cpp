@@ -105,7 +105,8 @@ AboutBox::AboutBox(QWidget *parent)
     auto *icon = makeLabel(this, "AppIcon", {}, rect(600, 2370, 480, 480));
     icon->setPixmap(RheomarkIcon().pixmap(icon->size()));
 
-    makeLabel(this, "VersionLabel", VersionTitle(), rect(120, 2960, 3660, 300));
+    // The title above names the program; this line only its version.
+    makeLabel(this, "VersionLabel", VersionCaption(), rect(120, 2960, 3660, 300));
     makeLabel(this, "DateLabel", VersionDate(), rect(120, 3260, 3660, 300));
 
     m_details = new QPushButton(QStringLiteral("&Details"), this);

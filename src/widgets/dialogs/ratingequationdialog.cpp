@@ -37,6 +37,9 @@ constexpr FieldRule Rules[] = {
     {"QTxt2", false, FieldNotation::Plain, "Q Increment"},
 };
 
+// What K1, K2 and u show for a structure rated point by point: it has none.
+const QString NoCoefficient = QStringLiteral("\u2014");
+
 bool sameBits(float a, float b)
 {
     return std::bit_cast<quint32>(a) == std::bit_cast<quint32>(b);
@@ -266,14 +269,16 @@ void RatingEquationDialog::activate()
     m_flowUnitsList->setCurrentIndex(flowUnits);
     QUnitsList_Click(flowUnits);
 
-    for (int i = 0; i < FieldCount; ++i)
+    showCoefficients();
+    for (int i = QminField; i < FieldCount; ++i)
         fillField(i, m_values[i]);
     m_opened = equation();
     m_structureChosen = false;
 
     // The dialog opens in K1 with its number selected, so that what is typed
-    // at once replaces it (and a refused entry brings it back).
-    NumericField *first = m_fields[K1Field];
+    // at once replaces it (and a refused entry brings it back); in Q Minimum
+    // when the structure in effect has no K1.
+    NumericField *first = m_fields[K1Field]->isEnabled() ? m_fields[K1Field] : m_fields[QminField];
     first->setFocus(Qt::OtherFocusReason);
     first->selectAll();
 }
@@ -314,11 +319,10 @@ void RatingEquationDialog::QUnitsList_Click(int index)
         m_filling = false;
         return;
     }
-    const QString abbreviation = FlowUnitTable()[index].abbreviation;
     for (QLabel *unitsLabel : m_flowUnitsLabels)
-        unitsLabel->setText(abbreviation);
+        unitsLabel->setText(FlowUnitTable()[index].label);
     m_newFlowUnits = qint16(index);
-    m_qunits = abbreviation;
+    m_qunits = FlowUnitTable()[index].abbreviation;
 }
 
 // An equation worth converting: one of the user's or a structure's, not the
@@ -341,9 +345,9 @@ bool RatingEquationDialog::offerConversion(qint16 toHead, qint16 toFlow)
     if (!hasEquation())
         return true;
     const bool flow = toFlow != m_newFlowUnits;
-    const QString from = flow ? FlowUnitTable()[m_newFlowUnits].abbreviation
+    const QString from = flow ? FlowUnitTable()[m_newFlowUnits].label
                               : HeadUnitTable()[m_newLengthUnits].longName;
-    const QString to = flow ? FlowUnitTable()[toFlow].abbreviation : HeadUnitTable()[toHead].longName;
+    const QString to = flow ? FlowUnitTable()[toFlow].label : HeadUnitTable()[toHead].longName;
     const QString what = flow ? QStringLiteral("K1 and the discharge range (Q Minimum, Q Maximum and "
                                                "Q Increment)")
                               : QStringLiteral("K1 and K2");
@@ -478,6 +482,22 @@ void RatingEquationDialog::fillField(int field, float value)
     m_fields[field]->setText(m_shownText[field]);
 }
 
+// K1, K2 and u as the rating in effect has them: its numbers, or "—" (and no
+// entry) for a structure rated point by point.
+void RatingEquationDialog::showCoefficients()
+{
+    const bool pointByPoint = m_structure && !m_structure->isPowerLaw();
+    for (int field : {K1Field, K2Field, UField}) {
+        m_fields[field]->setEnabled(!pointByPoint);
+        if (pointByPoint) {
+            m_shownText[field] = NoCoefficient;
+            m_fields[field]->setText(NoCoefficient);
+        } else {
+            fillField(field, m_values[field]);
+        }
+    }
+}
+
 void RatingEquationDialog::setStructure(const StructureChoice &choice)
 {
     const std::array<float, 3> range{Qmin(), Qmax(), Qinc()};
@@ -510,21 +530,19 @@ void RatingEquationDialog::applyStructure(const StructureChoice &choice)
     QUnitsList_Click(rating.flowUnit());
     m_filling = false;
 
-    // A rating function has no K1, K2 and u: those fields stand aside.
+    // A rating function has no K1, K2 and u: those fields stand aside, and the
+    // gage made from it keeps none (nothing of an earlier equation).
     const bool powerLaw = rating.isPowerLaw();
-    for (int field : {K1Field, K2Field, UField})
-        m_fields[field]->setEnabled(powerLaw);
-    if (powerLaw) {
-        fillField(K1Field, float(rating.K1()));
-        fillField(K2Field, float(rating.K2()));
-        fillField(UField, float(rating.u()));
-    }
+    m_values[K1Field] = powerLaw ? float(rating.K1()) : 0.0f;
+    m_values[K2Field] = powerLaw ? float(rating.K2()) : 0.0f;
+    m_values[UField] = powerLaw ? float(rating.u()) : 0.0f;
     if (const std::optional<DischargeRange> range = ProposeDischargeRange(rating)) {
         fillField(QminField, range->Qmin);
         fillField(QmaxField, range->Qmax);
         fillField(QincField, range->Qinc);
     }
     m_structure = rating;
+    showCoefficients();
     m_structureChoice = choice;
     m_structureChosen = true;
 
@@ -539,7 +557,7 @@ void RatingEquationDialog::applyStructure(const StructureChoice &choice)
         lines << QStringLiteral("Valid head range: %1").arg(HeadRangeText(rating));
     else
         lines << QStringLiteral("Valid head range: not published; the discharge range is yours to check.");
-    lines << StructureReaderLines(*structure);
+    lines << StructureReaderLines(*structure, rating.headUnit());
     m_structureInfo->setText(lines.join(QLatin1Char('\n')));
     m_structureInfo->show();
     // The dialog has a fixed size: make room for the text.
@@ -553,9 +571,12 @@ void RatingEquationDialog::applyStructure(const StructureChoice &choice)
 // The coefficients or units are the user's own now: the structure no longer applies.
 void RatingEquationDialog::dropStructure()
 {
+    // Fields that showed a dash take numbers again; a coefficient just typed
+    // stays as typed.
+    const bool hadCoefficients = !m_structure || m_structure->isPowerLaw();
     m_structure.reset();
-    for (int field : {K1Field, K2Field, UField})
-        m_fields[field]->setEnabled(true);
+    if (!hadCoefficients)
+        showCoefficients();
     if (m_structureInfo->isVisible())
         m_structureInfo->setText(QStringLiteral("No standard structure: the equation has been changed."));
 }
@@ -569,7 +590,7 @@ bool RatingEquationDialog::confirmStructureRange()
         Dialogs().message(this, AppTitle,
                           QStringLiteral("The %1 cannot pass %2 %3: its rating reaches no more "
                                          "than %4 %3.  Please choose a smaller discharge range.")
-                              .arg(m_structure->name(), GeneralText(top), Qunits(),
+                              .arg(m_structure->name(), GeneralText(top), FlowUnitTable()[m_newFlowUnits].label,
                                    GeneralText(float(m_structure->peakDischarge()))),
                           UserDialogs::Buttons::Ok, UserDialogs::Icon::Warning);
         return false;

@@ -28,7 +28,8 @@ class QPushButton;
 // discharge range) to the new unit, keep the numbers, or stay with the old unit.
 //
 // "Standard structure..." fills the coefficients, units and a proposed range
-// from the catalogue of standard structures; the structure stays in effect
+// from the catalogue of standard structures (a structure rated point by point
+// has no coefficients: K1, K2 and u show a dash and take no entry); the structure stays in effect
 // until the user changes a coefficient or a unit, and OK then warns when the
 // range leaves its valid head range or its rating is extrapolated.
 //
@@ -109,6 +110,7 @@ private:
     void activate();
     void commitField(int field, float value);
     void fillField(int field, float value);
+    void showCoefficients();
     bool hasEquation() const;
     bool offerConversion(qint16 toHead, qint16 toFlow);
     void convertEquation(qint16 toHead, qint16 toFlow);

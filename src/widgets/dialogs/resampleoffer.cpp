@@ -4,6 +4,7 @@
 #include "core/resampling.h"
 #include "core/structures.h"
 #include "core/typednumber.h"
+#include "core/units.h"
 #include "widgets/parts/userdialogs.h"
 
 #include <QRegularExpression>
@@ -52,7 +53,7 @@ bool OfferResample(QWidget *parent, GageDesign &gage)
                        "To put the ticks at round discharges instead, enter the lowest discharge, the "
                        "highest and the step (%3), separated by blanks, within the measured %4 to %5.  "
                        "Cancel keeps the measured ticks.")
-            .arg(GeneralText(flowing.at(0).Q), GeneralText(flowing.at(1).Q), gage.Qunits,
+            .arg(GeneralText(flowing.at(0).Q), GeneralText(flowing.at(1).Q), GageFlowUnitLabel(gage.Qunits),
                  GeneralText(lowest), GeneralText(highest));
 
     for (;;) {

@@ -203,7 +203,7 @@ void StructureDialog::showDetails()
     if (StructureRating::make(*structure, headUnit, flowUnit, length, rating)) {
         const QString units = QStringLiteral("h in %1, Q in %2")
                                   .arg(HeadUnitTable()[headUnit].abbreviation,
-                                       FlowUnitTable()[flowUnit].abbreviation);
+                                       FlowUnitTable()[flowUnit].label);
         if (rating.isPowerLaw())
             lines << QStringLiteral("%1   (%2)").arg(PowerLawText(number(rating.K1()), rating.K2(), rating.u(), number), units);
         else
@@ -217,7 +217,7 @@ void StructureDialog::showDetails()
     } else {
         lines << QStringLiteral("Enter the crest length L, in %1.").arg(HeadUnitTable()[headUnit].longName);
     }
-    lines << StructureReaderLines(*structure);
+    lines << StructureReaderLines(*structure, headUnit);
     m_details->setPlainText(lines.join(QLatin1Char('\n')));
 }
 

@@ -107,6 +107,10 @@ void GageWindow::Private::layOutWindow()
     auto *buttons = new QHBoxLayout;
     for (QPushButton *b : {cmdPrintSetup, cmdCalibratePrinter, cmdCalibrateScreen, cmdPrintToDisk, cmdExportTable})
         buttons->addWidget(b);
+    // No button is narrowed past its caption.
+    for (QPushButton *b : {cmdPrintSetup, cmdCalibratePrinter, cmdCalibrateScreen, cmdPrintToDisk, cmdExportTable,
+                           cmdPrint, cmdClose})
+        b->setMinimumWidth(b->sizeHint().width());
     buttons->addStretch(1);
     buttons->addWidget(cmdPrint);
     buttons->addWidget(cmdClose);
@@ -114,6 +118,20 @@ void GageWindow::Private::layOutWindow()
     auto *layout = new QVBoxLayout(q);
     layout->addWidget(tabs, 1);
     layout->addLayout(buttons);
+}
+
+// Resizing and tiling stop where the controls would run over each other: the
+// frame of a window in the work area takes the least size the layout needs
+// now (a top-level window has it from its layout).
+void GageWindow::Private::keepLeastSize()
+{
+    auto *frame = qobject_cast<QMdiSubWindow *>(q->parentWidget());
+    if (!frame)
+        return;
+    const QMargins margins = frame->contentsMargins();
+    const QSize least = q->minimumSizeHint().grownBy(margins);
+    if (frame->minimumSize() != least)
+        frame->setMinimumSize(least);
 }
 
 // What the window does once, when it is created.
@@ -424,6 +442,14 @@ void GageWindow::bringToFront()
     if (QMdiArea *area = sub->mdiArea())
         area->setActiveSubWindow(sub);
     sub->raise();
+}
+
+bool GageWindow::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::LayoutRequest)
+        d->keepLeastSize();
+    return handled;
 }
 
 void GageWindow::closeEvent(QCloseEvent *event)

@@ -115,6 +115,8 @@ public:
     void sizeGridColumns();
     void copyRatingRows();
     void ComputeRatingButton_Click();
+    void offerStructureDescription(GageDesign &gage, const QString &structureName);
+    void keepLeastSize();
     void equationDialogHidden(RatingEquationDialog *dialog);
     void LoadTextFileButton_Click();
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -150,21 +150,30 @@ void GageWindow::Private::setupPlotTab()
     connect(fitButton, &QToolButton::clicked, picture, &GagePreviewWidget::fit);
     connect(zoomOutButton, &QToolButton::clicked, picture, &GagePreviewWidget::zoomOut);
     connect(zoomInButton, &QToolButton::clicked, picture, &GagePreviewWidget::zoomIn);
+    // The length and pages under the buttons, a line each: not wrapped, so
+    // that the least size of the window holds them whole.
     previewSummary = new QLabel(zoomBar);
     previewSummary->setObjectName(QStringLiteral("PreviewSummary"));
-    previewSummary->setWordWrap(true);
-    auto *zoomLayout = new QHBoxLayout(zoomBar);
+    auto *buttonsRow = new QHBoxLayout;
+    buttonsRow->addWidget(fitButton);
+    buttonsRow->addWidget(zoomOutButton);
+    buttonsRow->addWidget(zoomInButton);
+    buttonsRow->addStretch(1);
+    auto *zoomLayout = new QVBoxLayout(zoomBar);
     zoomLayout->setContentsMargins(0, 0, 0, 0);
-    zoomLayout->addWidget(fitButton);
-    zoomLayout->addWidget(zoomOutButton);
-    zoomLayout->addWidget(zoomInButton);
-    zoomLayout->addWidget(previewSummary, 1);
+    zoomLayout->addLayout(buttonsRow);
+    zoomLayout->addWidget(previewSummary);
     connect(picture, &GagePreviewWidget::viewChanged, this, [this, fitButton, zoomOutButton, zoomInButton] {
-        previewSummary->setText(picture->summary());
+        previewSummary->setText(picture->summary().replace(QStringLiteral("; "), QStringLiteral(";\n")));
         fitButton->setEnabled(!picture->showsWholeGage());
         zoomOutButton->setEnabled(!picture->showsWholeGage());
         zoomInButton->setEnabled(!picture->plan().pages.isEmpty());
     });
+    // Its room is kept while there is no picture, so that the window's least
+    // size already holds it.
+    QSizePolicy zoomPolicy = zoomBar->sizePolicy();
+    zoomPolicy.setRetainSizeWhenHidden(true);
+    zoomBar->setSizePolicy(zoomPolicy);
     zoomBar->hide();
 
     // Under the picture, what would make the printed gage hard to read, over
@@ -426,9 +435,7 @@ void GageWindow::Private::TickIntervalList_Click(int index)
     if (index < 0 || index >= int(TickIntervalValues.size()) || index == tickIntervalApplied)
         return;
     tickIntervalIndex = index;
-    design.LabeledTickInterval = TickIntervalValues[index];
-    if (design.FirstLabelOffset >= design.LabeledTickInterval)
-        design.FirstLabelOffset = 0;
+    SetLabeledTickInterval(design, qint16(TickIntervalValues[index]));
     recordChange(QStringLiteral("Labeled Tick Interval"));
     firstLabeledLbl->setEnabled(index != 0);
     firstLabelSpin->setEnabled(index != 0);

@@ -236,6 +236,11 @@ void GageWindow::Private::equationDialogHidden(RatingEquationDialog *dialog)
         CurrentFlowUnit = flowUnit;
         return;
     }
+    // Asked once, when the structure is chosen, not each time its range changes.
+    const bool sameStructure = design.ratingSource.kind == RatingSource::Kind::Structure
+                               && structure && design.ratingSource.structureId == structure->structure().id;
+    if (structure && !sameStructure)
+        offerStructureDescription(computed, structure->name());
     design = std::move(computed);
     descriptionText->setText(design.Description);
     decimalsTxt->setText(QString::number(design.Decimals));
@@ -244,6 +249,20 @@ void GageWindow::Private::equationDialogHidden(RatingEquationDialog *dialog)
     letEventsRun();
     FillRatingGrid();
     recordChange(QStringLiteral("Compute Rating"));
+}
+
+// A description that names another structure would print on this one's gage:
+// the user is asked whether the chosen structure's name replaces it. (An empty
+// or default one has taken the name already; the user's own text stays.)
+void GageWindow::Private::offerStructureDescription(GageDesign &gage, const QString &structureName)
+{
+    if (StructureDescriptionChange(gage, structureName) != DescriptionChange::Ask)
+        return;
+    const UserDialogs::Answer answer =
+        Dialogs().message(q, AppTitle, ReplaceDescriptionQuestion(gage.Description, structureName),
+                          UserDialogs::Buttons::YesNo, UserDialogs::Icon::Question, UserDialogs::Answer::Yes);
+    if (answer == UserDialogs::Answer::Yes)
+        gage.Description = structureName;
 }
 
 void GageWindow::Private::LoadTextFileButton_Click()

@@ -12,9 +12,12 @@
 #include <QFontDatabase>
 #include "widgets/printing/programprinter.h"
 #include <QComboBox>
+#include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -30,6 +33,7 @@ private slots:
     void cleanup();
 
     void showsTheSettingsAndThePrinter();
+    void textIsInTheProgramsFont();
     void fontDialogOffersThePrintersFonts_data();
     void fontDialogOffersThePrintersFonts();
     void fontChoicesSelectTheCurrentFont_data();
@@ -133,6 +137,21 @@ void TestPrinterSetup::showsTheSettingsAndThePrinter()
              QStringLiteral("Times New Roman"));
     QCOMPARE(form.findChild<QLabel *>(QStringLiteral("FontLabel2"))->text(),
              QStringLiteral("Courier New"));
+}
+
+// On a screen larger than the one the window was laid out for, its text stays
+// the size of every other window's: the window is not enlarged, its fonts
+// with it.
+void TestPrinterSetup::textIsInTheProgramsFont()
+{
+    PrnSetupForm form(hooks(), *store);
+    form.show();
+    QVERIFY(form.screen()->size().width() > 640);
+    for (const QWidget *control : form.findChildren<QWidget *>()) {
+        if (qobject_cast<const QLabel *>(control) || qobject_cast<const QAbstractButton *>(control))
+            QVERIFY2(control->font().pointSizeF() == QApplication::font(control).pointSizeF(),
+                     qPrintable(control->objectName()));
+    }
 }
 
 void TestPrinterSetup::fontDialogOffersThePrintersFonts_data()

@@ -16,21 +16,23 @@ namespace {
 using Kind = RatingSource::Kind;
 
 // What made the rows, as far as the header tells. An older file records no
-// source: rows that follow its equation came from it (the last one may have
-// been cut inside its numbers), and so did a file cut before its rows that
-// names no table file, since the equation is all it has.
+// source: rows that follow its equation came from it, and so did a file cut
+// before its rows that names no table file, since the equation is all it has.
+// The last row is left out of the evidence (it may have been cut inside its
+// numbers), and a single row that happens to lie on the equation is none.
 Kind rowsMadeBy(const GageDesign &gage, bool noRows)
 {
     if (gage.ratingSource.kind != Kind::Unknown)
         return gage.ratingSource.kind;
-    if (noRows && gage.hQDataFile.trimmed().isEmpty())
+    const bool namesTableFile = !gage.hQDataFile.trimmed().isEmpty();
+    if (noRows && !namesTableFile)
         return Kind::Equation;
-    GageDesign allButLast = gage;
-    if (!allButLast.rating.isEmpty())
-        allButLast.rating.removeLast();
-    if (ShownRatingSource(allButLast) == Kind::Equation)
+    GageDesign evidence = gage;
+    if (!evidence.rating.isEmpty())
+        evidence.rating.removeLast();
+    if (evidence.rating.size() >= 2 && ShownRatingSource(evidence) == Kind::Equation)
         return Kind::Equation;
-    return ShownRatingSource(gage);
+    return namesTableFile ? Kind::Table : Kind::Unknown;
 }
 
 // The whole table the header's equation or structure makes over its range,

@@ -204,6 +204,11 @@ private slots:
         GageDesign tooFine = equationGage(0, "ft", CfsFlowUnit, "cfs", 4, 0, 1.522f, 1, 3, 1);
         tooFine.Qinc = 1e-5f;
         QTest::newRow("range past the row limit") << saved(tooFine);
+        // One row lying on the equation does not make a table computed.
+        GageDesign oneRow = NewGageDesign(1);
+        oneRow.LF = HeadUnitTable()[0].unitsPerMetre;
+        oneRow.rating = {{1 / oneRow.LF, 1}};
+        QTest::newRow("older file, one row on its equation") << saved(oneRow);
         GageDesign empty = NewGageDesign(1);
         QTest::newRow("no rating table yet") << saved(empty);
     }

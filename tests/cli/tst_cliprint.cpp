@@ -82,23 +82,61 @@ QString InkInMargins(const QImage &page, int dpi, const QMarginsF &marginsMm)
 
 // The first word of a page that the other has not at the same place, within
 // toleranceMm: empty when the pages read alike. The labels stand beside their
-// ticks, so they place the ticks too.
-QString WordsDiffer(const QList<PdfWord> &sent, const QList<PdfWord> &written, double toleranceMm)
+// ticks, so they place the ticks too. The two pages differ by a tenth of a
+// millimetre in height, which can move a label in the overlap of joined pages
+// to the page below or above: a label found on one of them only must then be
+// on a neighbouring page of the other print (sentNearby, writtenNearby).
+QString WordsDiffer(const QList<PdfWord> &sent, const QList<PdfWord> &written, double toleranceMm,
+                    const QStringList &sentNearby, const QStringList &writtenNearby)
 {
-    if (sent.isEmpty() || sent.size() != written.size())
+    const auto isLabel = [](const PdfWord &word) {
+        bool number = false;
+        QString(word.text).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&number);
+        return number;
+    };
+    const auto movedFromSent = [&](const PdfWord &word) { return isLabel(word) && writtenNearby.contains(word.text); };
+    const auto movedFromWritten = [&](const PdfWord &word) { return isLabel(word) && sentNearby.contains(word.text); };
+    if (sent.isEmpty() || written.isEmpty())
         return QStringLiteral("%1 words sent, %2 written").arg(sent.size()).arg(written.size());
-    for (qsizetype i = 0; i < sent.size(); ++i) {
-        const QRectF a = sent[i].boxMm;
-        const QRectF b = written[i].boxMm;
-        const double t = toleranceMm;
-        const bool near = std::abs(a.left() - b.left()) < t && std::abs(a.top() - b.top()) < t
-            && std::abs(a.right() - b.right()) < t && std::abs(a.bottom() - b.bottom()) < t;
-        if (sent[i].text != written[i].text || !near)
-            return QStringLiteral("'%1' at %2, %3 mm sent, '%4' at %5, %6 mm written")
-                .arg(sent[i].text).arg(a.left()).arg(a.top())
-                .arg(written[i].text).arg(b.left()).arg(b.top());
+    // Words are matched wherever they stand in the lists: a label's top and a
+    // note's a hair apart may come in either order.
+    QList<bool> used(written.size(), false);
+    for (const PdfWord &word : sent) {
+        qsizetype match = -1;
+        for (qsizetype j = 0; j < written.size() && match < 0; ++j) {
+            const QRectF a = word.boxMm;
+            const QRectF b = written[j].boxMm;
+            const double t = toleranceMm;
+            const bool near = std::abs(a.left() - b.left()) < t && std::abs(a.top() - b.top()) < t
+                && std::abs(a.right() - b.right()) < t && std::abs(a.bottom() - b.bottom()) < t;
+            if (!used[j] && written[j].text == word.text && near)
+                match = j;
+        }
+        if (match >= 0)
+            used[match] = true;
+        else if (!movedFromSent(word))
+            return QStringLiteral("'%1' at %2, %3 mm sent, not written there")
+                .arg(word.text).arg(word.boxMm.left()).arg(word.boxMm.top());
+    }
+    for (qsizetype j = 0; j < written.size(); ++j) {
+        if (!used[j] && !movedFromWritten(written[j]))
+            return QStringLiteral("'%1' at %2, %3 mm written, not sent there")
+                .arg(written[j].text).arg(written[j].boxMm.left()).arg(written[j].boxMm.top());
     }
     return QString();
+}
+
+// The words of the pages next to page (below and above) of pdf.
+QStringList NeighbourWords(const QString &pdf, int page, int pageCount)
+{
+    QStringList words;
+    for (int other : {page - 1, page + 1}) {
+        if (other >= 1 && other <= pageCount) {
+            for (const PdfWord &word : PdfPageWords(pdf, other))
+                words << word.text;
+        }
+    }
+    return words;
 }
 
 QByteArray ReadAll(const QString &path)
@@ -350,7 +388,8 @@ private slots:
             // the gage adds to.
             const double tolerance = 0.15 + 0.05 * (page - 1);
             const QString difference =
-                WordsDiffer(PdfPageWords(received, page), PdfPageWords(file, page), tolerance);
+                WordsDiffer(PdfPageWords(received, page), PdfPageWords(file, page), tolerance,
+                            NeighbourWords(received, page, pages.size()), NeighbourWords(file, page, pages.size()));
             QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("page %1: %2").arg(page).arg(difference)));
         }
     }

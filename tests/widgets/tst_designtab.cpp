@@ -385,8 +385,9 @@ private slots:
         design.Qmin = 0.2f;
         design.Qinc = 0.1f;
         design.Decimals = 1;
+        // From 10 cm up, where even the lowest label has room beside its tick.
         for (int i = 0; i < 60; ++i)
-            design.rating.append({0.01f * (i + 1), 0.2f + 0.1f * float(i)});
+            design.rating.append({0.1f + 0.01f * float(i), 0.2f + 0.1f * float(i)});
         auto *list = child<QComboBox>(*window, "TickIntervalList");
         list->setCurrentIndex(4);
         emit list->activated(4);

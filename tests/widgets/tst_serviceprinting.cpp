@@ -35,6 +35,15 @@
 
 namespace {
 
+// An even gage whose labels start 5 cm up, where each has room beside its
+// tick clear of the baseline, so that printing it asks nothing.
+GageDesign LabelledGage(double spacing, double length)
+{
+    GageDesign gage = EvenGage(spacing, length);
+    gage.FirstLabelOffset = 4;
+    return gage;
+}
+
 QString Margins(const QMarginsF &m)
 {
     return QStringLiteral("%1 %2 %3 %4")
@@ -172,7 +181,7 @@ private slots:
         QVERIFY(printer.printsToFile());
         QCOMPARE(Margins(printer.pageLayout().margins(QPageLayout::Millimeter)), QStringLiteral("6.35 6.35 6.35 6.35"));
 
-        GageWindow *gage = shell.open(EvenGage(0.01, 0.3), QStringLiteral("tofile.gag"));
+        GageWindow *gage = shell.open(LabelledGage(0.01, 0.3), QStringLiteral("tofile.gag"));
         QVERIFY(gage);
         const QString pdf = shell.path(QStringLiteral("tofile.pdf"));
         shell.dialogs.asked.clear();
@@ -207,7 +216,7 @@ private slots:
         shell.pickPaper(QStringLiteral("A4"));
         ProgramPrinter &printer = shell.window->printer();
         QCOMPARE(printer.paper().name, QStringLiteral("A4"));
-        GageWindow *gage = shell.open(EvenGage(0.01, 0.3), QStringLiteral("margins.gag"));
+        GageWindow *gage = shell.open(LabelledGage(0.01, 0.3), QStringLiteral("margins.gag"));
         QVERIFY(gage);
         for (qsizetype i = 0; i < printers.size(); ++i) {
             shell.choose(printers[i]);
@@ -241,7 +250,7 @@ private slots:
         Shell shell;
         shell.pickPaper(QStringLiteral("A4"));
         shell.choose(QStringLiteral("Label-4x6"));
-        const GageDesign design = EvenGage(0.01, 0.3);
+        const GageDesign design = LabelledGage(0.01, 0.3);
         GageWindow *gage = shell.open(design, QStringLiteral("label.gag"));
         QVERIFY(gage);
 
@@ -320,7 +329,7 @@ private slots:
         QCOMPARE(shell.window->printer().printerName(), queue);
         // The queues asked for again after the choice have answered.
         shell.window->printerListing().waitFor(15000);
-        GageWindow *gage = shell.open(EvenGage(0.01, 0.1), QStringLiteral("fault.gag"));
+        GageWindow *gage = shell.open(LabelledGage(0.01, 0.1), QStringLiteral("fault.gag"));
         QVERIFY(gage);
 
         QString why;
@@ -372,7 +381,7 @@ private slots:
         QTest::addColumn<GageDesign>("gage");
         QTest::addColumn<QString>("paper");
         QTest::newRow("Parshall example on A4") << ExampleGage(QStringLiteral("parshall-1ft.gag")) << "A4";
-        QTest::newRow("1 m gage on Letter") << EvenGage(0.01, 1) << "Letter";
+        QTest::newRow("1 m gage on Letter") << LabelledGage(0.01, 1) << "Letter";
     }
 
     // The window's PDF file and rheomark-cli's, of the same gage on the same

@@ -215,8 +215,10 @@ GageWindow *TestCalibratedPrint::openTestGage()
     gage.LF = 100;
     gage.Qunits = QStringLiteral("L/s");
     gage.TextSize = 0.5f;
+    // Labels from the 5th tick up: each has room beside its tick, clear of
+    // the baseline, so that printing asks nothing.
     gage.LabeledTickInterval = 10;
-    gage.FirstLabelOffset = 0;
+    gage.FirstLabelOffset = 4;
     for (int i = 1; i <= TickCount; ++i)
         gage.rating.append({float(i) * TickStep, float(i) * 10});
     if (const Status saved = SaveGAGFile(gage); !saved)

@@ -264,6 +264,9 @@ GageWindow::GageWindow(GageWindowHost &host, QWidget *parent)
 
 GageWindow::~GageWindow()
 {
+    // The history goes with the window: whoever follows its changes (the
+    // main window's status line) hears nothing of it being taken apart.
+    disconnect(d->history, &QUndoStack::indexChanged, nullptr, nullptr);
     delete d;
 }
 

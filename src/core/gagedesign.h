@@ -85,6 +85,7 @@ struct GageDesign
     qint16 SlopeChoice = 0;     // 0 vertical, 1 on a slope
     qint16 FirstLabelOffset = 0;
     qint16 LabeledTickInterval = 1;
+    bool MachineReadable = false;  // prints markers and a QR code a camera reads it by
     bool UntitledGage = false;
     bool UnSavedGage = true;
 

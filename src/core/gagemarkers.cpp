@@ -19,27 +19,30 @@ double alongSlope(float slope)
     return std::sqrt(1.0 + double(slope) * double(slope));
 }
 
-// The two side markers of row i, centred at y = 50 i + 25.
-void addSideRow(GageMarkerLayout &layout, int row)
-{
-    const double centre = row * MarkerSlotMm + MarkerSlotMm / 2;
-    const double bottom = centre - MarkerSizeMm / 2;
-    const double top = centre + MarkerSizeMm / 2;
-    const double rightLeft = layout.width - MarkerSizeMm;
-    layout.markers.append({2 * row, {0, bottom, MarkerSizeMm, top}, false});
-    layout.markers.append({2 * row + 1, {rightLeft, bottom, layout.width, top}, false});
-}
-
 // The header: a row of two markers inside the scale's width at its foot and
 // the QR code above them; the side rows go on up beside it.
+MarkRect headerMarkerRect(const GageMarkerLayout &layout, int shift, int side)
+{
+    const double rowBottom = layout.headerBottom + shift * HeaderShiftStepMm + MarkerSlotMm / 2 - MarkerSizeMm / 2;
+    const double left = side == 0 ? layout.scaleLeft + MarkerQuietMm : layout.scaleRight - MarkerQuietMm - MarkerSizeMm;
+    return {left, rowBottom, left + MarkerSizeMm, rowBottom + MarkerSizeMm};
+}
+
+MarkRect sideMarkerRect(const GageMarkerLayout &layout, int id)
+{
+    const int row = id / 2;
+    const double centre = row * MarkerSlotMm + MarkerSlotMm / 2;
+    const double left = id % 2 == 0 ? 0 : layout.width - MarkerSizeMm;
+    return {left, centre - MarkerSizeMm / 2, left + MarkerSizeMm, centre + MarkerSizeMm / 2};
+}
+
 void addHeader(GageMarkerLayout &layout)
 {
-    const double rowBottom = layout.headerBottom + MarkerSlotMm / 2 - MarkerSizeMm / 2;
-    const double left = layout.scaleLeft + MarkerQuietMm;
-    const double right = layout.scaleRight - MarkerQuietMm;
-    layout.markers.append({HeaderMarkerIdBase, {left, rowBottom, left + MarkerSizeMm, rowBottom + MarkerSizeMm}, true});
-    layout.markers.append(
-        {HeaderMarkerIdBase + 1, {right - MarkerSizeMm, rowBottom, right, rowBottom + MarkerSizeMm}, true});
+    const int k = layout.headerShift;
+    const MarkRect left = headerMarkerRect(layout, k, 0);
+    layout.markers.append({HeaderMarkerIdBase + 2 * k, left, true});
+    layout.markers.append({HeaderMarkerIdBase + 2 * k + 1, headerMarkerRect(layout, k, 1), true});
+    const double rowBottom = left.bottom;
 
     // A version 1 code (21 modules) holds the short alphanumeric text.
     const double side = 21 * QrModuleMm;
@@ -60,9 +63,10 @@ const GageMarker *GageMarkerLayout::marker(int id) const
     return nullptr;
 }
 
-GageMarkerLayout LayOutGageMarkers(const GageDesign &gage, float slope)
+GageMarkerLayout LayOutGageMarkers(const GageDesign &gage, float slope, int headerShift)
 {
     GageMarkerLayout layout;
+    layout.headerShift = std::clamp(headerShift, 0, HeaderShifts - 1);
     GageTicks ticks;
     if (Status built = BuildGageTicks(gage, slope, 1.0f, ticks); !built) {
         layout.status = built;
@@ -76,7 +80,7 @@ GageMarkerLayout LayOutGageMarkers(const GageDesign &gage, float slope)
     layout.scaleRight = layout.scaleLeft + MarkedScaleWidthMm;
     layout.topTick = 1000.0 * double(ticks.last().Distance);
     layout.headerBottom = std::ceil((layout.topTick + HeaderAboveTopTickMm) / MarkerSlotMm) * MarkerSlotMm;
-    layout.headerTop = layout.headerBottom + HeaderHeightMm;
+    layout.headerTop = layout.headerBottom + HeaderHeightMm + layout.headerShift * HeaderShiftStepMm;
     if (layout.headerTop > MaxMarkedStripMm) {
         layout.status = Status::failure(
             QStringLiteral("This gage is too long to be machine-readable: with its header it would be %1 m "
@@ -87,11 +91,33 @@ GageMarkerLayout LayOutGageMarkers(const GageDesign &gage, float slope)
     }
     layout.leftBand = {MarkerSizeMm, 0, layout.scaleLeft, layout.headerBottom};
     layout.rightBand = {layout.scaleRight, 0, layout.scaleRight + ReadingBandMm, layout.headerBottom};
-    const int rows = int(std::lround(layout.headerTop / MarkerSlotMm));
-    for (int row = 0; row < rows; ++row)
-        addSideRow(layout, row);
+    // Side rows up to the header's top, the last one whole below it.
+    for (int row = 0; (row + 1) * MarkerSlotMm <= layout.headerTop + 1e-9; ++row) {
+        layout.markers.append({2 * row, sideMarkerRect(layout, 2 * row), false});
+        layout.markers.append({2 * row + 1, sideMarkerRect(layout, 2 * row + 1), false});
+    }
     addHeader(layout);
     return layout;
+}
+
+bool PlaceOfMarker(const GageMarkerLayout &layout, int id, MarkRect &rect)
+{
+    if (id >= 0 && id < SideMarkerIds) {
+        rect = sideMarkerRect(layout, id);
+        return true;
+    }
+    const int shift = HeaderShiftOfMarker(id);
+    if (shift < 0)
+        return false;
+    rect = headerMarkerRect(layout, shift, (id - HeaderMarkerIdBase) % 2);
+    return true;
+}
+
+int HeaderShiftOfMarker(int id)
+{
+    if (id < HeaderMarkerIdBase || id >= HeaderMarkerIdBase + 2 * HeaderShifts)
+        return -1;
+    return (id - HeaderMarkerIdBase) / 2;
 }
 
 QString GageIdentity(const GageDesign &gage, float slope)

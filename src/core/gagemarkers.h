@@ -43,6 +43,11 @@ constexpr int QrQuietModules = 4;
 // Side markers take identities 0 to 979 (2 per row), the header's 980 up.
 constexpr int SideMarkerIds = 980;
 constexpr int HeaderMarkerIdBase = 980;
+// A page join must not cut the header's markers or its code, so a plan may
+// raise them within the header by steps of 20 mm; each step has its own pair
+// of header identities (980 + 2k, 981 + 2k), so a reader knows where they are.
+constexpr double HeaderShiftStepMm = 20;
+constexpr int HeaderShifts = 10;
 // The strip from the sill to the header's top can be no longer than the side
 // identities reach.
 constexpr double MaxMarkedStripMm = (SideMarkerIds / 2) * MarkerSlotMm;
@@ -75,8 +80,9 @@ struct GageMarkerLayout
     MarkRect leftBand;             // plain paper beside the scale, from the sill to the header
     MarkRect rightBand;
     double topTick = 0;            // y of the highest tick
-    double headerBottom = 0;
+    double headerBottom = 0;       // where the header's room starts
     double headerTop = 0;          // the strip's end
+    int headerShift = 0;           // k: the header's row and code stand 20 k mm up
     QList<GageMarker> markers;     // every marker the layout has, before page joins leave any out
     MarkRect qr;                   // the QR code's modules, without its quiet zone
     QString qrText;                // what the QR code says
@@ -92,9 +98,17 @@ struct GageMarkerLayout
 constexpr double MarkedStripMinPrintableWidthMm = 2 * MarkerSizeMm + 2 * ReadingBandMm + MarkedScaleWidthMm
                                                    + 2 * (MarkerQuietMm + 6.3) + 11;
 
-// The layout for a gage laid out at slope S (0 for a vertical gage). Refused,
-// with the reason, for a gage without ticks or one too long for its markers.
-GageMarkerLayout LayOutGageMarkers(const GageDesign &gage, float slope);
+// The layout for a gage laid out at slope S (0 for a vertical gage), its
+// header raised by headerShift steps. Refused, with the reason, for a gage
+// without ticks or one too long for its markers.
+GageMarkerLayout LayOutGageMarkers(const GageDesign &gage, float slope, int headerShift = 0);
+
+// Where the marker of an identity stands on a layout of this gage, whatever
+// header shift the print chose; false for an identity no layout has.
+bool PlaceOfMarker(const GageMarkerLayout &layout, int id, MarkRect &rect);
+
+// The header shift a header marker's identity tells, or -1 for a side marker.
+int HeaderShiftOfMarker(int id);
 
 // A short identity of the gage's rating and layout: 8 hexadecimal digits of
 // a hash over its rating rows, units, slope, decimals and label choice. Two

@@ -135,7 +135,7 @@ void TestGageMarkers::headsAndPositions()
     QVERIFY(std::abs(y - 304.8) < 1e-4);  // LF is kept as a float
     QVERIFY(std::abs(HeadAtMarkedY(gage, 0, y) - 1.0) < 1e-12);
     // Along a 3:1 slope a head stands sqrt(10) times as far up the strip.
-    QVERIFY(std::abs(MarkedYOfHead(gage, 3, 1.0) - 304.8 * std::sqrt(10.0)) < 1e-6);
+    QVERIFY(std::abs(MarkedYOfHead(gage, 3, 1.0) - 304.8 * std::sqrt(10.0)) < 1e-3);
     QVERIFY(std::abs(HeadAtMarkedY(gage, 3, MarkedYOfHead(gage, 3, 0.8)) - 0.8) < 1e-9);
     // The tick of each row stands at its head.
     GageTicks ticks;

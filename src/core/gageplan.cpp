@@ -3,6 +3,7 @@
 #include "core/flumegage.h"
 #include "core/gageplanmarkers.h"
 #include "core/gageplannotes.h"
+#include "core/gageplanstrip.h"
 #include "core/labeldecimals.h"
 #include "core/numberformat.h"
 #include "core/units.h"
@@ -161,12 +162,7 @@ public:
         return m_page.marked ? std::max(top.inkTop, m_input.ratio * m_markers.headerTop) : top.inkTop;
     }
 
-    // Everything along the gage, in strip positions.
-    struct Strip
-    {
-        QList<PlanBox> boxes;
-        QList<PlanText> texts;
-    };
+    using Strip = PlanStrip;
 
     Strip strip(const GageTicks &ticks, const LabelFit &fit, bool onePage, const TopNotes &top) const
     {
@@ -411,65 +407,6 @@ private:
     GageMarkerLayout m_markers;  // a machine-readable gage's, its header unshifted
 };
 
-PlanRect shifted(PlanRect rect, double dy)
-{
-    rect.bottom += dy;
-    rect.top += dy;
-    return rect;
-}
-
-// The whole strip on one page, nothing clipped.
-GagePlanPage wholeStripPage(const Planner::Strip &strip, double stripStart)
-{
-    GagePlanPage page;
-    page.stripStart = stripStart;
-    for (PlanBox box : strip.boxes) {
-        box.rect = shifted(box.rect, -stripStart);
-        box.whole = box.rect;
-        page.boxes.append(box);
-    }
-    for (PlanText text : strip.texts) {
-        text.top -= stripStart;
-        text.ink = shifted(text.ink, -stripStart);
-        text.clip = shifted(text.clip, -stripStart);
-        page.texts.append(text);
-    }
-    return page;
-}
-
-// What of the strip lies within a framed page's frame: every box and every
-// text that leaves ink inside it, a box cut and a text clipped at the frame
-// where it reaches beyond, so that a trim anywhere in the overlap leaves
-// each whole on the joined strip.
-void cutStrip(GagePlanPage &page, const Planner::Strip &strip)
-{
-    const double low = page.stripOf(page.frame.bottom);
-    const double high = page.stripOf(page.frame.top);
-    for (PlanBox box : strip.boxes) {
-        if (!(box.rect.top > low && box.rect.bottom < high))
-            continue;
-        box.whole = shifted(box.rect, -page.stripStart);
-        box.rect.bottom = std::max(box.rect.bottom, low);
-        box.rect.top = std::min(box.rect.top, high);
-        box.rect = shifted(box.rect, -page.stripStart);
-        page.boxes.append(box);
-    }
-    for (PlanText text : strip.texts) {
-        if (!(text.ink.top > low && text.ink.bottom < high))
-            continue;
-        text.top -= page.stripStart;
-        text.ink = shifted(text.ink, -page.stripStart);
-        text.clip = shifted(text.clip, -page.stripStart);
-        if (text.ink.bottom < page.frame.bottom || text.ink.top > page.frame.top) {
-            // A note clipped across already keeps its own sides.
-            const PlanRect across = text.clipped ? text.clip : page.frame;
-            text.clipped = true;
-            text.clip = {across.left, page.frame.bottom, across.right, page.frame.top};
-        }
-        page.texts.append(text);
-    }
-}
-
 // The ticks and their sizes, or the reason there are none.
 Status prepareTicks(const GageDesign &gage, const GagePlanInput &input, GageTicks &ticks, TickSizes &sizes,
                     bool *tooLong = nullptr)
@@ -519,37 +456,6 @@ void finishPlan(GagePlan &plan, const GageDesign &gage, const GageTicks &ticks, 
     plan.lengthMm = 1000.0 * ticks.last().Distance;
 }
 
-// Puts a machine-readable gage's markers and code on the pages: each on the
-// page whose frame (or whole page, unframed) holds it, none where a join is.
-void markPages(GagePlan &plan, const GagePlanInput &input, const PageGeometry &geometry,
-               const GageMarkerLayout &layout)
-{
-    plan.marked = true;
-    plan.markedLeft = geometry.markedLeft();
-    plan.markerLayout = layout;
-    const QList<JoinBand> joins = JoinBands(plan.pageCount(), plan.pageStepMm, input.ratio);
-    const QList<GageMarker> kept = KeptMarkers(layout, joins);
-    const PlanRect code = PlanRectOfMark(layout.qr, plan.markedLeft, input.ratio);
-    for (GagePlanPage &page : plan.pages) {
-        const double low = page.framed ? page.stripOf(page.frame.bottom) : page.stripOf(0);
-        const double high = page.framed ? page.stripOf(page.frame.top) : page.stripOf(geometry.height);
-        const auto onPage = [&](const PlanRect &rect) { return rect.bottom >= low && rect.top <= high; };
-        const auto toPage = [&](PlanRect rect) { return shifted(rect, -page.stripStart); };
-        QList<PlanBox> boxes;
-        for (const GageMarker &marker : kept) {
-            const PlanRect rect = PlanRectOfMark(marker.rect, plan.markedLeft, input.ratio);
-            if (!onPage(rect))
-                continue;
-            page.markers.append({marker.id, toPage(rect)});
-            boxes += MarkerBoxes(marker.id, toPage(rect));
-        }
-        if (onPage(code))
-            page.codes.append({toPage(code), layout.qrText});
-        // Under the frame in the drawing order, like the rest of the strip.
-        page.boxes = boxes + page.boxes;
-    }
-}
-
 } // namespace
 
 double GagePlan::joinAt(int k) const
@@ -585,9 +491,9 @@ GagePlan PlanGage(const GageDesign &gage, const GagePlanInput &input, const Plan
 
     if (onePage) {
         const Planner::Strip strip = planner.strip(ticks, fit, true, planner.topNotes(ticks, fit, UnitLabelSize(fit)));
-        plan.pages.append(wholeStripPage(strip, -geometry.bottomEdge()));
+        plan.pages.append(WholeStripPage(strip, -geometry.bottomEdge()));
         if (gage.MachineReadable)
-            markPages(plan, input, geometry, LayOutGageMarkers(gage, input.slope));
+            MarkPlanPages(plan, input.ratio, geometry.markedLeft(), geometry.height, LayOutGageMarkers(gage, input.slope));
         return plan;
     }
 
@@ -638,13 +544,13 @@ GagePlan PlanGage(const GageDesign &gage, const GagePlanInput &input, const Plan
         // The strip under the frame goes before the frame in the drawing order.
         const QList<PlanBox> furnitureBoxes = std::exchange(page.boxes, {});
         const QList<PlanText> furnitureTexts = std::exchange(page.texts, {});
-        cutStrip(page, strip);
+        CutStrip(page, strip);
         page.boxes += furnitureBoxes;
         page.texts += furnitureTexts;
         plan.pages.append(page);
     }
     if (gage.MachineReadable)
-        markPages(plan, input, geometry, markers);
+        MarkPlanPages(plan, input.ratio, geometry.markedLeft(), geometry.height, markers);
     return plan;
 }
 
@@ -672,9 +578,9 @@ GagePlan PlanGageOnePiece(const GageDesign &gage, const GagePlanInput &input, co
     finishPlan(plan, gage, ticks, fit);
     const Planner planner(gage, fitted, metrics);
     const Planner::Strip strip = planner.strip(ticks, fit, true, planner.topNotes(ticks, fit, UnitLabelSize(fit)));
-    plan.pages.append(wholeStripPage(strip, -planner.geometry().bottomEdge()));
+    plan.pages.append(WholeStripPage(strip, -planner.geometry().bottomEdge()));
     if (gage.MachineReadable)
-        markPages(plan, fitted, planner.geometry(), LayOutGageMarkers(gage, input.slope));
+        MarkPlanPages(plan, fitted.ratio, planner.geometry().markedLeft(), planner.geometry().height, LayOutGageMarkers(gage, input.slope));
     return plan;
 }
 

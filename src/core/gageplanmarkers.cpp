@@ -1,5 +1,6 @@
 #include "core/gageplanmarkers.h"
 
+#include "core/gageplanstrip.h"
 #include "core/markerbits.h"
 
 namespace {
@@ -116,4 +117,33 @@ QString MarkedHeaderCutText()
 {
     return QStringLiteral("The header of this machine-readable gage would be cut by a page join wherever it "
                           "can stand on this paper. Choose a taller paper, or print the gage in one piece.");
+}
+
+void MarkPlanPages(GagePlan &plan, double ratio, double markedLeft, double pageHeight,
+                   const GageMarkerLayout &layout)
+{
+    plan.marked = true;
+    plan.markedLeft = markedLeft;
+    plan.markerLayout = layout;
+    const QList<JoinBand> joins = JoinBands(plan.pageCount(), plan.pageStepMm, ratio);
+    const QList<GageMarker> kept = KeptMarkers(layout, joins);
+    const PlanRect code = PlanRectOfMark(layout.qr, plan.markedLeft, ratio);
+    for (GagePlanPage &page : plan.pages) {
+        const double low = page.framed ? page.stripOf(page.frame.bottom) : page.stripOf(0);
+        const double high = page.framed ? page.stripOf(page.frame.top) : page.stripOf(pageHeight);
+        const auto onPage = [&](const PlanRect &rect) { return rect.bottom >= low && rect.top <= high; };
+        const auto toPage = [&](PlanRect rect) { return ShiftedAlong(rect, -page.stripStart); };
+        QList<PlanBox> boxes;
+        for (const GageMarker &marker : kept) {
+            const PlanRect rect = PlanRectOfMark(marker.rect, plan.markedLeft, ratio);
+            if (!onPage(rect))
+                continue;
+            page.markers.append({marker.id, toPage(rect)});
+            boxes += MarkerBoxes(marker.id, toPage(rect));
+        }
+        if (onPage(code))
+            page.codes.append({toPage(code), layout.qrText});
+        // Under the frame in the drawing order, like the rest of the strip.
+        page.boxes = boxes + page.boxes;
+    }
 }

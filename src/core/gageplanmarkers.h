@@ -37,5 +37,11 @@ GageMarkerLayout ChooseHeaderShift(const GageDesign &gage, float slope, double r
 // The markers a plan prints: the header's and every side marker no join meets.
 QList<GageMarker> KeptMarkers(const GageMarkerLayout &layout, const QList<JoinBand> &joins);
 
+// Puts the markers and code on the plan's pages (plan x = markedLeft +
+// gage x): each on the page whose frame, or whole page unframed, holds it;
+// none where a page join is.
+void MarkPlanPages(GagePlan &plan, double ratio, double markedLeft, double pageHeight,
+                   const GageMarkerLayout &layout);
+
 // Refused where a header would be cut by a page join wherever it stands.
 QString MarkedHeaderCutText();

@@ -147,6 +147,9 @@ private slots:
         QTest::newRow("ramp flume fixture, A4") << Case{marked(fixture(QStringLiteral("ramp-flume.gag"))), A4};
         QTest::newRow("small metric fixture, Letter")
             << Case{marked(fixture(QStringLiteral("small-metric.gag"))), Letter};
+        // The frame's marks and bars beside the markers' quiet zones.
+        QTest::newRow("parshall on the narrowest paper it takes")
+            << Case{marked(ExampleGage(QStringLiteral("parshall-1ft.gag"))), QSizeF(MarkedStripMinPrintableWidthMm, 270)};
         QTest::newRow("small metric fixture, tall page")
             << Case{marked(fixture(QStringLiteral("small-metric.gag"))), QSizeF(200, 900)};
     }

@@ -34,9 +34,12 @@ bool LoadPhoto(const QString &path, cv::Mat &colour)
 namespace {
 
 // The steepest edges of a quarter-size photo against its contrast, below which
-// it is too soft to read: a step blurred by 8 full-size pixels rises at about
-// 0.2 of its contrast per quarter-size pixel, a sharp one at 0.5 or more.
-constexpr double MinEdgeSteepness = 0.12;
+// it is too soft to read: a step blurred by 6 full-size pixels rises at about
+// 0.27 of its contrast per quarter-size pixel, a sharp one at 0.5 or more.
+constexpr double MinEdgeSteepness = 0.33;
+// Paper against ink (grey levels between the 1st and 99th percentiles); a
+// bare wall stays well under it.
+constexpr double MinStripContrast = 100;
 
 QString exifText(ExifData *data, ExifTag tag)
 {
@@ -104,8 +107,10 @@ bool PhotoTooBlurred(const cv::Mat &grey)
     };
     const double steepest = quantile(values, 0.9995);
     const double contrast = quantile(levels, 0.99) - quantile(levels, 0.01);
-    if (contrast < 20)
-        return true;
+    // Without white paper and dark ink in view there is no strip to call
+    // blurred: the photo shows no markers.
+    if (contrast < MinStripContrast)
+        return false;
     // A step of contrast C blurred by sigma pixels rises at most C / (2.5 sigma).
     return steepest / contrast < MinEdgeSteepness;
 }

@@ -22,8 +22,10 @@ constexpr double BelowCheckMm = 30;      // water expected this far below
 constexpr double MinContrast = 0.12;     // water at least this much darker (as a share of the paper)
 constexpr double MaxWetAbove = 0.10;     // share of rows above the line that may look wet
 constexpr double MinWetBelow = 0.70;     // share of rows below that must (glints aside)
-constexpr double SaturatedShare = 0.02;  // a row with this share of clipped samples is glare
-constexpr int SaturatedLevel = 250;
+constexpr double WaterTint = 0.15;      // (B + G) / 2 - R over the brightness of paper seen through water
+constexpr double AllWetShare = 0.9;     // rows that look wet when the whole strip in view is under water
+constexpr double SaturatedShare = 0.25;  // a row with this share of clipped samples is glare
+constexpr int SaturatedLevel = 252;
 constexpr double BrighterThanPaper = 1.08;
 constexpr double GlareMarginMm = 5;
 constexpr double MaxEdgeWidthMm = 10;    // a softer step than this is blur, not a line
@@ -191,10 +193,16 @@ BandLine findInBand(BandProfile &p)
             bestAbove = wetAbove;
         }
     }
-    int rows = 0;
-    const double overall = mean(0, n, rows);
+    int wetRows = 0, rows = 0;
+    for (int i = 0; i < n; ++i) {
+        rows += usable[size_t(i)] ? 1 : 0;
+        // Against the paper's own brightness a strip wholly under water looks
+        // dry; its tint still tells.
+        const double tint = p.blue[size_t(i)] / std::max(1.0, p.level[size_t(i)]);
+        wetRows += usable[size_t(i)] && (wet[size_t(i)] > MinContrast || tint > WaterTint) ? 1 : 0;
+    }
     if (best < 0 || bestContrast < MinContrast) {
-        line.allWet = rows > 0 && overall > MinContrast;
+        line.allWet = !anyGlare && rows > 0 && wetRows >= AllWetShare * rows;
         line.glare = anyGlare;
         line.refusal = anyGlare ? glareText() : unclearText();
         return line;

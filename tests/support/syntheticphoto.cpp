@@ -115,7 +115,11 @@ cv::Mat render(const GageDesign &gage, const PhotoScene &scene)
         // Blur away what the camera's pixels cannot hold before sampling.
         if (scale < TexturePixelsPerMm)
             cv::GaussianBlur(strip.image, strip.image, cv::Size(), 0.45 * TexturePixelsPerMm / scale);
-        const cv::Matx33d fromTexture(1 / strip.pixelsPerMm, 0, strip.left, 0, -1 / strip.pixelsPerMm, strip.top, 0, 0, 1);
+        // Texture pixel c covers [c, c + 1) / k from the left, so its centre
+        // stands half a pixel in.
+        const double half = 0.5 / strip.pixelsPerMm;
+        const cv::Matx33d fromTexture(1 / strip.pixelsPerMm, 0, strip.left + half, 0, -1 / strip.pixelsPerMm,
+                                      strip.top - half, 0, 0, 1);
         const cv::Matx33d raised(1, 0, 0, 0, 1, scene.refractionMm, 0, 0, 1);
         cv::warpPerspective(strip.image, photo, cv::Mat(toPhoto * fromTexture), photo.size(), cv::INTER_LINEAR,
                             cv::BORDER_TRANSPARENT);

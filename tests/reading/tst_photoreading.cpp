@@ -22,6 +22,8 @@ class TestPhotoReading : public QObject
 private slots:
     void initTestCase();
     void readsAGoodPhoto();
+    void readsAPhotoStoredTurned();
+    void readsWithoutTheQrCode();
     void refusesWhatItCannotRead_data();
     void refusesWhatItCannotRead();
     void refusesFilesThatAreNoPhoto_data();
@@ -82,6 +84,34 @@ void TestPhotoReading::readsAGoodPhoto()
     QVERIFY(written.open(QIODevice::ReadOnly));
     QVERIFY(written.read(2) == QByteArray("\xFF\xD8", 2));
     QVERIFY(!WriteOverlay(reading, m_gage, m_dir.filePath(QStringLiteral("no-such-folder/overlay.jpg"))));
+}
+
+void TestPhotoReading::readsAPhotoStoredTurned()
+{
+    // As a phone held upright stores it: pixels a quarter turn left, and the
+    // EXIF orientation that turns them back.
+    PhotoScene turned = m_goodScene;
+    turned.storedTurned = true;
+    const PhotoReading reading = ReadGagePhoto(photoOf(m_gage, turned, QStringLiteral("turned")), m_gage);
+    QVERIFY2(reading.read, qPrintable(reading.refusal));
+    QCOMPARE(reading.photoSize, QSize(4000, 3000));
+    QVERIFY2(std::abs(reading.waterY - 400) < 1, qPrintable(QString::number(reading.waterY)));
+}
+
+void TestPhotoReading::readsWithoutTheQrCode()
+{
+    // Close and aimed low: the header's code is out of the frame; the
+    // markers alone place the gage, and the reading says so.
+    PhotoScene low = m_goodScene;
+    low.waterY = 150;
+    low.aimAboveWaterMm = 40;
+    low.distanceMm = 900;
+    const PhotoReading reading = ReadGagePhoto(photoOf(m_gage, low, QStringLiteral("low")), m_gage);
+    QVERIFY2(reading.read, qPrintable(reading.refusal));
+    QVERIFY(reading.qrIdentity.isEmpty());
+    QVERIFY2(reading.notes.contains(QStringLiteral("The QR code is not in the photo; the markers alone placed the gage.")),
+             qPrintable(reading.notes.join(QLatin1Char('|'))));
+    QVERIFY(std::abs(reading.waterY - 150) < 1);
 }
 
 void TestPhotoReading::refusesWhatItCannotRead_data()

@@ -202,17 +202,6 @@ GageDesign OtherSyntheticGage()
     return gage;
 }
 
-bool WriteSyntheticPhoto(const GageDesign &gage, const PhotoScene &scene, const QString &path)
-{
-    std::vector<uchar> bytes;
-    if (!cv::imencode(".jpg", render(gage, scene), bytes, {cv::IMWRITE_JPEG_QUALITY, scene.jpegQuality}))
-        return false;
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly)
-           && file.write(reinterpret_cast<const char *>(bytes.data()), qint64(bytes.size())) == qint64(bytes.size())
-           && file.commit();
-}
-
 namespace {
 
 void addAscii(ExifData *data, ExifTag tag, const QByteArray &text)
@@ -228,7 +217,54 @@ void addAscii(ExifData *data, ExifTag tag, const QByteArray &text)
     exif_entry_unref(entry);
 }
 
+// The JPEG with an APP1 segment holding the EXIF data put after its start.
+bool insertExif(QByteArray &jpeg, ExifData *data)
+{
+    unsigned char *saved = nullptr;
+    unsigned int size = 0;
+    exif_data_save_data(data, &saved, &size);
+    if (!saved || !jpeg.startsWith("\xFF\xD8"))
+        return false;
+    QByteArray segment("\xFF\xE1", 2);
+    segment.append(char((size + 2) >> 8)).append(char((size + 2) & 0xFF));
+    segment.append(reinterpret_cast<const char *>(saved), int(size));
+    std::free(saved);
+    jpeg.insert(2, segment);
+    return true;
+}
+
+bool writeWhole(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
 } // namespace
+
+bool WriteSyntheticPhoto(const GageDesign &gage, const PhotoScene &scene, const QString &path)
+{
+    cv::Mat photo = render(gage, scene);
+    if (scene.storedTurned)
+        cv::rotate(photo, photo, cv::ROTATE_90_COUNTERCLOCKWISE);
+    std::vector<uchar> encoded;
+    if (!cv::imencode(".jpg", photo, encoded, {cv::IMWRITE_JPEG_QUALITY, scene.jpegQuality}))
+        return false;
+    QByteArray bytes(reinterpret_cast<const char *>(encoded.data()), qsizetype(encoded.size()));
+    if (scene.storedTurned) {
+        ExifData *data = exif_data_new();
+        exif_data_set_byte_order(data, EXIF_BYTE_ORDER_INTEL);
+        ExifEntry *entry = exif_entry_new();
+        exif_content_add_entry(data->ifd[EXIF_IFD_0], entry);
+        exif_entry_initialize(entry, EXIF_TAG_ORIENTATION);
+        exif_set_short(entry->data, EXIF_BYTE_ORDER_INTEL, 6);
+        exif_entry_unref(entry);
+        const bool inserted = insertExif(bytes, data);
+        exif_data_unref(data);
+        if (!inserted)
+            return false;
+    }
+    return writeWhole(path, bytes);
+}
 
 bool StampExifTime(const QString &path, const QString &dateTime, const QString &offset)
 {
@@ -237,26 +273,14 @@ bool StampExifTime(const QString &path, const QString &dateTime, const QString &
         return false;
     QByteArray jpeg = file.readAll();
     file.close();
-    if (!jpeg.startsWith("\xFF\xD8"))
-        return false;
     ExifData *data = exif_data_new();
     exif_data_set_byte_order(data, EXIF_BYTE_ORDER_INTEL);
     addAscii(data, EXIF_TAG_DATE_TIME_ORIGINAL, dateTime.toLatin1());
     if (!offset.isEmpty())
         addAscii(data, EXIF_TAG_OFFSET_TIME_ORIGINAL, offset.toLatin1());
-    unsigned char *saved = nullptr;
-    unsigned int size = 0;
-    exif_data_save_data(data, &saved, &size);
+    const bool inserted = insertExif(jpeg, data);
     exif_data_unref(data);
-    if (!saved)
-        return false;
-    QByteArray segment("\xFF\xE1", 2);
-    segment.append(char((size + 2) >> 8)).append(char((size + 2) & 0xFF));
-    segment.append(reinterpret_cast<const char *>(saved), int(size));
-    std::free(saved);
-    jpeg.insert(2, segment);
-    QSaveFile out(path);
-    return out.open(QIODevice::WriteOnly) && out.write(jpeg) == jpeg.size() && out.commit();
+    return inserted && writeWhole(path, jpeg);
 }
 
 QString CategoryName(PhotoCategory category)

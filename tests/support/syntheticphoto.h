@@ -32,6 +32,7 @@ struct PhotoScene
     double blurPx = 0.5;
     double noise = 3;            // standard deviation, grey levels
     int jpegQuality = 92;
+    bool storedTurned = false;   // pixels stored a quarter turn left, EXIF Orientation 6 to show them upright
     quint32 seed = 1;
 };
 

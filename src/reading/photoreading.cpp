@@ -56,7 +56,7 @@ PhotoReading refused(PhotoReading reading, const QString &why)
 QString tooFewText(int found, bool aboveWater)
 {
     return QStringLiteral("Too few markers %1: %2 found, %3 needed in two rows at least %4 mm apart.")
-        .arg(aboveWater ? QStringLiteral("above the water") : QStringLiteral("were found"))
+        .arg(aboveWater ? QStringLiteral("above the water") : QStringLiteral("in this photo"))
         .arg(found)
         .arg(MarkersNeeded)
         .arg(int(RowSpanNeededMm));

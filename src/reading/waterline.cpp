@@ -30,6 +30,7 @@ constexpr double BrighterThanPaper = 1.08;
 constexpr double GlareMarginMm = 5;
 constexpr double MaxEdgeWidthMm = 10;    // a softer step than this is blur, not a line
 constexpr double SidesMayDifferMm = 4;   // waves along the line
+constexpr double MarkerMarginMm = 2;     // paper between markers is read this far from them
 
 struct BandProfile
 {
@@ -55,7 +56,11 @@ struct BandLine
 QString glareText() { return QStringLiteral("Glare on the strip hides where the water line is."); }
 QString unclearText() { return QStringLiteral("No clear water line was found on the strip."); }
 
-BandProfile sampleBand(const cv::Mat &colour, const StripToPhoto &geometry, double left, double right, double top)
+// Samples a band of the strip along its length; rows that cross a side
+// marker of the column [left, right] (with a margin) are left unknown when
+// `markers` is given, so that only the paper between them counts.
+BandProfile sampleBand(const cv::Mat &colour, const StripToPhoto &geometry, double left, double right, double top,
+                       const GageMarkerLayout *markers = nullptr)
 {
     BandProfile p;
     const double x0 = left + BandInsetMm, x1 = right - BandInsetMm;
@@ -71,6 +76,16 @@ BandProfile sampleBand(const cv::Mat &colour, const StripToPhoto &geometry, doub
             inside[size_t(r)] &= char(in);
             mapX.at<float>(r, c) = in ? float(q.x()) : -10.f;
             mapY.at<float>(r, c) = in ? float(q.y()) : -10.f;
+        }
+    }
+    if (markers) {
+        for (const GageMarker &m : markers->markers) {
+            if (m.header || m.rect.right < left || m.rect.left > right)
+                continue;
+            const int from = std::max(0, int(std::floor((m.rect.bottom - MarkerMarginMm) / StepMm)));
+            const int to = std::min(rows, int(std::ceil((m.rect.top + MarkerMarginMm) / StepMm)) + 1);
+            for (int r = from; r < to; ++r)
+                inside[size_t(r)] = 0;
         }
     }
     cv::Mat band;
@@ -317,12 +332,31 @@ WaterLineFinding FindWaterLine(const cv::Mat &colour, const StripToPhoto &geomet
         y += l.y / found.size();
         edge = std::max(edge, l.edgeWidthMm);
     }
-    const double spread = found.size() == 2 ? std::abs(found[0].y - found[1].y) : 0;
-    if (spread > SidesMayDifferMm) {
+    const double sides = found.size() == 2 ? std::abs(found[0].y - found[1].y) : 0;
+    if (sides > SidesMayDifferMm) {
         finding.refusal = QStringLiteral("The two sides of the strip disagree on the water line by %1 mm.")
-                              .arg(QLocale().toString(spread, 'f', 0));
+                              .arg(QLocale().toString(sides, 'f', 0));
         return finding;
     }
+    // Where the line crosses the paper between two markers of a column, that
+    // paper reads it too: more places along a wavy line, a truer mean.
+    for (const double columnLeft : {0.0, layout.width - MarkerSizeMm}) {
+        BandProfile gap = sampleBand(colour, geometry, columnLeft, columnLeft + MarkerSizeMm, layout.headerBottom,
+                                     &layout);
+        if (!gap.inView)
+            continue;
+        const BandLine l = findInBand(gap);
+        if (l.found && std::abs(l.y - y) <= SidesMayDifferMm && l.edgeWidthMm <= MaxEdgeWidthMm)
+            found.append(l);
+    }
+    double low = found.first().y, high = low;
+    y = 0;
+    for (const BandLine &l : found) {
+        y += l.y / found.size();
+        low = std::min(low, l.y);
+        high = std::max(high, l.y);
+    }
+    const double spread = high - low;
     if (edge > MaxEdgeWidthMm) {
         finding.refusal = QStringLiteral("The photo is too blurred to read.");
         return finding;

@@ -56,35 +56,71 @@ cv::Matx33d cameraHomography(const PhotoScene &scene, double aimX)
     return k * m;
 }
 
+// Concrete: blotches and grain in grey, made at a quarter of the size (the
+// camera's own noise adds the finest grain).
 cv::Mat concreteWall(cv::RNG &rng)
 {
-    cv::Mat coarse(30, 40, CV_32F), fine(300, 400, CV_32F), grain(PhotoHeight, PhotoWidth, CV_32F);
+    const cv::Size quarter(PhotoWidth / 4, PhotoHeight / 4);
+    cv::Mat coarse(30, 40, CV_32F), fine(300, 400, CV_32F), grain(quarter, CV_32F);
     rng.fill(coarse, cv::RNG::NORMAL, 0, 14);
     rng.fill(fine, cv::RNG::NORMAL, 0, 8);
-    rng.fill(grain, cv::RNG::NORMAL, 0, 7);
-    cv::Mat wall(PhotoHeight, PhotoWidth, CV_32F, cv::Scalar(150));
+    rng.fill(grain, cv::RNG::NORMAL, 0, 5);
+    cv::Mat wall(quarter, CV_32F, cv::Scalar(150));
     cv::Mat up;
-    cv::resize(coarse, up, wall.size(), 0, 0, cv::INTER_CUBIC);
+    cv::resize(coarse, up, quarter, 0, 0, cv::INTER_CUBIC);
     wall += up;
-    cv::resize(fine, up, wall.size(), 0, 0, cv::INTER_LINEAR);
+    cv::resize(fine, up, quarter, 0, 0, cv::INTER_LINEAR);
     wall += up + grain;
-    cv::Mat grey, colour;
+    cv::Mat grey, full, colour;
     wall.convertTo(grey, CV_8U);
-    cv::cvtColor(grey, colour, cv::COLOR_GRAY2BGR);
+    cv::resize(grey, full, cv::Size(PhotoWidth, PhotoHeight), 0, 0, cv::INTER_LINEAR);
+    cv::cvtColor(full, colour, cv::COLOR_GRAY2BGR);
     return colour;
 }
 
-// Adds a soft bright spot (a Gaussian of peak `peak` grey levels) around a
-// photo point, with radii in pixels.
-void addHotSpot(cv::Mat &light, cv::Point2d centre, double radiusX, double radiusY, double peak)
+// A soft bright spot (a Gaussian of peak `peak` grey levels) around a photo
+// point, radii in pixels; light adds to every channel and clips.
+struct HotSpot
 {
-    const int x0 = std::max(0, int(centre.x - 3 * radiusX)), x1 = std::min(light.cols, int(centre.x + 3 * radiusX) + 1);
-    const int y0 = std::max(0, int(centre.y - 3 * radiusY)), y1 = std::min(light.rows, int(centre.y + 3 * radiusY) + 1);
+    cv::Point2d centre;
+    double radiusX = 1, radiusY = 1, peak = 0;
+};
+
+void addHotSpot(cv::Mat &photo, const HotSpot &spot)
+{
+    const int x0 = std::max(0, int(spot.centre.x - 3 * spot.radiusX));
+    const int x1 = std::min(photo.cols, int(spot.centre.x + 3 * spot.radiusX) + 1);
+    const int y0 = std::max(0, int(spot.centre.y - 3 * spot.radiusY));
+    const int y1 = std::min(photo.rows, int(spot.centre.y + 3 * spot.radiusY) + 1);
     for (int y = y0; y < y1; ++y) {
-        float *row = light.ptr<float>(y);
+        cv::Vec3b *row = photo.ptr<cv::Vec3b>(y);
         for (int x = x0; x < x1; ++x) {
-            const double dx = (x - centre.x) / radiusX, dy = (y - centre.y) / radiusY;
-            row[x] += float(peak * std::exp(-0.5 * (dx * dx + dy * dy)));
+            const double dx = (x - spot.centre.x) / spot.radiusX, dy = (y - spot.centre.y) / spot.radiusY;
+            const double add = spot.peak * std::exp(-0.5 * (dx * dx + dy * dy));
+            for (int k = 0; k < 3; ++k)
+                row[x][k] = cv::saturate_cast<uchar>(row[x][k] + add);
+        }
+    }
+}
+
+// Gaussian noise of the given deviation on every channel, from a fast
+// generator (a sum of four uniform numbers is near enough to normal).
+void addSensorNoise(cv::Mat &photo, double deviation, quint32 seed)
+{
+    quint64 state = 0x9E3779B97F4A7C15ull ^ seed;
+    const auto next = [&state]() {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    const double scale = deviation * std::sqrt(3.0) / 32768.0;
+    for (int y = 0; y < photo.rows; ++y) {
+        uchar *row = photo.ptr<uchar>(y);
+        for (int i = 0; i < photo.cols * 3; ++i) {
+            const quint64 r = next();
+            const int sum = int(r & 0xFFFF) + int((r >> 16) & 0xFFFF) + int((r >> 32) & 0xFFFF) + int(r >> 48) - 131070;
+            row[i] = cv::saturate_cast<uchar>(row[i] + sum * scale);
         }
     }
 }
@@ -128,20 +164,20 @@ cv::Mat render(const GageDesign &gage, const PhotoScene &scene)
     }
 
     // Light added on top: glints on the water, glare on the paper.
-    cv::Mat light(photo.size(), CV_32F, cv::Scalar(0));
+    QList<HotSpot> spots;
     for (int i = 0; i < scene.glints; ++i) {
         const double x = rng.uniform(-20.0, layout.width + 20), y = scene.waterY - rng.uniform(2.0, 60.0);
         const double r = rng.uniform(0.6, 2.5) * scale;
-        addHotSpot(light, project(toPhoto, x, y), 2 * r, r, rng.uniform(150.0, 400.0));
+        spots.append({project(toPhoto, x, y), 2 * r, r, rng.uniform(150.0, 400.0)});
     }
     if (scene.glareOnStrip) {
         const double y = scene.waterY + rng.uniform(110.0, 200.0);
-        addHotSpot(light, project(toPhoto, rng.uniform(30.0, layout.width - 30), y), 18 * scale, 14 * scale,
-                   rng.uniform(250.0, 400.0));
+        spots.append({project(toPhoto, rng.uniform(30.0, layout.width - 30), y), 18 * scale, 14 * scale,
+                      rng.uniform(250.0, 400.0)});
     }
     if (scene.glareOnLine) {
-        addHotSpot(light, project(toPhoto, layout.width / 2, scene.waterY + rng.uniform(-4.0, 4.0)), 90 * scale,
-                   16 * scale, rng.uniform(300.0, 450.0));
+        spots.append({project(toPhoto, layout.width / 2, scene.waterY + rng.uniform(-4.0, 4.0)), 90 * scale,
+                      16 * scale, rng.uniform(300.0, 450.0)});
     }
 
     // Water: below its wavy line the paper and wall show through it raised,
@@ -153,27 +189,29 @@ cv::Mat render(const GageDesign &gage, const PhotoScene &scene)
     for (int y = 0; y < photo.rows; ++y) {
         cv::Vec3b *out = photo.ptr<cv::Vec3b>(y);
         const cv::Vec3b *wet = under.ptr<cv::Vec3b>(y);
-        const float *extra = light.ptr<float>(y);
-        for (int x = 0; x < photo.cols; ++x) {
-            const cv::Vec3d p = fromPhoto * cv::Vec3d(x, y, 1);
-            const double sx = p[0] / p[2], sy = p[1] / p[2];
-            cv::Vec3d c = cv::Vec3d(out[x][0], out[x][1], out[x][2]);
-            if (sy < scene.waterY + scene.waveMm * std::sin(2 * Pi * sx / waveLength + phase)) {
-                c = cv::Vec3d(wet[x][0] * (0.85 * t) + 80 * (1 - t), wet[x][1] * (0.80 * t) + 90 * (1 - t),
-                              wet[x][2] * (0.55 * t) + 55 * (1 - t));
+        // The wall point of each pixel, stepped along the row.
+        cv::Vec3d p = fromPhoto * cv::Vec3d(0, y, 1);
+        const cv::Vec3d step(fromPhoto(0, 0), fromPhoto(1, 0), fromPhoto(2, 0));
+        for (int x = 0; x < photo.cols; ++x, p += step) {
+            const double sy = p[1] / p[2];
+            bool underWater = sy < scene.waterY - scene.waveMm;
+            if (!underWater && sy < scene.waterY + scene.waveMm)
+                underWater = sy < scene.waterY + scene.waveMm * std::sin(2 * Pi * (p[0] / p[2]) / waveLength + phase);
+            if (underWater) {
+                out[x] = cv::Vec3b(cv::saturate_cast<uchar>((wet[x][0] * (0.85 * t) + 80 * (1 - t)) * gain),
+                                   cv::saturate_cast<uchar>((wet[x][1] * (0.80 * t) + 90 * (1 - t)) * gain),
+                                   cv::saturate_cast<uchar>((wet[x][2] * (0.55 * t) + 55 * (1 - t)) * gain));
+            } else {
+                for (int k = 0; k < 3; ++k)
+                    out[x][k] = cv::saturate_cast<uchar>(out[x][k] * gain);
             }
-            for (int k = 0; k < 3; ++k)
-                out[x][k] = cv::saturate_cast<uchar>(c[k] * gain + extra[x]);
         }
     }
+    for (const HotSpot &spot : spots)
+        addHotSpot(photo, spot);
     if (scene.blurPx > 0.05)
         cv::GaussianBlur(photo, photo, cv::Size(), scene.blurPx);
-    cv::Mat noise(photo.size(), CV_16SC3);
-    rng.fill(noise, cv::RNG::NORMAL, 0, scene.noise);
-    cv::Mat noisy;
-    photo.convertTo(noisy, CV_16SC3);
-    noisy += noise;
-    noisy.convertTo(photo, CV_8UC3);
+    addSensorNoise(photo, scene.noise, scene.seed);
     return photo;
 }
 

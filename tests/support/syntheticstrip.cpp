@@ -102,10 +102,11 @@ StripTexture DrawStrip(const GageDesign &gage, const GageMarkerLayout &layout, d
     const int cols = int(std::lround((t.right - t.left) * pixelsPerMm));
     const int rows = int(std::lround((t.top - t.bottom) * pixelsPerMm));
     // Matte paper: a touch warm, with the faint mottle of its fibres.
-    t.image = cv::Mat(rows, cols, CV_8UC3, cv::Scalar(226, 232, 234));
-    cv::Mat mottle(rows, cols, CV_8UC3);
-    rng.fill(mottle, cv::RNG::NORMAL, 0, 3);
-    t.image += mottle;
+    t.image = cv::Mat(rows, cols, CV_8UC3, cv::Scalar(230, 236, 238));
+    cv::Mat mottle(rows, cols, CV_8UC1), mottleColour;
+    rng.fill(mottle, cv::RNG::UNIFORM, 0, 8);
+    cv::cvtColor(mottle, mottleColour, cv::COLOR_GRAY2BGR);
+    t.image -= mottleColour;
     drawMarkers(t, layout);
     drawQr(t, layout);
     drawScale(t, gage, layout);

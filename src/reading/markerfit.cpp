@@ -17,7 +17,8 @@
 namespace {
 
 // Small markers in a 12 MP frame are missed at the detector's default
-// smallest perimeter (3 % of the frame's larger side).
+// smallest perimeter, 0.03 of the frame's larger side (OpenCV 4.6 reference,
+// cv::aruco::DetectorParameters); 0.008 lets a 25 mm marker at 1 px/mm in.
 constexpr double MinMarkerPerimeterRate = 0.008;
 // Above this many pixels the markers are looked for on a half-size copy
 // first, and found again at full size only when too few turn up.

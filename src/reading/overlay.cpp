@@ -17,9 +17,12 @@ const cv::Scalar WetColour(0, 140, 255);    // orange
 const cv::Scalar StripColour(255, 200, 0);  // light blue
 const cv::Scalar LineColour(40, 40, 230);   // red
 
+// A photo point for drawing; a strip point near the camera's horizon maps
+// far off, and drawing clips it.
 cv::Point toPoint(QPointF p)
 {
-    return {int(std::lround(p.x())), int(std::lround(p.y()))};
+    const auto bounded = [](double v) { return std::isfinite(v) ? int(std::lround(std::clamp(v, -1e6, 1e6))) : 0; };
+    return {bounded(p.x()), bounded(p.y())};
 }
 
 } // namespace

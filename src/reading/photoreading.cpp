@@ -128,7 +128,9 @@ float GageSlopeOf(const GageDesign &gage)
     return gage.SlopeChoice == 1 ? gage.Z : 0.0f;
 }
 
-PhotoReading ReadGagePhoto(const QString &path, const GageDesign &gage, const ReadOptions &options)
+namespace {
+
+PhotoReading readPhoto(const QString &path, const GageDesign &gage)
 {
     PhotoReading reading;
     reading.photo = path;
@@ -174,11 +176,8 @@ PhotoReading ReadGagePhoto(const QString &path, const GageDesign &gage, const Re
     WaterLineFinding line = FindWaterLine(colour, fit.geometry, layout);
     for (int round = 0; round < 3 && line.found; ++round) {
         StripFit dry = FitStrip(reading.markers, layout, line.y + DryMarginMm);
-        if (!enough(dry)) {
-            if (!options.keepGeometryOnRefusal)
-                reading.geometry = {};
+        if (!enough(dry))
             return refused(reading, tooFewText(dry.markersUsed, true));
-        }
         fit = dry;
         reading.geometry = fit.geometry;
         const WaterLineFinding again = FindWaterLine(colour, fit.geometry, layout);
@@ -215,6 +214,19 @@ PhotoReading ReadGagePhoto(const QString &path, const GageDesign &gage, const Re
     if (!std::isfinite(reading.discharge))
         reading.notes.append(QStringLiteral("The head is outside the gage's rating: no discharge."));
     reading.read = true;
+    return reading;
+}
+
+} // namespace
+
+PhotoReading ReadGagePhoto(const QString &path, const GageDesign &gage, const ReadOptions &options)
+{
+    PhotoReading reading = readPhoto(path, gage);
+    if (!reading.read && !options.keepGeometryOnRefusal) {
+        reading.geometry = {};
+        for (FoundMarker &m : reading.markers)
+            m.used = false;
+    }
     return reading;
 }
 

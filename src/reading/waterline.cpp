@@ -64,14 +64,16 @@ BandProfile sampleBand(const cv::Mat &colour, const StripToPhoto &geometry, doub
 {
     BandProfile p;
     const double x0 = left + BandInsetMm, x1 = right - BandInsetMm;
-    const int cols = int(std::floor((x1 - x0) / AcrossMm)) + 1;
+    // Some two dozen samples across are plenty against noise, however wide the band.
+    const double across = std::max(AcrossMm, (x1 - x0) / 24);
+    const int cols = int(std::floor((x1 - x0) / across)) + 1;
     const int rows = int(std::floor(top / StepMm)) + 1;
     cv::Mat mapX(rows, cols, CV_32F), mapY(rows, cols, CV_32F);
     std::vector<char> inside(size_t(rows), 1);
     const double w = colour.cols - 2, h = colour.rows - 2;
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < cols; ++c) {
-            const QPointF q = geometry.map(x0 + c * AcrossMm, r * StepMm);
+            const QPointF q = geometry.map(x0 + c * across, r * StepMm);
             const bool in = q.x() >= 1 && q.y() >= 1 && q.x() <= w && q.y() <= h;
             inside[size_t(r)] &= char(in);
             mapX.at<float>(r, c) = in ? float(q.x()) : -10.f;

@@ -90,6 +90,8 @@ bool PhotoTooBlurred(const cv::Mat &grey)
     // A printed strip has black-on-white edges a pixel or two wide; a photo
     // whose steepest edges rise over many pixels holds no marker a reader can
     // trust. Judged on a quarter-size copy, where noise counts little.
+    if (grey.cols < 64 || grey.rows < 64)
+        return false;  // too small to hold a strip at all
     cv::Mat small;
     cv::resize(grey, small, cv::Size(), 0.25, 0.25, cv::INTER_AREA);
     cv::Mat gx, gy, magnitude;

@@ -221,7 +221,14 @@ PhotoReading readPhoto(const QString &path, const GageDesign &gage)
 
 PhotoReading ReadGagePhoto(const QString &path, const GageDesign &gage, const ReadOptions &options)
 {
-    PhotoReading reading = readPhoto(path, gage);
+    PhotoReading reading;
+    try {
+        reading = readPhoto(path, gage);
+    } catch (const cv::Exception &) {
+        // A photo the image library chokes on is refused like any unreadable one.
+        reading = refused(reading, QStringLiteral("%1 could not be read as a photo (JPEG, PNG or TIFF).").arg(path));
+        reading.photo = path;
+    }
     if (!reading.read && !options.keepGeometryOnRefusal) {
         reading.geometry = {};
         for (FoundMarker &m : reading.markers)

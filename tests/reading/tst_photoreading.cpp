@@ -7,7 +7,9 @@
 #include "core/gagemarkers.h"
 #include "reading/photoreading.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -168,6 +170,13 @@ void TestPhotoReading::refusesFilesThatAreNoPhoto_data()
                                   << QStringLiteral("%1 could not be read as a photo (JPEG, PNG or TIFF).");
     QTest::newRow("cut JPEG") << QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF", 10)
                               << QStringLiteral("%1 could not be read as a photo (JPEG, PNG or TIFF).");
+    QImage tiny(3, 2, QImage::Format_RGB32);
+    tiny.fill(Qt::white);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    tiny.save(&buffer, "PNG");
+    QTest::newRow("a few pixels") << png << QStringLiteral("No gage markers were found in this photo.");
 }
 
 void TestPhotoReading::refusesFilesThatAreNoPhoto()
@@ -179,7 +188,7 @@ void TestPhotoReading::refusesFilesThatAreNoPhoto()
         WriteTestFile(path, bytes);
     const PhotoReading reading = ReadGagePhoto(path, m_gage);
     QVERIFY(!reading.read);
-    QCOMPARE(reading.refusal, refusal.arg(path));
+    QCOMPARE(reading.refusal, refusal.contains(QLatin1String("%1")) ? refusal.arg(path) : refusal);
 }
 
 void TestPhotoReading::takenTime_data()

@@ -1,9 +1,11 @@
 // A machine-readable gage as printed: rheomark-cli prints it to PDF, the
 // pages are rendered as a photo would see them, flat, and OpenCV finds every
 // marker the plan put on each page where the plan put it, upright, and
-// zxing-cpp reads the QR code. The printer and the reader agree.
+// zxing-cpp reads the QR code. The printer and the reader agree: a printed
+// page under water, photographed at a slant, reads at the head it was put to.
 #include "core/gagemarkers.h"
 #include "core/gagfile.h"
+#include "reading/photoreading.h"
 #include "render/printedgage.h"
 #include "support/pdfmeasure.h"
 #include "support/testgages.h"
@@ -15,6 +17,7 @@
 #include <QTest>
 
 #include <opencv2/aruco.hpp>
+#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <ZXing/ReadBarcode.h>
@@ -55,6 +58,26 @@ QString decodedQr(const cv::Mat &image)
     const ZXing::ImageView view(image.data, image.cols, image.rows, ZXing::ImageFormat::Lum, int(image.step));
     const ZXing::Result result = ZXing::ReadBarcode(view, hints);
     return result.isValid() ? QString::fromStdWString(result.text()) : QString();
+}
+
+// The page as a phone would see it on a wall: grey paper rather than pure
+// white, water tinting it below a row, a slanted view, JPEG.
+cv::Mat photographed(const QImage &page, int waterRow)
+{
+    const QImage rgb = page.convertToFormat(QImage::Format_RGB888);
+    cv::Mat image(rgb.height(), rgb.width(), CV_8UC3, const_cast<uchar *>(rgb.constBits()), size_t(rgb.bytesPerLine()));
+    cv::Mat bgr;
+    cv::cvtColor(image, bgr, cv::COLOR_RGB2BGR);
+    bgr.convertTo(bgr, -1, 0.88, 8);
+    const cv::Mat below = bgr.rowRange(waterRow, bgr.rows);
+    cv::addWeighted(below, 0.55, cv::Mat(below.size(), CV_8UC3, cv::Scalar(120, 110, 30)), 0.45, 0, below);
+    const float w = float(bgr.cols), h = float(bgr.rows);
+    const cv::Point2f from[4] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+    const cv::Point2f to[4] = {{300, 160}, {w + 180, 60}, {w + 240, h + 230}, {260, h + 120}};
+    cv::Mat photo;
+    cv::warpPerspective(bgr, photo, cv::getPerspectiveTransform(from, to), cv::Size(int(w) + 500, int(h) + 400),
+                        cv::INTER_AREA, cv::BORDER_CONSTANT, cv::Scalar(110, 115, 120));
+    return photo;
 }
 
 } // namespace
@@ -139,6 +162,49 @@ private slots:
             }
         }
         QCOMPARE(codesRead, 1);
+    }
+
+    // A one-piece print (at the printer's ratio) with the water at a head:
+    // the reader finds that head, whatever the ratio stretched.
+    void readOffThePrint_data()
+    {
+        QTest::addColumn<float>("ratio");
+        QTest::addColumn<double>("head");
+        QTest::newRow("ratio 1") << 1.0f << 12.0;
+        QTest::newRow("ratio 1.03") << 1.03f << 21.5;
+        QTest::newRow("ratio 0.97") << 0.97f << 30.2;
+    }
+
+    void readOffThePrint()
+    {
+        QFETCH(float, ratio);
+        QFETCH(double, head);
+        GageDesign gage = ExampleGage(QStringLiteral("vnotch-90-metric.gag"));  // cm and L/s
+        gage.MachineReadable = true;
+        gage.Filename = m_dir.filePath(QStringLiteral("wet.gag"));
+        QVERIFY(SaveGAGFile(gage));
+        const QString pdf = m_dir.filePath(QStringLiteral("wet.pdf"));
+        QProcess cli;
+        cli.start(QStringLiteral(RHEOMARK_CLI), {QStringLiteral("print"), gage.Filename, QStringLiteral("-o"), pdf,
+                                                 QStringLiteral("--one-piece"), QStringLiteral("--ratio"),
+                                                 QString::number(ratio)});
+        QVERIFY(cli.waitForFinished(60000));
+        QVERIFY2(cli.exitCode() == 0, cli.readAllStandardError().constData());
+        const QImage rendered = RenderPdfPage(pdf, 1, Dpi, m_dir.filePath(QStringLiteral("wet")));
+        QVERIFY(!rendered.isNull());
+
+        // A one-piece page has its sill 12 mm above the printable area's
+        // bottom, and the ratio stretches the strip.
+        const double fromBottomMm = Margin + 12 + ratio * MarkedYOfHead(gage, 0, head);
+        const int waterRow = int(std::lround(rendered.height() - fromBottomMm * DotsPerMm));
+        const QString photo = m_dir.filePath(QStringLiteral("wet.jpg"));
+        QVERIFY(cv::imwrite(photo.toStdString(), photographed(rendered, waterRow), {cv::IMWRITE_JPEG_QUALITY, 90}));
+
+        const PhotoReading reading = ReadGagePhoto(photo, gage);
+        QVERIFY2(reading.read, qPrintable(reading.refusal));
+        // Within the half millimetre the reader is held to on photos.
+        QVERIFY2(std::abs(reading.head - head) < 0.05, qPrintable(QStringLiteral("read %1 cm").arg(reading.head)));
+        QVERIFY(std::abs(reading.discharge - DischargeAtHead(gage, head)) < 0.01 * DischargeAtHead(gage, head));
     }
 };
 

@@ -1,0 +1,118 @@
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Run
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+} // namespace
+
+// rheomark-cli read, run as a user runs it: its usage errors and what it
+// refuses before any photo is read.
+class TestCliRead : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    Run cli(const QStringList &arguments)
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"LC_ALL", "LC_NUMERIC", "LANG", "LANGUAGE"})
+            environment.remove(QLatin1String(name));
+        environment.insert(QStringLiteral("LC_ALL"), QLocale().name() + QStringLiteral(".UTF-8"));
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(RHEOMARK_CLI), arguments);
+        if (!process.waitForFinished(60000))
+            return {};
+        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+                QString::fromUtf8(process.readAllStandardError())};
+    }
+
+    // A gage as compute makes it: not machine-readable.
+    QString plainGage()
+    {
+        const QString file = path(QStringLiteral("plain.gag"));
+        if (!QFile::exists(file)) {
+            const Run run = cli({"compute", "-o", file, "--qmin", "0.1", "--qmax", "5", "--qinc", "0.1"});
+            if (run.exitCode != 0)
+                qFatal("cannot make %s: %s", qPrintable(file), qPrintable(run.err));
+        }
+        return file;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        PinTestLocale();
+        QVERIFY(m_dir.isValid());
+    }
+
+    // In the arguments "@" stands for the test's folder and "G" for a gage
+    // that is not machine-readable.
+    void refusalsBeforeAnyPhotoIsRead_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");  // the first line on stderr, after "rheomark-cli: "
+        QTest::newRow("no photo") << QStringList{"read", "--gage", "G"} << 2 << "read needs at least one photo";
+        QTest::newRow("no gage") << QStringList{"read", "a.jpg"} << 2
+                                 << "read needs the gage the photos show: --gage G.gag";
+        QTest::newRow("empty csv name") << QStringList{"read", "a.jpg", "--gage", "G", "--csv", ""} << 2
+                                        << "--csv needs a file name";
+        QTest::newRow("empty overlay folder") << QStringList{"read", "a.jpg", "--gage", "G", "--overlay", ""} << 2
+                                              << "--overlay needs a folder";
+        QTest::newRow("not machine-readable")
+            << QStringList{"read", "a.jpg", "--gage", "G"} << 2
+            << "G is not machine-readable: turn on Machine-readable, print it and photograph that print.";
+        QTest::newRow("gage missing") << QStringList{"read", "a.jpg", "--gage", "@/absent.gag"} << 1
+                                      << "@/absent.gag: no such file.";
+        QTest::newRow("gage is a folder") << QStringList{"read", "a.jpg", "--gage", "@"} << 1
+                                          << "@: this is a folder, not a gage layout file.";
+    }
+    void refusalsBeforeAnyPhotoIsRead()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        const QString gage = plainGage();
+        for (QString &argument : arguments) {
+            if (argument == QLatin1String("G"))
+                argument = gage;
+            argument.replace(QLatin1Char('@'), m_dir.path());
+        }
+        message.replace(QStringLiteral("G is"), gage + QStringLiteral(" is")).replace(QLatin1Char('@'), m_dir.path());
+        const Run run = cli(arguments);
+        QCOMPARE(run.exitCode, exitCode);
+        QCOMPARE(run.err.section(QLatin1Char('\n'), 0, 0), QStringLiteral("rheomark-cli: ") + message);
+        QVERIFY(run.out.isEmpty());
+    }
+
+    // The verb is listed, and its help names its options.
+    void helpNamesTheOptions()
+    {
+        const Run overall = cli({"--help"});
+        QVERIFY(overall.out.contains(QStringLiteral("read PHOTO... --gage G.gag")));
+        const Run help = cli({"read", "--help"});
+        QCOMPARE(help.exitCode, 0);
+        for (const char *option : {"--gage", "--json", "--csv", "--overlay"})
+            QVERIFY2(help.out.contains(QLatin1String(option)), option);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCliRead)
+#include "tst_cliread.moc"

@@ -57,8 +57,8 @@ QRectF PhotoView::photoRect() const
 {
     if (m_photo.isNull())
         return {};
-    const QSizeF size = QSizeF(m_photo.size()).scaled(QSizeF(size()), Qt::KeepAspectRatio);
-    return {QPointF((width() - size.width()) / 2, (height() - size.height()) / 2), size};
+    const QSizeF fitted = QSizeF(m_photo.size()).scaled(QSizeF(size()), Qt::KeepAspectRatio);
+    return {QPointF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted};
 }
 
 QPointF PhotoView::photoPointAt(QPointF widgetPoint) const

@@ -204,6 +204,40 @@ private slots:
         QVERIFY(std::abs(window.readings().first().waterY - (dragged - 9)) < 1e-9);
     }
 
+    // The view fits the photo in the middle, and a photo loaded smaller for
+    // the screen still speaks the reader's pixels.
+    void viewMapsWidgetToPhotoPixels_data()
+    {
+        QTest::addColumn<QSize>("loaded");
+        QTest::addColumn<QSize>("photo");
+        QTest::addColumn<QSize>("view");
+        QTest::addColumn<QPointF>("widgetPoint");
+        QTest::addColumn<QPointF>("photoPoint");
+        QTest::newRow("tall photo, full size") << QSize(100, 400) << QSize(100, 400) << QSize(300, 400)
+                                               << QPointF(150, 200) << QPointF(50, 200);
+        QTest::newRow("tall photo, loaded at a tenth") << QSize(100, 400) << QSize(1000, 4000) << QSize(300, 400)
+                                                       << QPointF(150, 200) << QPointF(500, 2000);
+        QTest::newRow("wide photo, bars above and below") << QSize(400, 100) << QSize(4000, 1000) << QSize(400, 300)
+                                                          << QPointF(100, 100) << QPointF(1000, 0);
+    }
+    void viewMapsWidgetToPhotoPixels()
+    {
+        QFETCH(QSize, loaded);
+        QFETCH(QSize, photo);
+        QFETCH(QSize, view);
+        QFETCH(QPointF, widgetPoint);
+        QFETCH(QPointF, photoPoint);
+        PhotoView widget;
+        widget.resize(view);
+        QImage image(loaded, QImage::Format_RGB32);
+        image.fill(Qt::gray);
+        PhotoReading reading;
+        reading.photoSize = photo;
+        widget.showPhoto(image, reading, GageMarkerLayout());
+        QCOMPARE(widget.photoPointAt(widgetPoint), photoPoint);
+        QCOMPARE(widget.widgetPointOf(photoPoint), widgetPoint);
+    }
+
     // Save CSV writes the readings as the list shows them; a file that cannot
     // be written is said and leaves nothing behind.
     void csvIsSavedThroughTheDialogs()

@@ -46,9 +46,8 @@ QImage loadShownPhoto(const QString &path)
 {
     QImageReader reader(path);
     reader.setAutoTransform(true);
-    QSize size = reader.size();
-    if (reader.transformation() & QImageIOHandler::TransformationRotate90)
-        size.transpose();
+    // The scaled size applies to the stored image, before it is turned.
+    const QSize size = reader.size();
     if (size.isValid() && std::max(size.width(), size.height()) > MaxShownPixels)
         reader.setScaledSize(size.scaled(MaxShownPixels, MaxShownPixels, Qt::KeepAspectRatio));
     return reader.read();

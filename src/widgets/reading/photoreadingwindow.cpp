@@ -81,6 +81,7 @@ void PhotoReadingWindow::buildWindow()
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->verticalHeader()->hide();
+    m_list->setWordWrap(false);
     m_list->horizontalHeader()->setStretchLastSection(true);
     connect(m_list, &QTableWidget::itemSelectionChanged, this, &PhotoReadingWindow::showSelected);
 
@@ -103,6 +104,7 @@ void PhotoReadingWindow::buildWindow()
     split->addWidget(m_list);
     split->addWidget(viewSide);
     split->setStretchFactor(1, 1);
+    split->setSizes({480, 500});
 
     m_addButton = new QPushButton(QStringLiteral("&Add Photos…"), this);
     m_addButton->setObjectName(QStringLiteral("cmdAddPhotos"));
@@ -258,6 +260,7 @@ void PhotoReadingWindow::showRow(int row)
         item->setToolTip(column == StatusColumn ? ReadingNotesText(r) : r.photo);
         m_list->setItem(row, column, item);
     }
+    m_list->resizeColumnsToContents();
 }
 
 int PhotoReadingWindow::selectedRow() const

@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 
 #include <cmath>
 
@@ -104,14 +105,26 @@ QJsonObject readingJson(const GageDesign &gage, const PhotoReading &reading)
     };
 }
 
+// NAME-overlay.jpg for a photo NAME.jpg; photos of the same name from
+// different folders get NAME-2-overlay.jpg and on, so none overwrites another.
+QString overlayName(const QString &photo, QSet<QString> &taken)
+{
+    const QString base = QFileInfo(photo).completeBaseName();
+    QString name = base;
+    for (int n = 2; taken.contains(name); ++n)
+        name = QStringLiteral("%1-%2").arg(base).arg(n);
+    taken.insert(name);
+    return name + QStringLiteral("-overlay.jpg");
+}
+
 // The overlay of a photo that was opened, into the folder; false when it
 // could not be written (said on standard error).
-bool writeOverlay(CliContext &cli, const GageDesign &gage, const PhotoReading &reading, const QString &folder)
+bool writeOverlay(CliContext &cli, const GageDesign &gage, const PhotoReading &reading, const QString &folder,
+                  QSet<QString> &taken)
 {
     if (reading.photoSize.isEmpty())
         return true;  // nothing to draw on: its refusal says why
-    const QString out = QDir(folder).filePath(QFileInfo(reading.photo).completeBaseName()
-                                              + QStringLiteral("-overlay.jpg"));
+    const QString out = QDir(folder).filePath(overlayName(reading.photo, taken));
     if (Status written = WriteOverlay(reading, gage, out); !written) {
         cli.outputError(out, written);
         return false;
@@ -158,6 +171,7 @@ int RunRead(CliContext &cli, const VerbLine &line)
     int exit = Success;
     QList<PhotoReading> readings;
     QJsonArray json;
+    QSet<QString> overlayNames;
     for (const QString &photo : request.photos) {
         const PhotoReading reading = ReadGagePhoto(photo, gage);
         readings << reading;
@@ -167,7 +181,7 @@ int RunRead(CliContext &cli, const VerbLine &line)
             json << readingJson(gage, reading);
         else
             cli.print(readingLine(gage, reading));
-        if (!request.overlayDir.isEmpty() && !writeOverlay(cli, gage, reading, request.overlayDir))
+        if (!request.overlayDir.isEmpty() && !writeOverlay(cli, gage, reading, request.overlayDir, overlayNames))
             exit = BadInput;
     }
     if (request.json) {

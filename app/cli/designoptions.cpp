@@ -15,6 +15,8 @@ const QString LabelEvery = QStringLiteral("label-every");
 const QString FirstLabel = QStringLiteral("first-label");
 const QString Slope = QStringLiteral("slope");
 const QString Vertical = QStringLiteral("vertical");
+const QString Markers = QStringLiteral("markers");
+const QString NoMarkers = QStringLiteral("no-markers");
 
 DesignOptionError usage(const QString &message)
 {
@@ -41,7 +43,7 @@ QList<QCommandLineOption> DesignOptions(bool newGage)
             description += QStringLiteral(" Default: %1.").arg(QString::fromUtf8(newDefault));
         return description;
     };
-    return {
+    QList<QCommandLineOption> options{
         {Description,
          help("The gage description: the title of its report, and a note on the printed gage "
               "(its first 60 characters).",
@@ -69,7 +71,15 @@ QList<QCommandLineOption> DesignOptions(bool newGage)
          QStringLiteral("Z")},
         {Vertical,
          help("A gage fixed vertically; any slope Z is kept for later.", "vertical, Z 1.5")},
+        {Markers,
+         help("Machine-readable: the printed gage carries square markers down both edges and a header "
+              "with a QR code above the top tick, so that 'read' finds the water level in a photo of it. "
+              "It needs a printable area at least 190 mm wide.",
+              "off")},
     };
+    if (!newGage)
+        options.append({NoMarkers, QStringLiteral("Prints the gage without markers again.")});
+    return options;
 }
 
 std::optional<DesignOptionError> ReadDesignChoices(const VerbLine &line, DesignChoices &choices)
@@ -77,6 +87,11 @@ std::optional<DesignOptionError> ReadDesignChoices(const VerbLine &line, DesignC
     if (line.isSet(Slope) && line.isSet(Vertical))
         return usage(
             QStringLiteral("--slope and --vertical do not go together: a gage is fixed one way"));
+    const bool noMarkers = line.offers(NoMarkers) && line.isSet(NoMarkers);
+    if (line.isSet(Markers) && noMarkers)
+        return usage(QStringLiteral("--markers and --no-markers do not go together"));
+    if (line.isSet(Markers) || noMarkers)
+        choices.markers = line.isSet(Markers);
     if (line.isSet(Description))
         choices.description = line.value(Description);
 
@@ -155,6 +170,8 @@ void ApplyLayoutChoices(GageDesign &gage, const DesignChoices &choices)
     }
     if (choices.vertical)
         gage.SlopeChoice = 0;
+    if (choices.markers)
+        gage.MachineReadable = *choices.markers;
     gage.UnSavedGage = true;
 }
 

@@ -21,10 +21,11 @@ struct DesignChoices
     std::optional<float> firstLabel; // checked against the interval by CheckFirstLabel
     std::optional<float> slope;      // --slope Z
     bool vertical = false;           // --vertical
+    std::optional<bool> markers;     // --markers, --no-markers: machine-readable or not
 
     bool any() const
     {
-        return description || textSize || decimals || labelEvery || firstLabel || slope || vertical;
+        return description || textSize || decimals || labelEvery || firstLabel || slope || vertical || markers;
     }
 };
 
@@ -48,7 +49,7 @@ std::optional<DesignOptionError> ReadDesignChoices(const VerbLine &line, DesignC
 std::optional<DesignOptionError> CheckFirstLabel(const DesignChoices &choices,
                                                  const GageDesign &gage);
 
-// Description, text size, label interval and mounting: what a rating table is
+// Description, text size, label interval, mounting and markers: what a rating table is
 // laid out with, applied before a new gage computes its table, so that its
 // labels fall on round discharges for the interval chosen. An interval that
 // leaves the first label beyond it brings that back to the first tick, as the

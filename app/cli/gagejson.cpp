@@ -152,6 +152,7 @@ void WriteGageJson(const GageDesign &gage, std::FILE *out)
     object.integer("SlopeChoice", gage.SlopeChoice);
     object.integer("FirstLabelOffset", gage.FirstLabelOffset);
     object.integer("LabeledTickInterval", gage.LabeledTickInterval);
+    object.key("MachineReadable") += gage.MachineReadable ? "true" : "false";
     object.number("LF", gage.LF);
     appendRatingSource(object.key("RatingSource"), gage);
     QByteArray &rows = object.key("rows");

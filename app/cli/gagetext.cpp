@@ -52,6 +52,7 @@ QString GageText(const GageDesign &gage)
     line("Label decimals", QString::number(gage.Decimals));
     line("First label offset", QString::number(gage.FirstLabelOffset));
     line("Labeled tick interval", QString::number(gage.LabeledTickInterval));
+    line("Machine-readable", gage.MachineReadable ? QStringLiteral("yes") : QStringLiteral("no"));
     line("Rating table rows", QString::number(gage.rating.size()));
 
     if (!gage.rating.isEmpty()) {

@@ -88,6 +88,15 @@ QString usageLines(const VerbHelp &help, const QString &firstPrefix, const QStri
 
 } // namespace
 
+bool VerbLine::offers(const QString &name) const
+{
+    for (const QCommandLineOption &option : m_options) {
+        if (option.names().contains(name))
+            return true;
+    }
+    return false;
+}
+
 VerbLine::VerbLine(const VerbHelp &help, const QList<QCommandLineOption> &options)
     : m_help(help), m_options(options)
 {

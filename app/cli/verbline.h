@@ -33,6 +33,8 @@ public:
     QString helpText() const;
 
     bool isSet(const QString &name) const { return m_parser.isSet(name); }
+    // Whether the verb has the option at all.
+    bool offers(const QString &name) const;
     QString value(const QString &name) const { return m_parser.value(name); }
     QStringList positional() const { return m_parser.positionalArguments(); }
 

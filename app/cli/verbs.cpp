@@ -107,7 +107,7 @@ const VerbHelp SetHelp{
     "set",
     "set FILE.gag [--description TEXT] [--text-size N]\n"
     "    [--decimals N] [--label-every N] [--first-label N]\n"
-    "    [--slope Z | --vertical]\n"
+    "    [--slope Z | --vertical] [--markers | --no-markers]\n"
     "    [--qmin N] [--qmax N] [--qinc N]",
     "changes the design of a saved gage",
     "Opens the gage FILE.gag, changes what the options give (at least one) and saves it in place. The "
@@ -116,7 +116,8 @@ const VerbHelp SetHelp{
     "again over that discharge range from what made it, the gage's rating equation, standard "
     "structure or flume dimensions (a table read from a file is resampled from it with import --resample).\n\n"
     "A new --label-every that leaves the first labelled tick beyond it starts the labels at the "
-    "lowest tick again, unless --first-label says otherwise.",
+    "lowest tick again, unless --first-label says otherwise. --markers makes the gage machine-readable "
+    "and --no-markers plain again.",
 };
 
 const VerbHelp StructuresHelp{
@@ -132,8 +133,8 @@ const VerbHelp ShowHelp{
     "show FILE.gag [--json]",
     "prints a gage readably, or as JSON",
     "Prints the gage in FILE.gag readably: its design and its rating table in its own units. With "
-    "--json, one JSON object with every field the layout file holds, plus LF (head units per metre) "
-    "and rows, the [h, Q] pairs with h in metres.",
+    "--json, one JSON object with every field the layout file holds (MachineReadable true or false), "
+    "plus LF (head units per metre) and rows, the [h, Q] pairs with h in metres.",
 };
 
 const VerbHelp ReportHelp{
@@ -216,7 +217,7 @@ const VerbHelp ReadHelp{
 const char DesignOptionsUsage[] =
     "Design options of compute, import and set:\n"
     "  [--description TEXT] [--text-size N] [--decimals N] [--label-every N]\n"
-    "  [--first-label N] [--slope Z | --vertical]\n";
+    "  [--first-label N] [--slope Z | --vertical] [--markers]\n";
 
 const char FlumeDimensionsUsage[] =
     "Flume dimensions of compute --flume and rate:\n"

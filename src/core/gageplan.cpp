@@ -1,7 +1,9 @@
 #include "core/gageplan.h"
 
 #include "core/flumegage.h"
+#include "core/gageplanmarkers.h"
 #include "core/gageplannotes.h"
+#include "core/gageplanstrip.h"
 #include "core/labeldecimals.h"
 #include "core/numberformat.h"
 #include "core/units.h"
@@ -21,21 +23,46 @@ constexpr double FrameGap = 0.5;       // mm of white between a label and a page
 constexpr double FrameClearance = 6;   // mm from LeftEdge past the frame's marks and bars
 constexpr double EdgeClearance = 0.5;  // mm of white kept inside the printable area
 constexpr double OnePieceTopMargin = 12;  // mm above the highest note of a one-piece print
+// mm of white between a machine-readable gage's spine and its right reading band.
+constexpr double MarkedSpineInset = 0.5;
 
-// The drawable area of a page within its printable area.
+// The drawable area of a page within its printable area. A machine-readable
+// gage keeps its scale (ticks, labels, notes) between the reading bands of
+// its markers, which stand centred between the frame lines.
 struct PageGeometry
 {
     double width;   // of the printable area
     double height;
+    bool marked = false;
 
     double leftEdge() const { return 3; }
     double rightEdge() const { return width - 8; }
     double bottomEdge() const { return 12; }
     double topEdge() const { return height - 12; }
     double pageHeight() const { return topEdge() - bottomEdge(); }
-    double spine() const { return rightEdge() - SpineMargin(TickSurface::Paper); }
-    double noteLeft() const { return leftEdge() + 10; }
+    double markedLeft() const
+    {
+        return (leftEdge() + rightEdge()) / 2 - (2 * MarkerSizeMm + 2 * ReadingBandMm + MarkedScaleWidthMm) / 2;
+    }
+    double scaleLeft() const { return marked ? markedLeft() + MarkerSizeMm + ReadingBandMm : leftEdge(); }
+    double spine() const
+    {
+        return marked ? scaleLeft() + MarkedScaleWidthMm - MarkedSpineInset
+                      : rightEdge() - SpineMargin(TickSurface::Paper);
+    }
+    // The RightEdge the ticks are placed from.
+    double tickRightEdge() const { return spine() + SpineMargin(TickSurface::Paper); }
+    double noteLeft() const { return marked ? scaleLeft() + 1 : leftEdge() + 10; }
 };
+
+// The width the ticks' lengths follow: RightEdge − LeftEdge of the page, or of
+// the scale between a machine-readable gage's reading bands.
+float drawableWidth(const GageDesign &gage, const QSizeF &printable)
+{
+    if (gage.MachineReadable)
+        return float(MarkedScaleWidthMm - MarkedSpineInset + SpineMargin(TickSurface::Paper));
+    return float(printable.width() - 11);
+}
 
 // Builds the strip, then cuts it into pages.
 class Planner
@@ -43,15 +70,18 @@ class Planner
 public:
     Planner(const GageDesign &gage, const GagePlanInput &input, const PlanMetrics &metrics)
         : m_gage(gage), m_input(input), m_metrics(metrics),
-          m_page{input.printable.width(), input.printable.height()}, m_topLines(TopNoteLines(gage, input))
+          m_page{input.printable.width(), input.printable.height(), gage.MachineReadable},
+          m_topLines(TopNoteLines(gage, input))
     {
+        if (m_page.marked)
+            m_markers = LayOutGageMarkers(gage, input.slope);
     }
 
     LabelRoom labelRoom(const TickSizes &sizes, bool framed) const
     {
         LabelRoom room;
         room.spine = m_page.spine();
-        room.leftLimit = m_page.leftEdge() + (framed ? FrameClearance : 0);
+        room.leftLimit = m_page.marked ? m_page.scaleLeft() : m_page.leftEdge() + (framed ? FrameClearance : 0);
         room.floor = BaselineHeight;
         room.noteLeft = m_page.noteLeft();
         room.noteRight = room.noteLeft + notesWidth(SillNote(m_input.slope, QStringLiteral("   ")));
@@ -122,22 +152,24 @@ public:
     bool fitsOnePage(const GageTicks &ticks, const LabelFit &fit) const
     {
         const TopNotes top = topNotes(ticks, fit, UnitLabelSize(fit));
-        return top.inkTop + m_page.bottomEdge() <= m_page.height - EdgeClearance;
+        return stripTop(top) + m_page.bottomEdge() <= m_page.height - EdgeClearance;
     }
 
-    // Everything along the gage, in strip positions.
-    struct Strip
+    // The strip's highest point: the top notes' ink, or a machine-readable
+    // gage's header top.
+    double stripTop(const TopNotes &top) const
     {
-        QList<PlanBox> boxes;
-        QList<PlanText> texts;
-    };
+        return m_page.marked ? std::max(top.inkTop, m_input.ratio * m_markers.headerTop) : top.inkTop;
+    }
+
+    using Strip = PlanStrip;
 
     Strip strip(const GageTicks &ticks, const LabelFit &fit, bool onePage, const TopNotes &top) const
     {
         Strip strip;
         LayoutPlacement placement;
         placement.surface = TickSurface::Paper;
-        placement.rightEdge = m_page.rightEdge();
+        placement.rightEdge = m_page.tickRightEdge();
         placement.y = [](double d) { return 1000 * d; };
         if (onePage) {
             // Labels that would leave the printable area are left out.
@@ -275,7 +307,7 @@ private:
         double lineTop = top.notesTop;
         for (const QString &line : m_topLines) {
             if (!line.isEmpty())
-                strip.texts.append(makeText(line, PlanFont::Notes, NotesPointSize, spine - notesWidth(line), lineTop));
+                strip.texts.append(noteText(line, lineTop, true));
             lineTop -= notesLineHeight();
         }
     }
@@ -285,9 +317,8 @@ private:
     {
         const double th = notesLineHeight();
         const double x = m_page.noteLeft();
-        strip.texts.append(makeText(SillNote(m_input.slope, QStringLiteral("   ")), PlanFont::Notes, NotesPointSize, x,
-                                    NoteAboveBaseline + th));
-        const PlanRect baseline{x, 0, m_page.rightEdge() - 10, BaselineHeight};
+        strip.texts.append(noteText(SillNote(m_input.slope, QStringLiteral("   ")), NoteAboveBaseline + th, false));
+        const PlanRect baseline{x, 0, m_page.spine(), BaselineHeight};
         strip.boxes.append({PlanBoxRole::Baseline, baseline, 0, baseline});
         const QStringList lines = {
             QStringLiteral("Gage shows discharge in ") + GageFlowUnitName(m_gage.Qunits),
@@ -297,9 +328,31 @@ private:
         double lineTop = -1;
         for (const QString &line : lines) {
             if (!line.isEmpty())
-                strip.texts.append(makeText(line, PlanFont::Notes, NotesPointSize, x, lineTop));
+                strip.texts.append(noteText(line, lineTop, false));
             lineTop -= th;
         }
+    }
+
+    // A note of the strip, at the left of the notes or right-aligned on the
+    // spine. Between a machine-readable gage's reading bands a note wider than
+    // the scale gives up size, and what is still too wide is clipped there.
+    PlanText noteText(const QString &line, double top, bool alignRight) const
+    {
+        const double wide = notesWidth(line);
+        const double room = m_page.spine() - m_page.noteLeft();
+        double size = NotesPointSize;
+        if (m_page.marked && wide > room)
+            size = std::max(SmallestNotePointSize, size * room / wide);
+        const double width = m_metrics.notes.width(line, size);
+        const bool tooWide = m_page.marked && width > room;
+        const double left = alignRight && !tooWide ? m_page.spine() - width : m_page.noteLeft();
+        PlanText text = makeText(line, PlanFont::Notes, size, left, top);
+        if (tooWide) {
+            text.clipped = true;
+            text.clip = {m_page.noteLeft(), -1e7, m_page.spine(), 1e7};
+            text.ink.right = m_page.spine();
+        }
+        return text;
     }
 
     // Frame and alignment marks; variant 1 on page 1, then 0 and 1 in turn,
@@ -351,62 +404,8 @@ private:
     const PlanMetrics &m_metrics;
     PageGeometry m_page;
     QStringList m_topLines;
+    GageMarkerLayout m_markers;  // a machine-readable gage's, its header unshifted
 };
-
-PlanRect shifted(PlanRect rect, double dy)
-{
-    rect.bottom += dy;
-    rect.top += dy;
-    return rect;
-}
-
-// The whole strip on one page, nothing clipped.
-GagePlanPage wholeStripPage(const Planner::Strip &strip, double stripStart)
-{
-    GagePlanPage page;
-    page.stripStart = stripStart;
-    for (PlanBox box : strip.boxes) {
-        box.rect = shifted(box.rect, -stripStart);
-        box.whole = box.rect;
-        page.boxes.append(box);
-    }
-    for (PlanText text : strip.texts) {
-        text.top -= stripStart;
-        text.ink = shifted(text.ink, -stripStart);
-        page.texts.append(text);
-    }
-    return page;
-}
-
-// What of the strip lies within a framed page's frame: every box and every
-// text that leaves ink inside it, a box cut and a text clipped at the frame
-// where it reaches beyond, so that a trim anywhere in the overlap leaves
-// each whole on the joined strip.
-void cutStrip(GagePlanPage &page, const Planner::Strip &strip)
-{
-    const double low = page.stripOf(page.frame.bottom);
-    const double high = page.stripOf(page.frame.top);
-    for (PlanBox box : strip.boxes) {
-        if (!(box.rect.top > low && box.rect.bottom < high))
-            continue;
-        box.whole = shifted(box.rect, -page.stripStart);
-        box.rect.bottom = std::max(box.rect.bottom, low);
-        box.rect.top = std::min(box.rect.top, high);
-        box.rect = shifted(box.rect, -page.stripStart);
-        page.boxes.append(box);
-    }
-    for (PlanText text : strip.texts) {
-        if (!(text.ink.top > low && text.ink.bottom < high))
-            continue;
-        text.top -= page.stripStart;
-        text.ink = shifted(text.ink, -page.stripStart);
-        if (text.ink.bottom < page.frame.bottom || text.ink.top > page.frame.top) {
-            text.clipped = true;
-            text.clip = page.frame;
-        }
-        page.texts.append(text);
-    }
-}
 
 // The ticks and their sizes, or the reason there are none.
 Status prepareTicks(const GageDesign &gage, const GagePlanInput &input, GageTicks &ticks, TickSizes &sizes,
@@ -423,8 +422,13 @@ Status prepareTicks(const GageDesign &gage, const GagePlanInput &input, GageTick
             *tooLong = true;
         return bounded;
     }
-    // The tick lengths follow the page's drawable width, RightEdge − LeftEdge.
-    return ComputeTickSizes(ticks, TickSurface::Paper, gage.TextSize, float(input.printable.width() - 11), sizes);
+    if (gage.MachineReadable) {
+        if (input.printable.width() < MarkedStripMinPrintableWidthMm)
+            return Status::failure(MarkedPaperTooNarrowText(input.printable.width()));
+        if (Status laidOut = LayOutGageMarkers(gage, input.slope).status; !laidOut)
+            return laidOut;
+    }
+    return ComputeTickSizes(ticks, TickSurface::Paper, gage.TextSize, drawableWidth(gage, input.printable), sizes);
 }
 
 GagePlan startPlan(const GagePlanInput &input)
@@ -487,7 +491,9 @@ GagePlan PlanGage(const GageDesign &gage, const GagePlanInput &input, const Plan
 
     if (onePage) {
         const Planner::Strip strip = planner.strip(ticks, fit, true, planner.topNotes(ticks, fit, UnitLabelSize(fit)));
-        plan.pages.append(wholeStripPage(strip, -geometry.bottomEdge()));
+        plan.pages.append(WholeStripPage(strip, -geometry.bottomEdge()));
+        if (gage.MachineReadable)
+            MarkPlanPages(plan, input.ratio, geometry.markedLeft(), geometry.height, LayOutGageMarkers(gage, input.slope));
         return plan;
     }
 
@@ -509,6 +515,22 @@ GagePlan PlanGage(const GageDesign &gage, const GagePlanInput &input, const Plan
     const auto ceilingOf = [&](int count) { return (count - 1) * step - PageFoot + geometry.pageHeight(); };
     if (planner.topNotesBelow(ticks, fit, ceilingOf(pages)).notesTop > ceilingOf(pages) - FrameGap)
         ++pages;
+    // A machine-readable strip runs on up to its header's top.
+    GageMarkerLayout markers;
+    if (gage.MachineReadable) {
+        const int notePages = pages;
+        const auto pagesFor = [&](double top) {
+            int count = notePages;
+            while (ceilingOf(count) < top)
+                ++count;
+            return count;
+        };
+        markers = ChooseHeaderShift(gage, input.slope, input.ratio, step, pagesFor, pages);
+        if (!markers.status) {
+            plan.status = markers.status;
+            return plan;
+        }
+    }
     const double ceiling = ceilingOf(pages);
     const Planner::Strip strip = planner.strip(ticks, fit, false, planner.topNotesBelow(ticks, fit, ceiling));
 
@@ -522,11 +544,13 @@ GagePlan PlanGage(const GageDesign &gage, const GagePlanInput &input, const Plan
         // The strip under the frame goes before the frame in the drawing order.
         const QList<PlanBox> furnitureBoxes = std::exchange(page.boxes, {});
         const QList<PlanText> furnitureTexts = std::exchange(page.texts, {});
-        cutStrip(page, strip);
+        CutStrip(page, strip);
         page.boxes += furnitureBoxes;
         page.texts += furnitureTexts;
         plan.pages.append(page);
     }
+    if (gage.MachineReadable)
+        MarkPlanPages(plan, input.ratio, geometry.markedLeft(), geometry.height, markers);
     return plan;
 }
 
@@ -548,12 +572,15 @@ GagePlan PlanGageOnePiece(const GageDesign &gage, const GagePlanInput &input, co
     const Planner::TopNotes top = measuring.topNotes(ticks, fit, UnitLabelSize(fit));
 
     GagePlanInput fitted = input;
-    fitted.printable.setHeight(std::ceil(measuring.geometry().bottomEdge() + top.inkTop + OnePieceTopMargin));
+    fitted.printable.setHeight(
+        std::ceil(measuring.geometry().bottomEdge() + measuring.stripTop(top) + OnePieceTopMargin));
     plan = startPlan(fitted);
     finishPlan(plan, gage, ticks, fit);
     const Planner planner(gage, fitted, metrics);
     const Planner::Strip strip = planner.strip(ticks, fit, true, planner.topNotes(ticks, fit, UnitLabelSize(fit)));
-    plan.pages.append(wholeStripPage(strip, -planner.geometry().bottomEdge()));
+    plan.pages.append(WholeStripPage(strip, -planner.geometry().bottomEdge()));
+    if (gage.MachineReadable)
+        MarkPlanPages(plan, fitted.ratio, planner.geometry().markedLeft(), planner.geometry().height, LayOutGageMarkers(gage, input.slope));
     return plan;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/gagedesign.h"
+#include "core/gagemarkers.h"
 #include "core/labelfit.h"
 #include "core/status.h"
 #include "core/ticklayout.h"
@@ -33,7 +34,8 @@ struct PlanRect
     double height() const { return top - bottom; }
 };
 
-enum class PlanBoxRole { MajorTick, MidTick, MinorTick, Nib, Rule, Baseline, Frame, Mark, Bar };
+// Marker: a black run of a machine-readable gage's marker cells.
+enum class PlanBoxRole { MajorTick, MidTick, MinorTick, Nib, Rule, Baseline, Frame, Mark, Bar, Marker };
 
 // A filled black box; where a page's frame cuts it, whole is the box uncut.
 struct PlanBox
@@ -64,6 +66,22 @@ struct PlanText
     PlanRect clip;
 };
 
+// A QR code saying text, its modules filling rect (its quiet zone is left
+// white around it); the paper's painter encodes it.
+struct PlanCode
+{
+    PlanRect rect;
+    QString text;
+};
+
+// A marker whole on a page: its identity and outer border. Its cells are the
+// page's Marker boxes inside rect.
+struct PlanMarker
+{
+    int id = 0;
+    PlanRect rect;
+};
+
 struct GagePlanPage
 {
     int number = 1;          // from 1
@@ -73,6 +91,8 @@ struct GagePlanPage
     PlanRect frame;          // the frame lines' centres
     QList<PlanBox> boxes;
     QList<PlanText> texts;
+    QList<PlanMarker> markers;
+    QList<PlanCode> codes;
 
     double yOf(double stripMm) const { return stripMm - stripStart; }
     double stripOf(double y) const { return y + stripStart; }
@@ -93,6 +113,12 @@ struct GagePlan
     bool misleadingLabels = false;  // some label reads as a value its tick does not have
     GageTicks ticks;
     QList<GagePlanPage> pages;
+    // A machine-readable gage: the scale between the reading bands, the
+    // markers beside it and the header above it. Plan x = markedLeft + gage x,
+    // plan strip y = ratio × gage y.
+    bool marked = false;
+    double markedLeft = 0;
+    GageMarkerLayout markerLayout;  // with the header shift the pages needed
 
     int pageCount() const { return int(pages.size()); }
     // The strip position of the alignment marks between page k and k + 1.
@@ -120,11 +146,14 @@ struct GagePlanInput
 // The plan of the gage on pages of the printable area: one page when the gage
 // fits there with its notes, otherwise framed pages overlapping by 46 mm. A
 // label or note that a trim within an overlap could cut is on both pages at
-// the same place, each copy clipped to its page's frame.
+// the same place, each copy clipped to its page's frame. A machine-readable
+// gage runs up to its header's top and leaves out the side markers a page join
+// would cut; its header stands as low as no join cuts it, or the plan is
+// refused.
 GagePlan PlanGage(const GageDesign &gage, const GagePlanInput &input, const PlanMetrics &metrics);
 
 // The whole gage on one page of the printable width and whatever height it
-// needs, without frames or marks.
+// needs, without frames or marks; a machine-readable one with all its markers.
 GagePlan PlanGageOnePiece(const GageDesign &gage, const GagePlanInput &input, const PlanMetrics &metrics);
 
 // Whether the gage can be planned at all: rows enough, heads that rise, a

@@ -84,9 +84,18 @@ void appendRow(QByteArray &bytes, float head, float discharge)
     bytes.append(buffer, p - buffer);
 }
 
+// Written only for a gage that prints its markers, so a file without them
+// stays as older versions wrote it; their readers pass the line over.
+QStringList machineReadableKeyLines(const GageDesign &gage)
+{
+    if (!gage.MachineReadable)
+        return {};
+    return {keyLine("Machine-readable", QStringLiteral("1"))};
+}
+
 enum class Field {
     Qunits, Hunits, Description, DataFile, K1, K2, U, Qmin, Qmax, Qinc, Z, TextSize,
-    Decimals, SlopeChoice, FirstLabelOffset, LabeledTickInterval, RatingSource, None
+    Decimals, SlopeChoice, FirstLabelOffset, LabeledTickInterval, RatingSource, MachineReadable, None
 };
 
 Field fieldOfKey(QStringView key)
@@ -109,6 +118,7 @@ Field fieldOfKey(QStringView key)
         {"Tick Label Offset", Field::FirstLabelOffset},
         {"Labeled tick interval", Field::LabeledTickInterval},
         {"Rating source", Field::RatingSource},
+        {"Machine-readable", Field::MachineReadable},
     };
     for (const auto &[text, field] : keys) {
         if (key.compare(QLatin1String(text), Qt::CaseInsensitive) == 0)
@@ -170,6 +180,13 @@ Status readKeyLine(GageDesign &gage, const LayoutLine &line, int lineNumber, Flu
     case Field::FirstLabelOffset: integer = &gage.FirstLabelOffset; break;
     case Field::LabeledTickInterval: integer = &gage.LabeledTickInterval; break;
     case Field::RatingSource: gage.ratingSource = ParseRatingSourceKeyValue(line.value); break;
+    case Field::MachineReadable: {
+        const std::optional<qint16> flag = ParseFileInteger(line.value);
+        if (!flag)
+            return Status::failure(notANumberMessage(line, lineNumber), lineNumber);
+        gage.MachineReadable = *flag != 0;
+        break;
+    }
     case Field::None: break;
     }
     if (real) {
@@ -274,6 +291,7 @@ QByteArray LayoutFileBytes(const GageDesign &gage)
           << keyLine("Labeled tick interval", QString::number(gage.LabeledTickInterval))
           << keyLine("Rating source", singleLineValue(RatingSourceKeyValue(gage.ratingSource)))
           << flumeKeyLines(gage.ratingSource)
+          << machineReadableKeyLines(gage)
           << QString()
           << QStringLiteral("RATING TABLE DATA")
           << QStringLiteral("N values = \t%1").arg(gage.rating.size())

@@ -1,5 +1,7 @@
 #include "render/previewdrawing.h"
 
+#include "render/qrmatrix.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPen>
@@ -22,6 +24,7 @@ bool showsBox(PlanBoxRole role)
     case PlanBoxRole::Nib:
     case PlanBoxRole::Rule:
     case PlanBoxRole::Baseline:
+    case PlanBoxRole::Marker:
         return true;
     case PlanBoxRole::Frame:
     case PlanBoxRole::Mark:
@@ -79,6 +82,17 @@ void paintBoxes(QPainter &painter, const GagePlanPage &page, const StripBand &ba
         if (px.height() < 1)
             px.adjust(0, (px.height() - 1) / 2, 0, (1 - px.height()) / 2);
         painter.fillRect(px, Qt::black);
+    }
+}
+
+// A machine-readable gage's QR code, module by module.
+void paintCodes(QPainter &painter, const GagePlanPage &page, const StripView &view)
+{
+    for (const PlanCode &code : page.codes) {
+        for (const PlanRect &run : QrDarkRuns(code)) {
+            const PlanRect r = onStrip(page, run);
+            painter.fillRect(pixelRect(view, r.left, r.bottom, r.right, r.top), Qt::black);
+        }
     }
 }
 
@@ -214,6 +228,8 @@ PlanRect StripExtent(const GagePlan &plan)
             if (showsText(text.role) && finite(text.ink))
                 take(onStrip(page, text.ink), band);
         }
+        for (const PlanCode &code : page.codes)
+            take(onStrip(page, code.rect), band);
     }
     if (!(bottom <= top))
         return {};
@@ -242,6 +258,7 @@ void PaintGageStrip(QPainter &painter, const GagePlan &plan, const StripView &vi
         if (band.top < exposedBottom.y() || band.bottom > exposedTop.y())
             continue;
         paintBoxes(painter, page, band, view, exposedBottom.y(), exposedTop.y());
+        paintCodes(painter, page, view);
         for (const PlanText &text : page.texts) {
             if (!showsText(text.role))
                 continue;

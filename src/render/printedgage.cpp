@@ -4,6 +4,7 @@
 #include "core/ticklayout.h"
 #include "render/drawingsurface.h"
 #include "render/printtarget.h"
+#include "render/qrmatrix.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -133,6 +134,10 @@ void PaintGagePlanPage(DrawingSurface &surface, const GagePlan &plan, int page)
     const GagePlanPage &planned = plan.pages.at(page - 1);
     for (const PlanBox &box : planned.boxes)
         surface.fillBox(box.rect.left, box.rect.bottom, box.rect.right, box.rect.top);
+    for (const PlanCode &code : planned.codes) {
+        for (const PlanRect &run : QrDarkRuns(code))
+            surface.fillBox(run.left, run.bottom, run.right, run.top);
+    }
     for (const PlanText &text : planned.texts)
         paintText(surface, plan, text);
 }

@@ -1273,6 +1273,9 @@ private slots:
         QTest::newRow("slope 0 is vertical") << compute + QStringList{"--slope", "0"} << QVariantMap{{"SlopeChoice", 0}, {"Z", 0.0}};
         QTest::newRow("vertical keeps Z") << compute + QStringList{"--vertical"} << QVariantMap{{"SlopeChoice", 0}, {"Z", 1.5}};
         QTest::newRow("value after =") << compute + QStringList{"--text-size=0.25"} << QVariantMap{{"TextSize", 0.25}};
+        QTest::newRow("plain by default") << compute << QVariantMap{{"MachineReadable", false}};
+        QTest::newRow("markers") << compute + QStringList{"--markers"} << QVariantMap{{"MachineReadable", true}};
+        QTest::newRow("import with markers") << import + QStringList{"--markers"} << QVariantMap{{"MachineReadable", true}};
         QTest::newRow("from a structure")
             << compute + QStringList{"--structure", "vnotch-90", "--label-every", "4", "--description", "Notch 2"}
             << QVariantMap{{"LabeledTickInterval", 4}, {"Description", "Notch 2"}};
@@ -1350,12 +1353,16 @@ private slots:
             {"negative slope", {"--slope", "-0.5"}, 2, slope},
             {"slope and vertical", {"--slope", "2", "--vertical"}, 2, "--slope and --vertical do not go together"},
             {"option without its value", {"--decimals"}, 2, "option --decimals needs a value"},
+            {"markers with a value", {"--markers=1"}, 2, "--markers"},
         };
         for (const char *verb : {"compute", "import", "set"}) {
             for (const auto &c : cases) {
                 QTest::addRow("%s: %s", verb, c.name) << QString::fromLatin1(verb) << c.options << c.exitCode << c.message;
             }
         }
+        QTest::newRow("set: markers and no markers")
+            << "set" << QStringList{"--markers", "--no-markers"} << 2 << "--markers and --no-markers do not go together";
+        QTest::newRow("compute: no markers is set's") << "compute" << QStringList{"--no-markers"} << 2 << "--no-markers";
         // The gage's own interval bounds the first label when none is given.
         QTest::newRow("set: first label beyond the gage's interval")
             << "set" << QStringList{"--first-label", "5"} << 2 << "from 0 to 4";
@@ -1406,6 +1413,8 @@ private slots:
         QTest::newRow("steeper slope") << QStringList{"--slope", "2.5"} << QVariantMap{{"Z", 2.5}};
         QTest::newRow("vertical keeps Z") << QStringList{"--vertical"} << QVariantMap{{"SlopeChoice", 0}};
         QTest::newRow("slope 0") << QStringList{"--slope", "0"} << QVariantMap{{"SlopeChoice", 0}, {"Z", 0.0}};
+        QTest::newRow("markers") << QStringList{"--markers"} << QVariantMap{{"MachineReadable", true}};
+        QTest::newRow("no markers on a plain gage") << QStringList{"--no-markers"} << QVariantMap{};
     }
     void setChangesOnlyItsFields()
     {
@@ -1685,6 +1694,21 @@ private slots:
         QVERIFY(gage.Description.contains(QStringLiteral("Weir \"A\\B\"")));
     }
 
+    // set turns the markers on and off again; show says which, readably and
+    // in JSON, and a plain gage's file is the same bytes after the round.
+    void markersOnAndOff()
+    {
+        const QString gage = designedGage("markers.gag");
+        const QByteArray plain = readAll(gage);
+        QVERIFY(cli({"show", gage}).out.contains(QStringLiteral("Machine-readable        no\n")));
+        QCOMPARE(cli({"set", gage, "--markers"}).exitCode, 0);
+        QVERIFY(cli({"show", gage}).out.contains(QStringLiteral("Machine-readable        yes\n")));
+        QCOMPARE(showJson(gage).value("MachineReadable"), QJsonValue(true));
+        QCOMPARE(cli({"set", gage, "--no-markers"}).exitCode, 0);
+        QCOMPARE(showJson(gage).value("MachineReadable"), QJsonValue(false));
+        QCOMPARE(readAll(gage), plain);
+    }
+
     // The manual page and the bash completion know every option the verbs take.
     void documentationNamesEveryOption()
     {
@@ -1728,6 +1752,8 @@ private slots:
         QTest::newRow("options of print") << QStringList{"print", "--r"} << QStringList{"--ratio"};
         QTest::newRow("printer options of print") << QStringList{"print", "x.gag", "--no"} << QStringList{"--no-wait"};
         QTest::newRow("design options of set") << QStringList{"set", "x.gag", "--la"} << QStringList{"--label-every"};
+        QTest::newRow("markers on set") << QStringList{"set", "x.gag", "--m"} << QStringList{"--markers"};
+        QTest::newRow("no markers on set") << QStringList{"set", "x.gag", "--no"} << QStringList{"--no-markers"};
         QTest::newRow("head units") << QStringList{"compute", "--head-units", "c"} << QStringList{"cm"};
         QTest::newRow("label intervals") << QStringList{"set", "x.gag", "--label-every", ""} << QStringList{"1", "2", "4", "5", "10"};
         QTest::newRow("miner's inches quoted") << QStringList{"compute", "--flow-units", "MI"}

@@ -176,20 +176,23 @@ class TestLabelPlacement : public QObject
     }
 
     // A gage file made from a shipped example or table (or a test gage given
-    // by its path), set on the slope.
-    QString gageOf(const QString &name, double slope)
+    // by its path), set on the slope, machine-readable or not.
+    QString gageOf(const QString &name, double slope, bool markers = false)
     {
         const QString source = QFileInfo(name).isAbsolute() ? name : QStringLiteral(RHEOMARK_EXAMPLES "/") + name;
-        const QString gage = m_dir.filePath(QStringLiteral("%1-z%2.gag").arg(QFileInfo(name).fileName()).arg(slope));
-        const QString slopeText = QString::number(slope);
+        const QString gage = m_dir.filePath(
+            QStringLiteral("%1-z%2%3.gag").arg(QFileInfo(name).fileName()).arg(slope).arg(markers ? "-marked" : ""));
+        QStringList design{QStringLiteral("--slope"), QString::number(slope)};
+        if (markers)
+            design << QStringLiteral("--markers");
         Run made;
         if (source.endsWith(QLatin1String(".txt"))) {
-            made = cli({"import", source, "-o", gage, "--slope", slopeText});
+            made = cli(QStringList{"import", source, "-o", gage} + design);
         } else {
             QFile::remove(gage);
             if (!QFile::copy(source, gage))
                 return {};
-            made = cli({"set", gage, "--slope", slopeText});
+            made = cli(QStringList{"set", gage} + design);
         }
         return made.exitCode == 0 ? gage : QString();
     }
@@ -206,14 +209,19 @@ private slots:
     {
         QTest::addColumn<QString>("source");
         QTest::addColumn<double>("slope");
-        QTest::newRow("1-ft Parshall at Z = 3") << QStringLiteral("parshall-1ft.gag") << 3.0;
-        QTest::newRow("90° V-notch at Z = 3") << QStringLiteral("vnotch-90-metric.gag") << 3.0;
-        QTest::newRow("imported table, vertical") << QStringLiteral("vnotch-90-table.txt") << 0.0;
-        QTest::newRow("imported table at Z = 3") << QStringLiteral("vnotch-90-table.txt") << 3.0;
+        QTest::addColumn<bool>("markers");
+        QTest::newRow("1-ft Parshall at Z = 3") << QStringLiteral("parshall-1ft.gag") << 3.0 << false;
+        QTest::newRow("90° V-notch at Z = 3") << QStringLiteral("vnotch-90-metric.gag") << 3.0 << false;
+        QTest::newRow("imported table, vertical") << QStringLiteral("vnotch-90-table.txt") << 0.0 << false;
+        QTest::newRow("imported table at Z = 3") << QStringLiteral("vnotch-90-table.txt") << 3.0 << false;
         // A flume rated from its dimensions: heads solved point by point, and
         // the taller notes of where to mount it above the top tick.
-        QTest::newRow("ramp flume, vertical") << QStringLiteral(RHEOMARK_TEST_DATA "/ramp-flume.gag") << 0.0;
-        QTest::newRow("ramp flume at Z = 3") << QStringLiteral(RHEOMARK_TEST_DATA "/ramp-flume.gag") << 3.0;
+        QTest::newRow("ramp flume, vertical") << QStringLiteral(RHEOMARK_TEST_DATA "/ramp-flume.gag") << 0.0 << false;
+        QTest::newRow("ramp flume at Z = 3") << QStringLiteral(RHEOMARK_TEST_DATA "/ramp-flume.gag") << 3.0 << false;
+        // Machine-readable: the scale between the markers' reading bands.
+        QTest::newRow("1-ft Parshall with markers") << QStringLiteral("parshall-1ft.gag") << 0.0 << true;
+        QTest::newRow("90° V-notch at Z = 3 with markers") << QStringLiteral("vnotch-90-metric.gag") << 3.0 << true;
+        QTest::newRow("imported table with markers") << QStringLiteral("vnotch-90-table.txt") << 0.0 << true;
     }
 
     // The middle of each label's digits stands at its tick's centre within
@@ -222,7 +230,8 @@ private slots:
     {
         QFETCH(QString, source);
         QFETCH(double, slope);
-        const QString gage = gageOf(source, slope);
+        QFETCH(bool, markers);
+        const QString gage = gageOf(source, slope, markers);
         QVERIFY(!gage.isEmpty());
         const QString pdf = m_dir.filePath(QFileInfo(gage).completeBaseName() + QStringLiteral(".pdf"));
         const Run printed = cli({"print", gage, "-o", pdf});

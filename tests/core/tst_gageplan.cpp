@@ -156,6 +156,11 @@ private slots:
         for (const QString &name : {QStringLiteral("parshall-1ft.gag"), QStringLiteral("vnotch-90-metric.gag")}) {
             QTest::addRow("%s on A4", qPrintable(name)) << ExampleGage(name) << A4;
             QTest::addRow("%s on Letter", qPrintable(name)) << ExampleGage(name) << Letter;
+            // Machine-readable: the scale between the markers' reading bands.
+            GageDesign marked = ExampleGage(name);
+            marked.MachineReadable = true;
+            QTest::addRow("%s with markers on A4", qPrintable(name)) << marked << A4;
+            QTest::addRow("%s with markers on Letter", qPrintable(name)) << marked << Letter;
         }
 
         GageDesign sloped = equationGage(4, 1.522f, 0.5f, 20, 1, QStringLiteral("ft"), QStringLiteral("cfs"));
@@ -166,6 +171,8 @@ private slots:
         sloped.FirstLabelOffset = 0;
         sloped.Decimals = 1;
         QTest::newRow("text size 3 on a 2:1 slope") << sloped << Letter;
+        sloped.MachineReadable = true;
+        QTest::newRow("text size 3 on a 2:1 slope, with markers") << sloped << Letter;
 
         GageDesign everyTick = equationGage(0.0138f, 2.5f, 1, 30, 1, QStringLiteral("cm"), QStringLiteral("L/s"));
         everyTick.LabeledTickInterval = 1;

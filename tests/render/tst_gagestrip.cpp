@@ -1,6 +1,7 @@
 // The preview's picture of a printed gage: its pages joined on their marks
 // into one strip. Every tick shows once at its place, every label whole,
 // a dashed line at each join, and nothing of the sheets (frames, marks).
+#include "core/markerbits.h"
 #include "render/previewdrawing.h"
 #include "render/printedgage.h"
 #include "support/testgages.h"
@@ -221,6 +222,48 @@ private slots:
         QVERIFY(extent.top < plan.lengthMm + 100);
         const PlanRect none = StripExtent(GagePlan());
         QVERIFY(!(none.top > none.bottom));
+    }
+
+    // A machine-readable gage's preview shows its markers, border black and
+    // cells as printed, and its QR code; the strip reaches up to the code.
+    void markersShown()
+    {
+        GageDesign gage = ExampleGage(QStringLiteral("vnotch-90-metric.gag"));
+        gage.MachineReadable = true;
+        PaperGagePlanner planner;
+        const GagePlan plan = planner.plan(gage, 0, GagePrintSettings(), A4Printable);
+        QVERIFY(plan.status.ok);
+        const double scale = 4;
+        const Picture picture = paintWhole(plan, scale);
+        int markers = 0;
+        for (const GagePlanPage &page : plan.pages) {
+            for (const PlanMarker &marker : page.markers) {
+                ++markers;
+                const double cell = (marker.rect.right - marker.rect.left) / 6;
+                const double height = marker.rect.height() / 6;
+                const auto at = [&](double x, double y) {
+                    const QPointF px = picture.view.toPixels(x, page.stripOf(y));
+                    return picture.image.pixel(int(px.x()), int(px.y()));
+                };
+                // The border's middle, and every data cell's.
+                QVERIFY(black(at(marker.rect.left + cell / 2, marker.rect.bottom + 3 * height)));
+                QVERIFY(black(at(marker.rect.right - cell / 2, marker.rect.top - height / 2)));
+                for (int row = 0; row < 4; ++row) {
+                    for (int column = 0; column < 4; ++column) {
+                        const QRgb pixel = at(marker.rect.left + (column + 1.5) * cell,
+                                              marker.rect.top - (row + 1.5) * height);
+                        QCOMPARE(!black(pixel), MarkerCellWhite(marker.id, row, column));
+                    }
+                }
+            }
+            for (const PlanCode &code : page.codes) {
+                // The finder pattern's dark corner module at the code's top-left.
+                const QPointF px = picture.view.toPixels(code.rect.left + 1, page.stripOf(code.rect.top) - 1);
+                QVERIFY(black(picture.image.pixel(int(px.x()), int(px.y()))));
+                QVERIFY(StripExtent(plan).top >= page.stripOf(code.rect.top));
+            }
+        }
+        QVERIFY(markers > 10);
     }
 };
 

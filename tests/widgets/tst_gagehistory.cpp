@@ -1,6 +1,7 @@
 #include "core/gagfile.h"
 #include "core/numberformat.h"
 #include "widgets/gagewindow/gagewindow.h"
+#include "widgets/parts/gagepreviewwidget.h"
 #include "widgets/parts/numericfield.h"
 
 #include "support/fakegagewindowhost.h"
@@ -9,6 +10,7 @@
 #include "testsupport.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -120,6 +122,7 @@ private slots:
         QTest::newRow("vertical") << "vertical" << "Mounting";
         QTest::newRow("description") << "description" << "Description";
         QTest::newRow("rating table loaded") << "load" << "Load Rating Table";
+        QTest::newRow("machine-readable") << "markers" << "Machine-Readable";
     }
 
     // Each kind of change is one step: undone, the gage is as saved to the
@@ -160,6 +163,11 @@ private slots:
                                                    "ft\tcfs\r\n0.1\t1\r\n0.2\t2\r\n0.3\t4\r\n");
             child<QPushButton>(*window, "LoadTextFileButton")->click();
             QCOMPARE(window->design().rating.size(), 3);
+        } else if (change == QLatin1String("markers")) {
+            child<QCheckBox>(*window, "MachineReadableCheck")->click();
+            QVERIFY(window->design().MachineReadable);
+            // The preview shows the markers at once.
+            QVERIFY(window->findChild<GagePreviewWidget *>()->plan().marked);
         }
         const QByteArray changed = content(*window);
         QVERIFY(changed != saved);
@@ -179,12 +187,14 @@ private slots:
         QCOMPARE(child<NumericField>(*window, "LabelSizeTxt")->text(), FieldText(window->design().TextSize));
         QCOMPARE(child<NumericField>(*window, "GageZTxt")->text(), FieldText(window->design().Z));
         QCOMPARE(child<QLineEdit>(*window, "GageDescriptionText")->text(), window->design().Description);
+        QCOMPARE(child<QCheckBox>(*window, "MachineReadableCheck")->isChecked(), window->design().MachineReadable);
 
         history->redo();
         QCOMPARE(content(*window), changed);
         QVERIFY(window->design().UnSavedGage);
         QCOMPARE(child<NumericField>(*window, "DecimalsTxt")->text(), QString::number(window->design().Decimals));
         QCOMPARE(child<QLineEdit>(*window, "GageDescriptionText")->text(), window->design().Description);
+        QCOMPARE(child<QCheckBox>(*window, "MachineReadableCheck")->isChecked(), window->design().MachineReadable);
     }
 
     // Typing a description is one step, not one per letter; a change between

@@ -175,6 +175,7 @@ void GageWindow::Private::FillForm()
         slopeOptions[slope]->setChecked(true);
     }
     SlopeOption_Click(slope);
+    showMachineReadable();
 
     int index = 0;
     for (int i = 0; i < int(TickIntervalValues.size()); ++i) {

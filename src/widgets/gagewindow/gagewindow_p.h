@@ -24,6 +24,7 @@ class GagePreviewWidget;
 class GageWindowHost;
 class MainWindow;
 class NumericField;
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -150,6 +151,10 @@ public:
     void DecSpin(bool up);
     void FirstLabelSpin(bool up);
     void CmdRoundLabels_Click();
+    // The machine-readable choice (gagewindowmarkers.cpp).
+    QWidget *setupMarkersOption(QWidget *page);
+    void MachineReadable_Click(bool on);
+    void showMachineReadable();
     void showReadability();
     void showPreviewNotice(const QString &notice);
 
@@ -168,6 +173,7 @@ public:
     QLabel *noDataLabel = nullptr;
     QLabel *readabilityLabel = nullptr;
     QPushButton *cmdRoundLabels = nullptr;
+    QCheckBox *machineReadableCheck = nullptr;
     GagePreviewWidget *picture = nullptr;
     std::array<QRadioButton *, 2> slopeOptions{};
     NumericField *gageZTxt = nullptr;

@@ -34,7 +34,7 @@ bool sameContent(const GageDesign &a, const GageDesign &b)
         && sameBits(a.TextSize, b.TextSize) && a.Decimals == b.Decimals
         && a.SlopeChoice == b.SlopeChoice && a.FirstLabelOffset == b.FirstLabelOffset
         && a.LabeledTickInterval == b.LabeledTickInterval && SameRatingTable(a.rating, b.rating)
-        && a.ratingSource == b.ratingSource && a.written == b.written;
+        && a.ratingSource == b.ratingSource && a.written == b.written && a.MachineReadable == b.MachineReadable;
 }
 
 class GageChange : public QUndoCommand

@@ -287,6 +287,8 @@ void GageWindow::Private::setupPlotTab()
     controls->addWidget(decimalsLabel, row, 0);
     controls->addLayout(withArrows(decimalsTxt, decimalsSpin.box), row++, 1);
     controls->addWidget(cmdRoundLabels, row++, 0, Qt::AlignLeft);
+    controls->setRowMinimumHeight(row++, zHint->sizeHint().height() / 2);
+    controls->addWidget(setupMarkersOption(pages[1]), row++, 0, 1, 2);
     controls->setRowStretch(row, 1);
 
     auto *previewColumn = new QVBoxLayout;

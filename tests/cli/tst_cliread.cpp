@@ -2,6 +2,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -55,6 +58,18 @@ private:
         return file;
     }
 
+    // The same gage printed with its markers.
+    QString markedGage()
+    {
+        const QString file = path(QStringLiteral("marked.gag"));
+        if (!QFile::exists(file)) {
+            const Run run = cli({"compute", "-o", file, "--qmin", "0.1", "--qmax", "5", "--qinc", "0.1", "--markers"});
+            if (run.exitCode != 0)
+                qFatal("cannot make %s: %s", qPrintable(file), qPrintable(run.err));
+        }
+        return file;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -100,6 +115,55 @@ private slots:
         QCOMPARE(run.exitCode, exitCode);
         QCOMPARE(run.err.section(QLatin1Char('\n'), 0, 0), QStringLiteral("rheomark-cli: ") + message);
         QVERIFY(run.out.isEmpty());
+    }
+
+    // A photo that cannot be opened is refused with the reason, on its line,
+    // in the JSON and in the CSV, and the exit status says so.
+    void unopenedPhotoIsRefused()
+    {
+        const QString gage = markedGage();
+        const QString csv = path(QStringLiteral("out/unopened.csv"));
+        Run run = cli({"read", path("absent.jpg"), "--gage", gage, "--csv", csv, "--overlay", path("overlays")});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.out.startsWith(QStringLiteral("absent.jpg  refused: ")), qPrintable(run.out));
+        QFile file(csv);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList rows = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(rows.size(), 2);
+        QVERIFY(rows[1].startsWith(QStringLiteral("absent.jpg,,,,,,refused,")));
+        // Nothing to draw an overlay on.
+        QVERIFY(QDir(path("overlays")).isEmpty());
+
+        run = cli({"read", path("absent.jpg"), "--gage", gage, "--json"});
+        QCOMPARE(run.exitCode, 1);
+        const QJsonArray array = QJsonDocument::fromJson(run.out.toUtf8()).array();
+        QCOMPARE(array.size(), 1);
+        const QJsonObject object = array.first().toObject();
+        QCOMPARE(object.value("status").toString(), QStringLiteral("refused"));
+        QVERIFY(object.value("head").isNull() && object.value("taken").isNull());
+        QVERIFY(!object.value("refusal").toString().isEmpty());
+    }
+
+    // An output that cannot be made stops the command before any photo is read.
+    void unwritableOutputStopsFirst_data()
+    {
+        QTest::addColumn<QStringList>("output");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("csv into /proc") << QStringList{"--csv", "/proc/x.csv"} << "/proc/x.csv";
+        QTest::newRow("overlays under a file") << QStringList{"--overlay", "G/overlays"} << "G/overlays";
+    }
+    void unwritableOutputStopsFirst()
+    {
+        QFETCH(QStringList, output);
+        QFETCH(QString, named);
+        const QString gage = markedGage();
+        for (QString &argument : output)
+            argument.replace(QStringLiteral("G/"), gage + QLatin1Char('/'));
+        named.replace(QStringLiteral("G/"), gage + QLatin1Char('/'));
+        const Run run = cli(QStringList{"read", path("absent.jpg"), "--gage", gage} + output);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY(run.out.isEmpty());
+        QVERIFY2(run.err.startsWith(QStringLiteral("rheomark-cli: %1 cannot be written: ").arg(named)), qPrintable(run.err));
     }
 
     // The verb is listed, and its help names its options.

@@ -52,6 +52,8 @@ struct PhotoReading
     double head = 0;            // in the gage's head unit
     double discharge = 0;       // in the gage's flow unit; NaN outside the rating
     double uncertaintyMm = 0;   // how far the line may be off, gage mm
+    double fitErrorMm = 0;      // how far the markers sit from the fit, gage mm
+    double pixelsPerMm = 0;     // the photo's scale along the strip at the line
     bool movedByHand = false;   // the line was placed by the user
 
     QDateTime taken;            // when the photo was taken

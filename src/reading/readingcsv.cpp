@@ -48,7 +48,7 @@ QStringList readingFields(const GageDesign &gage, const PhotoReading &reading)
         reading.taken.isValid() ? (reading.takenFromExif ? QStringLiteral("photo") : QStringLiteral("file")) : QString(),
         read ? ReadingNumberText(reading.head, headDecimals) : QString(),
         read ? ReadingNumberText(reading.discharge, ReadingDischargeDecimals(reading.discharge)) : QString(),
-        read && !reading.movedByHand ? ReadingNumberText(reading.uncertaintyMm, 1) : QString(),
+        read ? ReadingNumberText(reading.uncertaintyMm, 1) : QString(),
         ReadingStateText(reading),
         ReadingNotesText(reading),
     };

@@ -1,4 +1,7 @@
+#include "support/syntheticphoto.h"
 #include "testsupport.h"
+
+#include "core/gagfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,6 +11,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cmath>
 
 namespace {
 
@@ -20,8 +25,9 @@ struct Run
 
 } // namespace
 
-// rheomark-cli read, run as a user runs it: its usage errors and what it
-// refuses before any photo is read.
+// rheomark-cli read, run as a user runs it: its usage errors, what it refuses
+// before any photo is read, and its outputs for photos made up of the test
+// gage.
 class TestCliRead : public QObject
 {
     Q_OBJECT
@@ -70,11 +76,38 @@ private:
         return file;
     }
 
+    // A sharp photo of the test gage, water 200 mm up the strip, stamped
+    // with its time, a copy of it in another folder, and one of the bare
+    // wall; the gage saved machine-readable.
+    void makePhotos()
+    {
+        GageDesign gage = SyntheticTestGage();
+        gage.MachineReadable = true;
+        gage.Filename = path(QStringLiteral("test.gag"));
+        if (!SaveGAGFile(gage))
+            qFatal("cannot save the test gage");
+        PhotoScene scene;
+        scene.waterY = 200;
+        scene.blurPx = 0.3;
+        scene.noise = 1.5;
+        scene.glints = 0;
+        const bool made = WriteSyntheticPhoto(gage, scene, path(QStringLiteral("water.jpg")))
+                          && StampExifTime(path(QStringLiteral("water.jpg")), QStringLiteral("2026:06:01 09:30:05"),
+                                           QStringLiteral("+02:00"))
+                          && QDir().mkpath(path(QStringLiteral("other")))
+                          && QFile::copy(path(QStringLiteral("water.jpg")), path(QStringLiteral("other/water.jpg")));
+        scene.strip = false;
+        if (!made || !WriteSyntheticPhoto(gage, scene, path(QStringLiteral("wall.jpg"))))
+            qFatal("cannot make the test photos");
+    }
+
+
 private slots:
     void initTestCase()
     {
         PinTestLocale();
         QVERIFY(m_dir.isValid());
+        makePhotos();
     }
 
     // In the arguments "@" stands for the test's folder and "G" for a gage
@@ -164,6 +197,69 @@ private slots:
         QCOMPARE(run.exitCode, 1);
         QVERIFY(run.out.isEmpty());
         QVERIFY2(run.err.startsWith(QStringLiteral("rheomark-cli: %1 cannot be written: ").arg(named)), qPrintable(run.err));
+    }
+
+    // Each photo gets its line, the refused one its reason; the CSV and the
+    // overlays are written for all, and the exit status says one was refused.
+    void photosReadWithTheirOutputs()
+    {
+        const Run run = cli({"read", path("water.jpg"), path("wall.jpg"), path("other/water.jpg"), "--gage",
+                             path("test.gag"), "--csv", path("out/readings.csv"), "--overlay", path("overlays")});
+        QCOMPARE(run.exitCode, 1);
+        const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 3);
+        QVERIFY2(lines[0].startsWith(QStringLiteral("water.jpg  2026-06-01T09:30:05+02:00  ")), qPrintable(lines[0]));
+        QVERIFY2(lines[0].contains(QStringLiteral(" cm  ")) && lines[0].contains(QStringLiteral(" L/s  ±")),
+                 qPrintable(lines[0]));
+        // The head in the user's own decimal separator, about 20 cm.
+        const QString head = lines[0].section(QStringLiteral("  "), 2, 2).section(QLatin1Char(' '), 0, 0);
+        bool number = false;
+        QVERIFY2(std::abs(QLocale().toDouble(head, &number) - 20.0) < 0.3 && number, qPrintable(lines[0]));
+        QVERIFY2(lines[1].startsWith(QStringLiteral("wall.jpg  ")) && lines[1].contains(QStringLiteral("refused: ")),
+                 qPrintable(lines[1]));
+
+        QFile csv(path("out/readings.csv"));
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        const QStringList rows = QString::fromUtf8(csv.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(rows.size(), 4);
+        QVERIFY(rows[0].contains(QStringLiteral("Head (cm),Discharge (L/s)")));
+        QVERIFY2(rows[1].startsWith(QStringLiteral("water.jpg,2026-06-01T09:30:05+02:00,photo,")), qPrintable(rows[1]));
+        QVERIFY2(std::abs(rows[1].section(QLatin1Char(','), 3, 3).toDouble() - 20.0) < 0.3, qPrintable(rows[1]));
+        QVERIFY(rows[2].contains(QStringLiteral(",refused,")));
+
+        // Two photos of one name keep an overlay each.
+        QVERIFY(QFile::exists(path("overlays/water-overlay.jpg")));
+        QVERIFY(QFile::exists(path("overlays/water-2-overlay.jpg")));
+        QVERIFY(QFile::exists(path("overlays/wall-overlay.jpg")));
+    }
+
+    // --json gives an object per photo, "." as the decimal point in every
+    // locale; every photo read exits 0.
+    void jsonOfPhotosRead()
+    {
+        const Run run = cli({"read", path("water.jpg"), "--gage", path("test.gag"), "--json"});
+        QCOMPARE(run.exitCode, 0);
+        const QJsonArray array = QJsonDocument::fromJson(run.out.toUtf8()).array();
+        QCOMPARE(array.size(), 1);
+        const QJsonObject object = array.first().toObject();
+        QCOMPARE(object.value("status").toString(), QStringLiteral("read"));
+        QCOMPARE(object.value("taken").toString(), QStringLiteral("2026-06-01T09:30:05+02:00"));
+        QCOMPARE(object.value("timeFrom").toString(), QStringLiteral("photo"));
+        QCOMPARE(object.value("Hunits").toString(), QStringLiteral("cm"));
+        QVERIFY(std::abs(object.value("head").toDouble() - 20.0) < 0.3);
+        QVERIFY(object.value("discharge").isDouble());
+        QVERIFY(object.value("refusal").isNull());
+    }
+
+    // A photo that is not there is refused; the others are still read.
+    void missingPhotoIsRefusedOthersRead()
+    {
+        const Run run = cli({"read", path("absent.jpg"), path("water.jpg"), "--gage", path("test.gag")});
+        QCOMPARE(run.exitCode, 1);
+        const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(lines[0].startsWith(QStringLiteral("absent.jpg  refused: ")));
+        QVERIFY(lines[1].contains(QStringLiteral(" cm  ")));
     }
 
     // The verb is listed, and its help names its options.

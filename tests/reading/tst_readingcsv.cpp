@@ -93,8 +93,8 @@ private slots:
         PhotoReading byHand = readPhoto(QStringLiteral("IMG_2.jpg"), 1.0, 3.0);
         byHand.movedByHand = true;
         byHand.notes = {QStringLiteral("The QR code was not read.")};
-        QTest::newRow("placed by hand: no uncertainty, notes kept") << byHand
-            << "IMG_2.jpg,2026-06-01T09:30:05+02:00,photo,1.0000,3.0000,,placed by hand,The QR code was not read.";
+        QTest::newRow("placed by hand: notes kept") << byHand
+            << "IMG_2.jpg,2026-06-01T09:30:05+02:00,photo,1.0000,3.0000,1.3,placed by hand,The QR code was not read.";
 
         PhotoReading outside = readPhoto(QStringLiteral("IMG_3.jpg"), 12.5, std::numeric_limits<double>::quiet_NaN());
         QTest::newRow("outside the rating: no discharge, said")

@@ -2,6 +2,7 @@
 #include "reading/photoreading.h"
 #include "reading/readingcsv.h"
 #include "support/mainwindowshell.h"
+#include "support/syntheticphoto.h"
 #include "support/testgages.h"
 #include "testsupport.h"
 #include "widgets/gagewindow/gagewindow.h"
@@ -164,17 +165,24 @@ private slots:
     {
         ScriptedDialogs dialogs;
         QTemporaryDir dir;
-        const GageDesign gage = markedGage();
+        const GageDesign gage = SyntheticTestGage();
         const GageMarkerLayout layout = LayOutGageMarkers(gage, GageSlopeOf(gage));
+        PhotoScene scene;
+        scene.waterY = 200;
+        const QString photo = dir.filePath(QStringLiteral("water.jpg"));
+        QVERIFY(WriteSyntheticPhoto(gage, scene, photo));
         PhotoReadingWindow window(gage, QStringLiteral("test"));
+        window.resize(1000, 700);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QVERIFY(readAll(window, {writePhoto(dir, QStringLiteral("a.png"))}));
+        QVERIFY(readAll(window, {photo}));
         const PhotoReading before = window.readings().first();
         QVERIFY(before.geometry.valid);
+        QVERIFY(window.photoView()->hasPhoto());
 
         PhotoView *view = window.photoView();
-        const QPoint click = view->widgetPointOf(before.geometry.map(layout.width / 2, 300)).toPoint();
+        const QPoint click = view->widgetPointOf(before.geometry.map(layout.width / 2, 260)).toPoint();
+        QVERIFY(view->rect().contains(click));
         QTest::mouseClick(view, Qt::LeftButton, {}, click);
         const PhotoReading expected = WithWaterLineThrough(before, gage, view->photoPointAt(QPointF(click)));
         PhotoReading placed = window.readings().first();
@@ -187,7 +195,8 @@ private slots:
         QCOMPARE(view->reading().waterY, placed.waterY);
 
         // A drag follows the pointer.
-        const QPoint lower = view->widgetPointOf(before.geometry.map(layout.width / 2, 150)).toPoint();
+        const QPoint lower = view->widgetPointOf(before.geometry.map(layout.width / 2, 180)).toPoint();
+        QVERIFY(lower != click);
         QMouseEvent press(QEvent::MouseButtonPress, QPointF(click), view->mapToGlobal(QPointF(click)),
                           Qt::LeftButton, Qt::LeftButton, {});
         QApplication::sendEvent(view, &press);

@@ -104,7 +104,7 @@ void PhotoReadingWindow::buildWindow()
     split->addWidget(m_list);
     split->addWidget(viewSide);
     split->setStretchFactor(1, 1);
-    split->setSizes({480, 500});
+    split->setSizes({560, 420});
 
     m_addButton = new QPushButton(QStringLiteral("&Add Photos…"), this);
     m_addButton->setObjectName(QStringLiteral("cmdAddPhotos"));

@@ -40,6 +40,7 @@ struct BandProfile
     std::vector<char> known;    // every sample of the row is in the photo
     std::vector<char> glare;
     bool inView = false;
+    bool clippedPaper = false;  // most of the band is white to the last level
 };
 
 struct BandLine
@@ -47,6 +48,7 @@ struct BandLine
     bool found = false;
     bool allWet = false;
     bool glare = false;
+    bool clippedPaper = false;
     QString refusal;
     double y = 0;
     double contrast = 0;
@@ -152,9 +154,28 @@ void widenGlare(std::vector<char> &glare)
     glare.swap(wide);
 }
 
+// A photo exposed so bright that the paper itself clips has clipped rows
+// everywhere above the water: that is the paper's level, not glare. Glare on
+// such paper cannot be told from it, so a line is then read only where both
+// sides of the strip agree.
+void unmarkClippedPaper(BandProfile &p)
+{
+    int known = 0, clipped = 0;
+    for (size_t i = 0; i < p.known.size(); ++i) {
+        known += p.known[i] ? 1 : 0;
+        clipped += p.known[i] && p.glare[i] ? 1 : 0;
+    }
+    if (known > 0 && clipped * 2 > known) {
+        std::fill(p.glare.begin(), p.glare.end(), 0);
+        p.clippedPaper = true;
+    }
+}
+
 BandLine findInBand(BandProfile &p)
 {
     BandLine line;
+    unmarkClippedPaper(p);
+    line.clippedPaper = p.clippedPaper;
     const int n = int(p.level.size());
     std::vector<double> clear;
     for (int i = 0; i < n; ++i) {
@@ -319,6 +340,15 @@ WaterLineFinding FindWaterLine(const cv::Mat &colour, const StripToPhoto &geomet
         }
         return finding;
     }
+    const bool clippedPaper = std::any_of(lines.cbegin(), lines.cend(), [](const BandLine &l) { return l.clippedPaper; });
+    if (clippedPaper && found.size() < 2) {
+        finding.refusal = QStringLiteral("The paper is overexposed (white to the last level), so glare on it cannot be "
+                                         "told apart, and only one side of the strip shows the water line.");
+        return finding;
+    }
+    if (clippedPaper)
+        finding.notes.append(QStringLiteral("The paper is overexposed, so glare on it could not be looked for: "
+                                            "check the line."));
     if (found.size() < lines.size()) {
         const BandLine &missing = lines.first().found ? lines.last() : lines.first();
         if (!missing.glare) {

@@ -26,6 +26,7 @@ private slots:
     void readsAGoodPhoto();
     void readsAPhotoStoredTurned();
     void readsWithoutTheQrCode();
+    void readsOverexposedPaper();
     void refusesWhatItCannotRead_data();
     void refusesWhatItCannotRead();
     void refusesFilesThatAreNoPhoto_data();
@@ -114,6 +115,26 @@ void TestPhotoReading::readsWithoutTheQrCode()
     QVERIFY2(reading.notes.contains(QStringLiteral("The QR code is not in the photo; the markers alone placed the gage.")),
              qPrintable(reading.notes.join(QLatin1Char('|'))));
     QVERIFY(std::abs(reading.waterY - 150) < 1);
+}
+
+// Phones often expose a white strip until its paper clips: that is paper,
+// not glare, and the line is still read, with a word to check it.
+void TestPhotoReading::readsOverexposedPaper()
+{
+    PhotoScene bright = m_goodScene;
+    bright.exposure = 1.3;
+    const PhotoReading reading = ReadGagePhoto(photoOf(m_gage, bright, QStringLiteral("bright")), m_gage);
+    QVERIFY2(reading.read, qPrintable(reading.refusal));
+    QVERIFY2(std::abs(reading.waterY - 400) < 1, qPrintable(QString::number(reading.waterY)));
+    QVERIFY(reading.notes.contains(
+        QStringLiteral("The paper is overexposed, so glare on it could not be looked for: check the line.")));
+
+    // A hot spot across the line of such a photo must not be read as the line.
+    bright.glareOnLine = true;
+    bright.glints = 0;
+    const PhotoReading glared = ReadGagePhoto(photoOf(m_gage, bright, QStringLiteral("bright-glare")), m_gage);
+    QVERIFY2(!glared.read || std::abs(glared.waterY - 400) < 5,
+             qPrintable(QStringLiteral("read at %1 mm").arg(glared.waterY)));
 }
 
 void TestPhotoReading::refusesWhatItCannotRead_data()

@@ -209,6 +209,8 @@ cv::Mat render(const GageDesign &gage, const PhotoScene &scene)
     }
     for (const HotSpot &spot : spots)
         addHotSpot(photo, spot);
+    if (scene.exposure != 1)
+        photo.convertTo(photo, -1, scene.exposure);
     if (scene.blurPx > 0.05)
         cv::GaussianBlur(photo, photo, cv::Size(), scene.blurPx);
     addSensorNoise(photo, scene.noise, scene.seed);

@@ -29,6 +29,7 @@ struct PhotoScene
     int glints = 2;              // sun glints on the water
     bool glareOnStrip = false;   // a hot spot on the paper above the water
     bool glareOnLine = false;    // a hot spot lying across the water line
+    double exposure = 1;         // brightness gain; over about 1.1 the paper clips to white
     double blurPx = 0.5;
     double noise = 3;            // standard deviation, grey levels
     int jpegQuality = 92;

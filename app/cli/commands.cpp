@@ -29,6 +29,7 @@ const Verb VerbTable[] = {
     {ReportHelp, ReportOptions, RunReport},
     {PrintHelp, PrintOptions, RunPrint},
     {PrintersHelp, PrintersOptions, RunPrinters},
+    {ReadHelp, ReadOptions, RunRead},
 };
 
 QString overallHelp()

@@ -194,6 +194,26 @@ const VerbHelp PrintersHelp{
     "point. Fails (exit status 1) when the print service is not running or does not answer.",
 };
 
+const VerbHelp ReadHelp{
+    "read",
+    "read PHOTO... --gage G.gag [--json] [--csv OUT.csv]\n"
+    "     [--overlay DIR]",
+    "reads the water level off photos of an installed machine-readable gage",
+    "Reads the water level off each photo (JPEG, PNG or TIFF) of the printed gage G.gag, which must be "
+    "machine-readable (Machine-readable turned on before it was printed): the markers on the print give "
+    "the strip's place in the photo, the water line is found along the plain bands beside the scale, and "
+    "the head there gives the discharge from the gage's rating. One line per photo: its name, when it was "
+    "taken (from the photo, else the file's time), the head and the discharge in the gage's units and how "
+    "far the line may be off in millimetres; or 'refused:' and why, where the photo cannot be read with "
+    "confidence (too few markers, glare, no clear water line, another gage's code).\n\n"
+    "With --json, a JSON array of objects, one per photo: photo, taken, timeFrom, status, head, discharge, "
+    "uncertaintyMm, Hunits, Qunits, refusal and notes, \".\" as the decimal point. --csv writes the "
+    "readings as comma-separated values; --overlay writes NAME-overlay.jpg for each photo into DIR (made "
+    "if needed), showing the markers found, the strip's outline and the water line.\n\n"
+    "Exit status 0 when every photo was read, 1 when any was refused or could not be opened (the others "
+    "are still reported and written), 2 on a usage error, such as a gage that is not machine-readable.",
+};
+
 const char DesignOptionsUsage[] =
     "Design options of compute, import and set:\n"
     "  [--description TEXT] [--text-size N] [--decimals N] [--label-every N]\n"
@@ -295,6 +315,17 @@ QList<QCommandLineOption> PrintOptions()
 QList<QCommandLineOption> PrintersOptions()
 {
     return {flagOption("json", "Prints the printers as a JSON array of objects.")};
+}
+
+QList<QCommandLineOption> ReadOptions()
+{
+    return {
+        valueOption("gage", "The gage layout file the photos show (required); it must be machine-readable.",
+                    "G.gag"),
+        flagOption("json", "Prints the readings as a JSON array of objects."),
+        valueOption("csv", "Also writes the readings to this CSV file.", "OUT.csv"),
+        valueOption("overlay", "Writes NAME-overlay.jpg for each photo into this folder, made if needed.", "DIR"),
+    };
 }
 
 QList<QCommandLineOption> StructuresOptions()

@@ -16,6 +16,7 @@ extern const VerbHelp ShowHelp;
 extern const VerbHelp ReportHelp;
 extern const VerbHelp PrintHelp;
 extern const VerbHelp PrintersHelp;
+extern const VerbHelp ReadHelp;
 
 // The design options' usage, shown after the verbs' usage lines.
 extern const char DesignOptionsUsage[];
@@ -31,3 +32,4 @@ QList<QCommandLineOption> ShowOptions();
 QList<QCommandLineOption> ReportOptions();
 QList<QCommandLineOption> PrintOptions();
 QList<QCommandLineOption> PrintersOptions();
+QList<QCommandLineOption> ReadOptions();

@@ -1715,7 +1715,8 @@ private slots:
         const QByteArray manual = readAll(QStringLiteral(RHEOMARK_SOURCE_DIR "/dist/man/rheomark-cli.1"));
         const QByteArray completion = readAll(QStringLiteral(RHEOMARK_SOURCE_DIR "/dist/completion/rheomark-cli"));
         QVERIFY(!manual.isEmpty() && !completion.isEmpty());
-        for (const char *verb : {"compute", "rate", "import", "set", "structures", "show", "report", "print", "printers"}) {
+        for (const char *verb : {"compute", "rate", "import", "set", "structures", "show", "report", "print", "printers",
+                                 "read"}) {
             QVERIFY2(manual.contains(QByteArray("\n.B ") + verb + '\n'), verb);
             QVERIFY2(completion.contains(verb), verb);
             for (const QString &line : cli({verb, "--help"}).out.split('\n')) {
@@ -1746,7 +1747,7 @@ private slots:
     {
         QTest::addColumn<QStringList>("words");
         QTest::addColumn<QStringList>("offered");
-        QTest::newRow("verbs") << QStringList{""} << QStringList{"compute", "rate", "import", "set", "structures", "show", "report", "print", "printers"};
+        QTest::newRow("verbs") << QStringList{""} << QStringList{"compute", "rate", "import", "set", "structures", "show", "report", "print", "printers", "read"};
         QTest::newRow("verb begun") << QStringList{"st"} << QStringList{"structures"};
         QTest::newRow("options of print") << QStringList{"print", "--r"} << QStringList{"--ratio"};
         QTest::newRow("printer options of print") << QStringList{"print", "x.gag", "--no"} << QStringList{"--no-wait"};
@@ -1762,6 +1763,9 @@ private slots:
         QTest::newRow("structure ids") << QStringList{"compute", "--structure", "vnotch-9"} << QStringList{"vnotch-90"};
         QTest::newRow("value after =") << QStringList{"print", "x.gag", "--paper", "=", "Le"} << QStringList{"Letter", "Legal"};
         QTest::newRow("gages to show") << QStringList{"show", ""} << QStringList{"complete-me.gag"};
+        QTest::newRow("options of read") << QStringList{"read", "x.jpg", "--ov"} << QStringList{"--overlay"};
+        QTest::newRow("gage of read") << QStringList{"read", "x.jpg", "--gage", ""} << QStringList{"complete-me.gag"};
+        QTest::newRow("photos to read") << QStringList{"read", ""} << QStringList{"photo.jpg"};
     }
     void bashCompletion()
     {
@@ -1772,6 +1776,7 @@ private slots:
         QTemporaryDir dir;
         WriteTestFile(dir.filePath("complete-me.gag"), "");
         WriteTestFile(dir.filePath("table.txt"), "");
+        WriteTestFile(dir.filePath("photo.jpg"), "");
         QStringList quoted{QStringLiteral(RHEOMARK_CLI)};
         for (const QString &word : words)
             quoted << QLatin1Char('\'') + word + QLatin1Char('\'');

@@ -152,6 +152,18 @@ public:
         return file(QStringLiteral("save"), title, folder, fileName);
     }
 
+    // Dialogs that pick several files take their answers from their own queue.
+    QList<QStringList> filesAnswers;
+    QStringList openFiles(QWidget *, const QString &title, const QString &folder, const QString &) override
+    {
+        asked.append({QStringLiteral("open files"), title, {}, Buttons::OkCancel, Icon::None, folder, false, {}});
+        if (filesAnswers.isEmpty()) {
+            ++unanswered;
+            return {};
+        }
+        return filesAnswers.takeFirst();
+    }
+
     // The texts of the message boxes asked so far.
     QStringList messages() const
     {

@@ -195,6 +195,7 @@ void TestMainWindow::menusAndToolbar()
         {"mnuSaveAs", "Save &As…", "Ctrl+Shift+S"},
         {"mnuPrint", "&Print…", "Ctrl+P"},
         {"mnuPrintReport", "Print &Rating Table…", ""},
+        {"mnuReadPhotos", "Read &Gage Photos…", ""},
         {"mnuClose", "&Close", "Ctrl+W"},
         {"mnuPrinterSetup", "&Printer Setup", ""},
         {"mnuCalibrateScreen", "Calibrate Screen for Gage &Preview…", ""},

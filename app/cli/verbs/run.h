@@ -18,3 +18,4 @@ int RunShow(CliContext &cli, const VerbLine &line);
 int RunReport(CliContext &cli, const VerbLine &line);
 int RunPrint(CliContext &cli, const VerbLine &line);
 int RunPrinters(CliContext &cli, const VerbLine &line);
+int RunRead(CliContext &cli, const VerbLine &line);

@@ -114,6 +114,12 @@ QString QtUserDialogs::openFile(QWidget *parent, const QString &title, const QSt
     return QFileDialog::getOpenFileName(parent, title, startPath(folder, fileName), filter);
 }
 
+QStringList QtUserDialogs::openFiles(QWidget *parent, const QString &title, const QString &folder,
+                                     const QString &filter)
+{
+    return QFileDialog::getOpenFileNames(parent, title, folder, filter);
+}
+
 QString QtUserDialogs::saveFile(QWidget *parent, const QString &title, const QString &folder,
                                 const QString &fileName, const QString &filter,
                                 bool confirmOverwrite)

@@ -30,6 +30,8 @@ public:
                      const QString &fileName, const QString &filter) override;
     QString saveFile(QWidget *parent, const QString &title, const QString &folder,
                      const QString &fileName, const QString &filter, bool confirmOverwrite) override;
+    QStringList openFiles(QWidget *parent, const QString &title, const QString &folder,
+                          const QString &filter) override;
     std::optional<StructureChoice> standardStructure(QWidget *parent,
                                                      const StructureChoice &current) override;
     std::optional<FlumeDimensions> flumeDimensions(QWidget *parent, const FlumeChoice &current) override;

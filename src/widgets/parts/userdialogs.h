@@ -68,6 +68,9 @@ public:
     virtual QString saveFile(QWidget *parent, const QString &title, const QString &folder,
                              const QString &fileName, const QString &filter,
                              bool confirmOverwrite) = 0;
+    // An open dialog that picks several files at once; empty when cancelled.
+    virtual QStringList openFiles(QWidget *parent, const QString &title, const QString &folder,
+                                  const QString &filter) = 0;
 
     // A choice of one printer among printers, current preselected; nothing
     // when it is cancelled.

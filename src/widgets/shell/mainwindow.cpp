@@ -239,6 +239,9 @@ void MainWindow::createMenus()
             gage->printOnePiece();
     });
     file->addSeparator();
+    QAction *readPhotos = addCommand(file, QStringLiteral("mnuReadPhotos"), QStringLiteral("Read &Gage Photos…"));
+    connect(readPhotos, &QAction::triggered, this, &MainWindow::readGagePhotos);
+    file->addSeparator();
     m_closeAction = addCommand(file, QStringLiteral("mnuClose"), QStringLiteral("&Close"));
     // The keys that close a document window on every desktop.
     m_closeAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::CTRL | Qt::Key_F4)});

@@ -61,6 +61,9 @@ public:
     bool DoMenuSave();
     bool DoMenuSaveAs();
     void closeActiveGage();
+    // File > Read Gage Photos: the photo reading window of the active gage,
+    // which must be machine-readable.
+    void readGagePhotos();
     void arrangeWindows(int how);            // 0 cascade ... 3 icons
     bool saveSettings(bool saveAll);
     // Printer Setup's "Change Printer": a chooser of the system's printers

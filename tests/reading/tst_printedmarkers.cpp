@@ -172,7 +172,7 @@ private slots:
         QTest::addColumn<double>("head");
         QTest::newRow("ratio 1") << 1.0f << 12.0;
         QTest::newRow("ratio 1.03") << 1.03f << 21.5;
-        QTest::newRow("ratio 0.97") << 0.97f << 30.2;
+        QTest::newRow("ratio 0.97") << 0.97f << 25.6;
     }
 
     void readOffThePrint()

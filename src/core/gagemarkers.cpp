@@ -195,8 +195,7 @@ bool MarkerMeets(const GageMarker &marker, double from, double to)
 QString MarkedPaperTooNarrowText(double printableWidthMm)
 {
     return QStringLiteral("A machine-readable gage needs a printable area at least %1 mm wide for its markers; "
-                          "this paper gives %2 mm. Choose a wider paper or turn landscape, or print it without "
-                          "markers.")
+                          "this paper gives %2 mm. Choose a wider paper, or print it without markers.")
         .arg(QLocale().toString(std::ceil(MarkedStripMinPrintableWidthMm)),
              QLocale().toString(std::floor(printableWidthMm)));
 }

@@ -249,6 +249,10 @@ private slots:
                                        << "Gage 78.7 in (2.00 m) long; prints on %1 pages, joined at the dashed lines.";
         QTest::newRow("feet, pages") << "en_US" << 401 << 1.0f
                                      << "Gage 13.12 ft (4.00 m) long; prints on %1 pages, joined at the dashed lines.";
+        // The header of markers stands 280 mm and more above the top tick.
+        QTest::newRow("machine-readable") << "de_DE" << 201 << 1.0f
+                                          << "Gage 2,00 m long, 2,53 m with its header of markers; prints on %1 "
+                                             "pages, joined at the dashed lines.";
     }
 
     void summary()
@@ -261,7 +265,9 @@ private slots:
         QLocale::setDefault(QLocale(locale));
         GagePreviewWidget::Settings settings = a4();
         settings.ratio = ratio;
-        Shown shown(gageOf(rows, 0.01f), settings);
+        GageDesign gage = gageOf(rows, 0.01f);
+        gage.MachineReadable = QByteArray(QTest::currentDataTag()) == "machine-readable";
+        Shown shown(gage, settings);
         QLocale::setDefault(pinned);
         if (expected.contains(QLatin1String("%1")))
             expected = expected.arg(shown.picture.plan().pageCount());

@@ -3,7 +3,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include <opencv2/imgcodecs.hpp>
+#include <QImage>
+#include <QImageWriter>
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
@@ -53,14 +54,21 @@ Status WriteOverlay(const PhotoReading &reading, const GageDesign &gage, const Q
             }
         }
     }
-    std::vector<uchar> bytes;
-    if (!cv::imencode(".jpg", photo, bytes, {cv::IMWRITE_JPEG_QUALITY, 90}))
-        return Status::failure(QStringLiteral("The overlay of %1 could not be made.").arg(reading.photo));
+    cv::Mat rgb;
+    cv::cvtColor(photo, rgb, cv::COLOR_BGR2RGB);
+    const QImage image(rgb.data, rgb.cols, rgb.rows, int(rgb.step), QImage::Format_RGB888);
     // Written whole or not at all.
     QSaveFile file(outPath);
-    if (!file.open(QIODevice::WriteOnly)
-        || file.write(reinterpret_cast<const char *>(bytes.data()), qint64(bytes.size())) != qint64(bytes.size())
-        || !file.commit())
+    if (!file.open(QIODevice::WriteOnly))
+        return Status::failure(QStringLiteral("%1 could not be written: %2").arg(outPath, file.errorString()));
+    QImageWriter writer(&file, "jpeg");
+    writer.setQuality(90);
+    if (!writer.write(image)) {
+        file.cancelWriting();
+        return Status::failure(QStringLiteral("The overlay of %1 could not be made: %2")
+                                   .arg(reading.photo, writer.errorString()));
+    }
+    if (!file.commit())
         return Status::failure(QStringLiteral("%1 could not be written: %2").arg(outPath, file.errorString()));
     return Status::success();
 }

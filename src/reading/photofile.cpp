@@ -2,33 +2,43 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
 #include <QRegularExpression>
 #include <QTimeZone>
 
 #include <libexif/exif-data.h>
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
 #include <vector>
 
+namespace {
+
+constexpr int PhotoAllocationLimitMb = 1024;
+
+} // namespace
+
 bool LoadPhoto(const QString &path, cv::Mat &colour)
 {
-    // Read the bytes through Qt, so that any file name the user has works;
-    // decoding applies the EXIF orientation, as a phone shows its photo.
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Qt reads the file (any file name the user has works) and turns it as
+    // its EXIF orientation says, as a phone shows its photo. Phones of 100 MP
+    // and more make photos past Qt's usual limit of 256 MB.
+    if (QImageReader::allocationLimit() < PhotoAllocationLimitMb)
+        QImageReader::setAllocationLimit(PhotoAllocationLimitMb);
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QImage image = reader.read().convertToFormat(QImage::Format_RGB888);
+    if (image.isNull())
         return false;
-    const QByteArray bytes = file.readAll();
-    if (bytes.isEmpty())
-        return false;
-    const cv::Mat buffer(1, int(bytes.size()), CV_8UC1, const_cast<char *>(bytes.constData()));
+    const cv::Mat rgb(image.height(), image.width(), CV_8UC3, const_cast<uchar *>(image.constBits()),
+                      size_t(image.bytesPerLine()));
     try {
-        colour = cv::imdecode(buffer, cv::IMREAD_COLOR);
+        cv::cvtColor(rgb, colour, cv::COLOR_RGB2BGR);
     } catch (const cv::Exception &) {
         colour.release();
     }
-    return !colour.empty() && colour.type() == CV_8UC3;
+    return !colour.empty();
 }
 
 namespace {

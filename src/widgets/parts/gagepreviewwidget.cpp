@@ -109,14 +109,14 @@ QString GagePreviewWidget::describe() const
     const int pages = m_plan.pageCount();
     // On the wall: the paper's length without the printer's correction.
     const double trueLength = m_plan.lengthMm / m_ratio;
-    QString length = lengthText(trueLength);
+    QString length = lengthText(trueLength) + QStringLiteral(" long");
     // The header of a machine-readable gage stands well above its top tick:
     // said, so that its pages are no surprise.
     if (m_plan.marked)
         length += QStringLiteral(", %1 with its header of markers").arg(lengthText(m_plan.markerLayout.headerTop));
     if (pages == 1)
-        return QStringLiteral("Gage %1 long; prints on 1 page.").arg(length);
-    return QStringLiteral("Gage %1 long; prints on %2 pages, joined at the dashed lines.")
+        return QStringLiteral("Gage %1; prints on 1 page.").arg(length);
+    return QStringLiteral("Gage %1; prints on %2 pages, joined at the dashed lines.")
         .arg(length, QLocale().toString(pages));
 }
 

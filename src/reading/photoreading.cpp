@@ -143,7 +143,7 @@ PhotoReading readPhoto(const QString &path, const GageDesign &gage)
     reading.taken = PhotoTakenTime(path, reading.takenFromExif);
     cv::Mat colour;
     if (!LoadPhoto(path, colour))
-        return refused(reading, QStringLiteral("%1 could not be read as a photo (JPEG, PNG or TIFF).").arg(path));
+        return refused(reading, QStringLiteral("%1 could not be read as a photo (JPEG or PNG).").arg(path));
     reading.photoSize = QSize(colour.cols, colour.rows);
     cv::Mat grey;
     cv::cvtColor(colour, grey, cv::COLOR_BGR2GRAY);
@@ -226,7 +226,7 @@ PhotoReading ReadGagePhoto(const QString &path, const GageDesign &gage, const Re
         reading = readPhoto(path, gage);
     } catch (const cv::Exception &) {
         // A photo the image library chokes on is refused like any unreadable one.
-        reading = refused(reading, QStringLiteral("%1 could not be read as a photo (JPEG, PNG or TIFF).").arg(path));
+        reading = refused(reading, QStringLiteral("%1 could not be read as a photo (JPEG or PNG).").arg(path));
         reading.photo = path;
     }
     if (!reading.read && !options.keepGeometryOnRefusal) {

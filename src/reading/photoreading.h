@@ -69,7 +69,7 @@ struct ReadOptions
     bool keepGeometryOnRefusal = true;  // a refused photo still reports the fit it found, for an overlay
 };
 
-// Reads one photo (JPEG, PNG or TIFF) against a gage; never throws. A photo
+// Reads one photo (JPEG or PNG) against a gage; never throws. A photo
 // that cannot be opened, or shows a different gage by its QR code, is refused
 // with the reason.
 PhotoReading ReadGagePhoto(const QString &path, const GageDesign &gage, const ReadOptions &options = {});

@@ -1,7 +1,7 @@
 #include "reading/readingsteps.h"
 
-// zxing-cpp 1.4 gives text() as UTF-8 with this, as later versions always do.
-#define ZX_USE_UTF8 1
+// zxing-cpp 1.4's Result is taken as the library was built (text() as a wide
+// string): its ZX_USE_UTF8 switch changes the class under the library's feet.
 #include <ZXing/ReadBarcode.h>
 #include <opencv2/imgproc.hpp>
 
@@ -43,5 +43,5 @@ QString ReadQrIdentity(const cv::Mat &grey, const StripToPhoto &geometry, const 
         ZXing::ImageView(upright.data, upright.cols, upright.rows, ZXing::ImageFormat::Lum, int(upright.step)), hints);
     if (!result.isValid())
         return {};
-    return IdentityOfQrText(QString::fromStdString(result.text()));
+    return IdentityOfQrText(QString::fromStdWString(result.text()));
 }

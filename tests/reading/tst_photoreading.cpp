@@ -188,9 +188,9 @@ void TestPhotoReading::refusesFilesThatAreNoPhoto_data()
     QTest::addColumn<QString>("refusal");
     QTest::newRow("missing") << QByteArray() << QStringLiteral("The photo %1 does not exist.");
     QTest::newRow("not an image") << QByteArray("GAGE\r\nnot a photo\r\n")
-                                  << QStringLiteral("%1 could not be read as a photo (JPEG, PNG or TIFF).");
+                                  << QStringLiteral("%1 could not be read as a photo (JPEG or PNG).");
     QTest::newRow("cut JPEG") << QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF", 10)
-                              << QStringLiteral("%1 could not be read as a photo (JPEG, PNG or TIFF).");
+                              << QStringLiteral("%1 could not be read as a photo (JPEG or PNG).");
     QImage tiny(3, 2, QImage::Format_RGB32);
     tiny.fill(Qt::white);
     QByteArray png;

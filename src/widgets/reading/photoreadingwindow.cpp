@@ -25,7 +25,7 @@ namespace {
 
 enum Column { PhotoColumn, TakenColumn, HeadColumn, DischargeColumn, StatusColumn, ColumnCount };
 
-const QString PhotoFilter = QStringLiteral("Photos (*.jpg *.jpeg *.JPG *.JPEG *.png *.PNG *.tif *.tiff *.TIF *.TIFF);;"
+const QString PhotoFilter = QStringLiteral("Photos (*.jpg *.jpeg *.JPG *.JPEG *.png *.PNG);;"
                                            "All Files (*)");
 
 // Photos larger than this are shown scaled down: the screen needs no more.
